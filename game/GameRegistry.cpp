@@ -1,0 +1,1 @@
+// Registration list of every game class; filled as the subsystems land.
