@@ -16,12 +16,17 @@ void Write(bool isError, std::string_view message) {
         Sink()(isError, message);
         return;
     }
-    std::fprintf(stderr, "%s%.*s\n", isError ? "error: " : "", static_cast<int>(message.size()), message.data());
+    std::fprintf(stderr, "%s%.*s\n", isError ? "error: " : "", static_cast<int>(message.size()),
+                 message.data());
 }
 } // namespace
 
-void LogError(std::string_view message) { Write(true, message); }
-void LogInfo(std::string_view message) { Write(false, message); }
+void LogError(std::string_view message) {
+    Write(true, message);
+}
+void LogInfo(std::string_view message) {
+    Write(false, message);
+}
 
 LogSink SetLogSink(LogSink sink) {
     std::lock_guard lock(logMutex);

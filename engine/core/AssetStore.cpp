@@ -1,0 +1,69 @@
+#include "engine/core/AssetStore.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#ifndef MOSSBREW_ASSET_DIR
+#define MOSSBREW_ASSET_DIR "assets"
+#endif
+
+namespace mb {
+
+AssetStore::AssetStore(std::string root) : root_(std::move(root)) {
+    if (!root_.empty()) return;
+    const char* env = std::getenv("MOSSBREW_ASSETS");
+    root_ = env && *env ? env : MOSSBREW_ASSET_DIR;
+}
+
+std::string AssetStore::PathOf(std::string_view relative) const {
+    return root_ + "/" + std::string(relative);
+}
+
+bool AssetStore::Exists(std::string_view relative) const {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(PathOf(relative), ec);
+}
+
+std::optional<std::string> AssetStore::ReadFile(std::string_view relative) const {
+    std::ifstream in(PathOf(relative), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::optional<std::string> AssetStore::ReadTextResource(std::string_view resourcePath) const {
+    // Resource paths are the game's own names; refuse anything that would climb out of assets/.
+    if (resourcePath.find("..") != std::string_view::npos) return std::nullopt;
+    return ReadFile(std::string(resourcePath) + ".txt");
+}
+
+bool AssetStore::TemplateExists(const std::string& name) const {
+    return name.find("..") == std::string::npos && Exists("templates/" + name + ".json");
+}
+
+std::shared_ptr<const nlohmann::json> AssetStore::Template(const std::string& name, std::string* error) {
+    std::lock_guard lock(mutex_);
+    if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+    if (name.find("..") != std::string::npos) {
+        if (error) *error = "template name '" + name + "' is not a plain name";
+        return nullptr;
+    }
+    auto text = ReadFile("templates/" + name + ".json");
+    if (!text) {
+        if (error) *error = "no template '" + name + "' (templates/" + name + ".json)";
+        return nullptr;
+    }
+    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_discarded()) {
+        if (error) *error = "templates/" + name + ".json is not valid JSON";
+        return nullptr;
+    }
+    auto ptr = std::make_shared<const nlohmann::json>(std::move(doc));
+    templates_[name] = ptr;
+    return ptr;
+}
+
+} // namespace mb

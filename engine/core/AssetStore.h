@@ -1,0 +1,38 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mb {
+
+// The game's data folder (assets/): scenes, templates, text resources, pictures, sounds, videos.
+// The folder is MOSSBREW_ASSETS from the environment when set, else the one the build knows.
+class AssetStore {
+public:
+    // An empty root means the default folder.
+    explicit AssetStore(std::string root = {});
+
+    const std::string& Root() const { return root_; }
+    std::string PathOf(std::string_view relative) const;
+    bool Exists(std::string_view relative) const;
+    std::optional<std::string> ReadFile(std::string_view relative) const;
+
+    // Text resources are named without extension ("Languages/Menu_en" is Languages/Menu_en.txt).
+    std::optional<std::string> ReadTextResource(std::string_view resourcePath) const;
+
+    // Parsed template files, cached; nullptr with a message in `error` when missing or invalid.
+    std::shared_ptr<const nlohmann::json> Template(const std::string& name, std::string* error = nullptr);
+    bool TemplateExists(const std::string& name) const;
+
+private:
+    std::string root_;
+    std::mutex mutex_;
+    std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> templates_;
+};
+
+} // namespace mb

@@ -1,0 +1,413 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+namespace mb {
+
+namespace {
+Engine* currentEngine = nullptr;
+
+std::shared_ptr<nlohmann::json> ParseFile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open scene file";
+        return nullptr;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    try {
+        return std::make_shared<nlohmann::json>(nlohmann::json::parse(ss.str()));
+    } catch (const std::exception& e) {
+        error = std::string("not valid JSON: ") + e.what();
+        return nullptr;
+    }
+}
+} // namespace
+
+Engine::Engine(EngineOptions options)
+    : assets(options.assetRoot), random(options.seed), registry(ClassRegistry::Instance()),
+      options_(std::move(options)) {
+    previous_ = currentEngine;
+    currentEngine = this;
+    active_ = std::make_unique<Scene>("");
+    active_->live_ = true;
+    kept_.live_ = true;
+}
+
+Engine::~Engine() {
+    TearDown(*active_);
+    TearDown(kept_);
+    for (auto& l : loads_)
+        if (l->future_.valid()) l->future_.wait();
+    // Subsystems go before the current pointer is restored, so they may still reach the engine.
+    subsystems_.clear();
+    byType_.clear();
+    currentEngine = previous_;
+}
+
+Engine& Engine::Current() {
+    if (!currentEngine) {
+        LogError("no engine is running");
+        std::abort();
+    }
+    return *currentEngine;
+}
+Engine* Engine::CurrentOrNull() {
+    return currentEngine;
+}
+
+// ---- scenes ------------------------------------------------------------------------------------
+
+bool Engine::LoadBuildList(std::string* error) {
+    auto text = assets.ReadFile("scenes/build.json");
+    auto fail = [&](std::string msg) {
+        if (error) *error = "scenes/build.json: " + msg;
+        return false;
+    };
+    if (!text) return fail("missing");
+    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
+        return fail("expected {\"scenes\": [names...]}");
+    std::vector<std::string> names;
+    for (auto& n : doc["scenes"]) {
+        if (!n.is_string()) return fail("every scene name must be text");
+        names.push_back(n.get<std::string>());
+    }
+    buildList_ = std::move(names);
+    return true;
+}
+
+int Engine::BuildIndexOf(std::string_view name) const {
+    for (size_t i = 0; i < buildList_.size(); ++i)
+        if (buildList_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(std::string_view name) {
+    if (BuildIndexOf(name) < 0) return nullptr;
+    auto load = std::make_shared<SceneLoad>();
+    load->name_ = std::string(name);
+    load->file_ = "scenes/" + load->name_ + ".json";
+    load->requestedInScene_ = sceneSerial_;
+    if (!options_.headless) StartParse(*load);
+    loads_.push_back(load);
+    return load;
+}
+
+std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) return nullptr;
+    return LoadSceneAsync(buildList_[static_cast<size_t>(buildIndex)]);
+}
+
+void Engine::StartParse(SceneLoad& load) {
+    std::string path = assets.PathOf(load.file_);
+    SceneLoad* l = &load;
+    load.future_ = std::async(std::launch::async, [l, path] { l->doc_ = ParseFile(path, l->parseError_); });
+}
+
+bool Engine::LoadSceneNow(std::string_view name) {
+    std::string file = "scenes/" + std::string(name) + ".json";
+    std::string error;
+    auto doc = ParseFile(assets.PathOf(file), error);
+    if (!doc) {
+        lastErrors_ = {{file, "", "", error}};
+        LogError(file + ": " + error);
+        return false;
+    }
+    return ActivateParsed(std::string(name), file, *doc);
+}
+
+bool Engine::ActivateSceneFromJson(std::string name, const nlohmann::json& doc,
+                                   std::vector<SceneError>* errors) {
+    bool ok = ActivateParsed(name, "scenes/" + name + ".json", doc);
+    if (errors) *errors = lastErrors_;
+    return ok;
+}
+
+bool Engine::ActivateParsed(const std::string& name, const std::string& file, const nlohmann::json& doc) {
+    auto next = std::make_unique<Scene>(name);
+    SceneBuilder builder(registry, assets);
+    lastErrors_ = builder.BuildScene(doc, file, *next);
+    if (!lastErrors_.empty()) {
+        for (auto& e : lastErrors_)
+            LogError(e.ToString());
+        LogError("scene '" + name + "' was not opened because of the errors above");
+        return false;
+    }
+    auto old = std::move(active_);
+    TearDown(*old);
+    active_ = std::move(next);
+    ++sceneSerial_;
+    active_->live_ = true;
+    for (size_t i = 0; i < active_->roots_.size(); ++i) {
+        auto root = active_->roots_[i];
+        root->UpdateActivation(true);
+    }
+    RunPendingCreates();
+    for (auto& s : subsystems_)
+        s->SceneActivated(*active_);
+    return true;
+}
+
+void Engine::ProcessLoads() {
+    for (auto& l : loads_) {
+        if (l->parsed_) continue;
+        if (options_.headless) {
+            l->doc_ = ParseFile(assets.PathOf(l->file_), l->parseError_);
+            l->parsed_ = true;
+        } else if (l->future_.valid() &&
+                   l->future_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            l->future_.get();
+            l->parsed_ = true;
+        }
+    }
+    if (loads_.empty()) return;
+    auto front = loads_.front();
+    if (!front->parsed_) return;
+    if (!front->doc_) {
+        LogError(front->file_ + ": " + front->parseError_);
+        front->cancelled_ = true;
+        loads_.erase(loads_.begin());
+        return;
+    }
+    if (!front->allowSceneActivation) return;
+    loads_.erase(loads_.begin());
+    long long replaced = sceneSerial_;
+    if (ActivateParsed(front->name_, front->file_, *front->doc_)) {
+        front->done_ = true;
+        // Loads still held back by the scene that just went away can never be allowed any more.
+        std::erase_if(loads_, [&](const std::shared_ptr<SceneLoad>& l) {
+            bool orphan = !l->allowSceneActivation && l->requestedInScene_ <= replaced;
+            if (orphan) l->cancelled_ = true;
+            return orphan;
+        });
+    } else {
+        front->cancelled_ = true;
+    }
+}
+
+void Engine::KeepAcrossLoads(Object& object) {
+    if (object.Parent()) object.SetParent(nullptr);
+    if (object.GetScene() == &kept_) return;
+    Scene* from = object.GetScene();
+    std::shared_ptr<Object> keep = from ? from->DetachRoot(object) : object.shared_from_this();
+    if (keep) kept_.AddRoot(keep);
+}
+
+void Engine::TearDown(Scene& scene) {
+    auto roots = scene.roots_;
+    for (auto& r : roots)
+        r->ForEach([](Object& o) { o.destroyed_ = true; });
+    for (auto& r : roots)
+        r->UpdateActivation(false);
+    for (auto& r : roots)
+        r->ForEach([](Object& o) {
+            for (auto& c : o.components_) {
+                if (c->destroyed_) continue;
+                c->destroyed_ = true;
+                c->OnDestroy();
+            }
+        });
+    scene.roots_.clear();
+    scene.live_ = false;
+}
+
+// ---- objects -----------------------------------------------------------------------------------
+
+Object* Engine::Find(std::string_view path) const {
+    if (Object* o = active_->FindPath(path)) return o;
+    return kept_.FindPath(path);
+}
+
+Object* Engine::FindByName(std::string_view name) const {
+    if (Object* o = active_->FindByName(name)) return o;
+    return kept_.FindByName(name);
+}
+
+Object& Engine::CreateObject(std::string name) {
+    return active_->CreateObject(std::move(name));
+}
+
+Object& Engine::Instantiate(const TemplateRef& templ, Vec3 position, Quat rotation) {
+    // Built apart from the live scene, so no moment runs before every field is set.
+    Scene staging("staging");
+    SceneBuilder builder(registry, assets);
+    std::vector<Object*> created;
+    auto errors = builder.BuildTemplate(templ.name, staging, nullptr, &created);
+    for (auto& e : errors)
+        LogError(e.ToString());
+    if (staging.roots_.empty()) return CreateObject(templ.name);
+    Object* first = staging.roots_.front().get();
+    first->transform.localPosition = position;
+    first->transform.localRotation = rotation;
+    auto roots = staging.roots_;
+    staging.roots_.clear();
+    for (auto& r : roots) {
+        active_->AddRoot(r);
+        r->UpdateActivation(true);
+    }
+    return *first;
+}
+
+// ---- components ----------------------------------------------------------------------------------
+
+void Engine::ComponentActivated(Component& c) {
+    c.activeIndex_ = activeComponents_.size();
+    activeComponents_.push_back(&c);
+    c.OnEnable();
+    if (!c.created_ && !c.queuedForCreate_) {
+        c.queuedForCreate_ = true;
+        pendingCreate_.push_back(c.weak_from_this());
+    }
+}
+
+void Engine::ComponentDeactivated(Component& c) {
+    if (c.activeIndex_ < activeComponents_.size() && activeComponents_[c.activeIndex_] == &c) {
+        Component* last = activeComponents_.back();
+        activeComponents_[c.activeIndex_] = last;
+        last->activeIndex_ = c.activeIndex_;
+        activeComponents_.pop_back();
+    }
+    c.activeIndex_ = static_cast<size_t>(-1);
+    c.OnDisable();
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) b->StopAllSequences();
+}
+
+void Engine::RunPendingCreates() {
+    while (!pendingCreate_.empty()) {
+        auto batch = std::move(pendingCreate_);
+        pendingCreate_.clear();
+        for (auto& w : batch) {
+            auto c = w.lock();
+            if (!c) continue;
+            c->queuedForCreate_ = false;
+            if (c->created_ || c->IsDestroyed() || !c->IsActive()) continue;
+            c->created_ = true;
+            c->OnCreate();
+        }
+    }
+}
+
+void Engine::BehaviourHasSequences(Behaviour& b) {
+    for (auto& r : sequenceOwners_)
+        if (r.get() == &b) return;
+    sequenceOwners_.push_back(Ref<Behaviour>(&b));
+}
+
+void Engine::ResumeSequences() {
+    auto owners = sequenceOwners_;
+    for (auto& r : owners) {
+        Behaviour* b = r.get();
+        if (b && b->IsActive()) b->ResumeReady(time.time, time.frameCount);
+    }
+    std::erase_if(sequenceOwners_, [](const Ref<Behaviour>& r) {
+        Behaviour* b = r.get();
+        return !b || b->sequences_.empty();
+    });
+}
+
+void Engine::QueueDestroy(Object& o) {
+    destroyQueue_.push_back(o.shared_from_this());
+}
+
+void Engine::QueueDestroy(Component& c) {
+    if (c.destroyed_) return;
+    c.destroyed_ = true;
+    destroyComponentQueue_.push_back(c.shared_from_this());
+}
+
+void Engine::DestroyObjectNow(Object& o) {
+    auto keep = o.shared_from_this();
+    o.UpdateActivation(false);
+    o.ForEach([](Object& x) {
+        for (auto& c : x.components_) {
+            if (c->destroyed_) continue;
+            c->destroyed_ = true;
+            c->OnDestroy();
+        }
+    });
+    if (Object* p = o.parent_) {
+        std::erase(p->children_, keep);
+    } else if (o.scene_) {
+        o.scene_->DetachRoot(o);
+    }
+    o.parent_ = nullptr;
+}
+
+void Engine::FlushDestroyed() {
+    while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
+        auto comps = std::move(destroyComponentQueue_);
+        destroyComponentQueue_.clear();
+        for (auto& c : comps) {
+            c->SetActive(false);
+            c->OnDestroy();
+            if (c->owner_) std::erase(c->owner_->components_, c);
+        }
+        auto objects = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& o : objects)
+            DestroyObjectNow(*o);
+    }
+}
+
+// ---- the frame ----------------------------------------------------------------------------------------
+
+void Engine::Frame(double realDelta) {
+    auto started = std::chrono::steady_clock::now();
+    time.frameCount++;
+    time.unscaledDeltaTime = realDelta;
+    time.unscaledTime += realDelta;
+    time.deltaTime = realDelta * time.timeScale;
+    time.time += time.deltaTime;
+
+    for (auto& s : subsystems_)
+        s->BeginFrame();
+    mainThread.Drain();
+    ProcessLoads();
+    RunPendingCreates();
+
+    if (time.timeScale > 0) {
+        accumulator_ += time.deltaTime;
+        int steps = 0;
+        while (accumulator_ + 1e-9 >= time.fixedDeltaTime && steps < time.maxStepsPerFrame) {
+            accumulator_ -= time.fixedDeltaTime;
+            time.fixedTime += time.fixedDeltaTime;
+            time.fixedStepCount++;
+            auto snapshot = activeComponents_;
+            for (Component* c : snapshot)
+                if (c->IsActive()) c->FixedUpdate();
+            for (auto& s : subsystems_)
+                s->FixedStep(time.fixedDeltaTime);
+            ++steps;
+        }
+        // A frame too long to catch up on drops the rest instead of spiralling.
+        if (steps == time.maxStepsPerFrame && accumulator_ > time.fixedDeltaTime) accumulator_ = 0;
+    }
+
+    RunPendingCreates();
+    auto snapshot = activeComponents_;
+    for (Component* c : snapshot)
+        if (c->IsActive()) c->Update();
+    ResumeSequences();
+    for (auto& s : subsystems_)
+        s->EndFrame();
+    FlushDestroyed();
+
+    frameTimes_.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+}
+
+double Engine::FrameTimePercentile(double p) const {
+    if (frameTimes_.empty()) return 0;
+    auto sorted = frameTimes_;
+    std::sort(sorted.begin(), sorted.end());
+    size_t idx = static_cast<size_t>(p / 100.0 * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(idx, sorted.size() - 1)];
+}
+
+} // namespace mb

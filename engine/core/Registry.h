@@ -1,0 +1,152 @@
+#pragma once
+#include "engine/core/Component.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace mb {
+
+class LoadContext;
+
+// The one argument a control binding may pass to its handler.
+using HandlerArg = std::variant<std::monostate, std::string, int, float, bool>;
+enum class ArgKind { None, Text, Integer, Float, Boolean };
+const char* ArgKindName(ArgKind kind);
+
+// How a field's value is read from a scene file. Specialise for each field type; Read reports
+// problems through the context and returns false.
+template <class T, class Enable = void> struct FieldCodec;
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;
+    std::string doc;
+    std::function<bool(Component&, const nlohmann::json&, LoadContext&)> read;
+};
+
+struct HandlerInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component&, const HandlerArg&)> invoke;
+};
+
+struct ClassInfo {
+    std::string name;
+    std::string doc;
+    std::function<std::shared_ptr<Component>()> make;
+    std::function<bool(const Component&)> isInstance;
+    std::vector<FieldInfo> fields;
+    std::vector<HandlerInfo> handlers;
+
+    const FieldInfo* FindField(std::string_view field) const;
+    const HandlerInfo* FindHandler(std::string_view handler) const;
+};
+
+template <class T> HandlerArg ToHandlerArg(const T&);
+
+// What a class's static Describe(ClassBuilder<T>&) fills in: its editor-set fields (with their
+// defaults taken from the member initialisers) and the handlers that controls may bind to.
+template <class T> class ClassBuilder {
+public:
+    explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+    ClassBuilder& Doc(std::string doc) {
+        info_.doc = std::move(doc);
+        return *this;
+    }
+
+    template <class F> ClassBuilder& Field(const char* name, F T::*member, const char* doc = "") {
+        FieldInfo f;
+        f.name = name;
+        f.typeName = FieldCodec<F>::Name();
+        f.doc = doc;
+        f.read = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            return FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    ClassBuilder& Handler(const char* name, void (T::*fn)()) {
+        return AddHandler(name, ArgKind::None, [fn](T& t, const HandlerArg&) { (t.*fn)(); });
+    }
+    ClassBuilder& Handler(const char* name, void (T::*fn)(std::string)) {
+        return AddHandler(name, ArgKind::Text,
+                          [fn](T& t, const HandlerArg& a) { (t.*fn)(std::get<std::string>(a)); });
+    }
+    ClassBuilder& Handler(const char* name, void (T::*fn)(const std::string&)) {
+        return AddHandler(name, ArgKind::Text,
+                          [fn](T& t, const HandlerArg& a) { (t.*fn)(std::get<std::string>(a)); });
+    }
+    ClassBuilder& Handler(const char* name, void (T::*fn)(int)) {
+        return AddHandler(name, ArgKind::Integer,
+                          [fn](T& t, const HandlerArg& a) { (t.*fn)(std::get<int>(a)); });
+    }
+    ClassBuilder& Handler(const char* name, void (T::*fn)(float)) {
+        return AddHandler(name, ArgKind::Float,
+                          [fn](T& t, const HandlerArg& a) { (t.*fn)(std::get<float>(a)); });
+    }
+    ClassBuilder& Handler(const char* name, void (T::*fn)(bool)) {
+        return AddHandler(name, ArgKind::Boolean,
+                          [fn](T& t, const HandlerArg& a) { (t.*fn)(std::get<bool>(a)); });
+    }
+
+private:
+    template <class Fn> ClassBuilder& AddHandler(const char* name, ArgKind kind, Fn fn) {
+        HandlerInfo h;
+        h.name = name;
+        h.arg = kind;
+        h.invoke = [fn](Component& c, const HandlerArg& a) { fn(static_cast<T&>(c), a); };
+        info_.handlers.push_back(std::move(h));
+        return *this;
+    }
+    ClassInfo& info_;
+};
+
+template <class T>
+concept Describable = requires(ClassBuilder<T>& b) {
+    T::Describe(b);
+};
+
+// Every class that scene files can name. One explicit list registers them (engine classes, then
+// the game's), with aliases kept for renamed types so older scene files still load.
+class ClassRegistry {
+public:
+    static ClassRegistry& Instance();
+
+    template <class T> ClassInfo& Register(std::string name) {
+        auto info = std::make_unique<ClassInfo>();
+        info->name = name;
+        info->make = [name] {
+            auto c = std::make_shared<T>();
+            c->typeName_ = name;
+            return std::static_pointer_cast<Component>(c);
+        };
+        info->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+        if constexpr (Describable<T>) {
+            ClassBuilder<T> b(*info);
+            T::Describe(b);
+        }
+        return Add(std::move(info));
+    }
+    void Alias(std::string oldName, std::string newName);
+
+    const ClassInfo* Find(std::string_view name) const;
+    std::vector<const ClassInfo*> All() const;
+    // Names the component with its registered class, for components made in code.
+    void Tag(Component& c, std::string_view name) const;
+
+private:
+    ClassInfo& Add(std::unique_ptr<ClassInfo> info);
+    std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> classes_;
+    std::map<std::string, std::string, std::less<>> aliases_;
+};
+
+} // namespace mb

@@ -1,0 +1,448 @@
+#include "engine/core/SceneFile.h"
+
+#include "engine/core/AssetStore.h"
+#include "engine/core/Scene.h"
+
+namespace mb {
+
+using nlohmann::json;
+
+namespace {
+// Deeper trees than this are refused, so a template that includes itself cannot exhaust the stack.
+constexpr int kMaxDepth = 64;
+
+std::string JoinPath(const Object* parent, const std::string& name) {
+    return parent ? parent->Path() + "/" + name : name;
+}
+} // namespace
+
+std::string SceneError::ToString() const {
+    std::string s = file;
+    if (!objectPath.empty()) s += ": " + objectPath;
+    if (!field.empty()) s += ": " + field;
+    return s + ": " + message;
+}
+
+void LoadContext::Error(std::string message) {
+    errors_.push_back({file_, objectPath_, field_, std::move(message)});
+}
+
+void LoadContext::DeferRef(std::string path, std::function<bool(Object&, LoadContext&)> assign) {
+    pending_.push_back({std::move(path), objectPath_, field_, std::move(assign)});
+}
+
+bool LoadContext::ResolveRefs(const std::function<Object*(std::string_view)>& lookup) {
+    bool ok = true;
+    auto pending = std::move(pending_);
+    pending_.clear();
+    for (auto& p : pending) {
+        objectPath_ = p.objectPath;
+        field_ = p.field;
+        Object* o = lookup(p.path);
+        if (!o) {
+            Error("dangling reference: no object at '" + p.path + "'");
+            ok = false;
+            continue;
+        }
+        ok = p.assign(*o, *this) && ok;
+    }
+    objectPath_.clear();
+    field_.clear();
+    return ok;
+}
+
+std::string JsonKind(const json& j) {
+    switch (j.type()) {
+    case json::value_t::null:
+        return "null";
+    case json::value_t::boolean:
+        return "a boolean";
+    case json::value_t::string:
+        return "text";
+    case json::value_t::array:
+        return "a list";
+    case json::value_t::object:
+        return "an object";
+    default:
+        return j.is_number_integer() ? "an integer" : "a number";
+    }
+}
+
+bool FieldCodec<bool>::Read(const json& j, bool& v, LoadContext& ctx) {
+    if (!j.is_boolean()) {
+        ctx.Error("expected a boolean, got " + JsonKind(j));
+        return false;
+    }
+    v = j.get<bool>();
+    return true;
+}
+
+bool FieldCodec<int>::Read(const json& j, int& v, LoadContext& ctx) {
+    if (!j.is_number_integer()) {
+        ctx.Error("expected an integer, got " + JsonKind(j));
+        return false;
+    }
+    auto n = j.get<long long>();
+    if (n < INT32_MIN || n > INT32_MAX) {
+        ctx.Error("integer " + std::to_string(n) + " is out of range");
+        return false;
+    }
+    v = static_cast<int>(n);
+    return true;
+}
+
+bool FieldCodec<float>::Read(const json& j, float& v, LoadContext& ctx) {
+    if (!j.is_number()) {
+        ctx.Error("expected a number, got " + JsonKind(j));
+        return false;
+    }
+    v = j.get<float>();
+    return true;
+}
+
+bool FieldCodec<std::string>::Read(const json& j, std::string& v, LoadContext& ctx) {
+    if (!j.is_string()) {
+        ctx.Error("expected text, got " + JsonKind(j));
+        return false;
+    }
+    v = j.get<std::string>();
+    return true;
+}
+
+namespace {
+bool ReadNumbers(const json& j, float* out, size_t minCount, size_t maxCount, LoadContext& ctx,
+                 const char* what) {
+    if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
+        ctx.Error(std::string("expected ") + what + ", got " + j.dump());
+        return false;
+    }
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) {
+            ctx.Error(std::string("expected ") + what + ", got " + j.dump());
+            return false;
+        }
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+} // namespace
+
+bool FieldCodec<Vec2>::Read(const json& j, Vec2& v, LoadContext& ctx) {
+    float n[2];
+    if (!ReadNumbers(j, n, 2, 2, ctx, "[x, y]")) return false;
+    v = {n[0], n[1]};
+    return true;
+}
+
+bool FieldCodec<Vec3>::Read(const json& j, Vec3& v, LoadContext& ctx) {
+    float n[3];
+    if (!ReadNumbers(j, n, 3, 3, ctx, "[x, y, z]")) return false;
+    v = {n[0], n[1], n[2]};
+    return true;
+}
+
+bool FieldCodec<Quat>::Read(const json& j, Quat& v, LoadContext& ctx) {
+    float n[3];
+    if (!ReadNumbers(j, n, 3, 3, ctx, "[x, y, z] euler degrees")) return false;
+    v = Quat::Euler({n[0], n[1], n[2]});
+    return true;
+}
+
+bool FieldCodec<Color>::Read(const json& j, Color& v, LoadContext& ctx) {
+    if (j.is_string()) {
+        // "#rrggbb" or "#rrggbbaa"
+        std::string s = j.get<std::string>();
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+            s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
+            auto byte = [&](size_t at) { return std::stoi(s.substr(at, 2), nullptr, 16) / 255.0f; };
+            v = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
+            return true;
+        }
+        ctx.Error("expected a colour \"#rrggbb\" or [r, g, b, a], got " + j.dump());
+        return false;
+    }
+    float n[4] = {1, 1, 1, 1};
+    if (!ReadNumbers(j, n, 3, 4, ctx, "a colour [r, g, b] or [r, g, b, a]")) return false;
+    v = {n[0], n[1], n[2], n[3]};
+    return true;
+}
+
+bool FieldCodec<TemplateRef>::Read(const json& j, TemplateRef& v, LoadContext& ctx) {
+    if (!j.is_string()) {
+        ctx.Error("expected a template name, got " + JsonKind(j));
+        return false;
+    }
+    v.name = j.get<std::string>();
+    if (ctx.assets && !v.name.empty() && !ctx.assets->TemplateExists(v.name)) {
+        ctx.Error("no template '" + v.name + "'");
+        return false;
+    }
+    return true;
+}
+
+// ---- builder -------------------------------------------------------------------------------
+
+std::vector<SceneError> SceneBuilder::BuildScene(const json& doc, const std::string& file, Scene& scene) {
+    std::vector<SceneError> errors;
+    LoadContext ctx(file, errors);
+    ctx.assets = &assets_;
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+        ctx.Error("a scene file is an object with an \"objects\" list");
+        return errors;
+    }
+    for (auto& [key, value] : doc.items())
+        if (key != "objects" && key != "name" && key != "comment")
+            ctx.Error("unknown scene key '" + key + "'");
+    BuildObjects(doc["objects"], scene, nullptr, ctx, nullptr, 0);
+    ctx.ResolveRefs([&](std::string_view p) { return scene.FindPath(p); });
+    return errors;
+}
+
+std::vector<SceneError> SceneBuilder::BuildTemplate(const std::string& templateName, Scene& scene,
+                                                    Object* parent, std::vector<Object*>* created) {
+    std::vector<SceneError> errors;
+    LoadContext ctx("templates/" + templateName + ".json", errors);
+    ctx.assets = &assets_;
+    std::string err;
+    auto doc = assets_.Template(templateName, &err);
+    if (!doc) {
+        ctx.Error(err);
+        return errors;
+    }
+    if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
+        ctx.Error("a template file is an object with an \"objects\" list");
+        return errors;
+    }
+    BuildObjects((*doc)["objects"], scene, parent, ctx, created, 0);
+    ctx.ResolveRefs([&](std::string_view p) { return scene.FindPath(p); });
+    return errors;
+}
+
+void SceneBuilder::BuildObjects(const json& list, Scene& scene, Object* parent, LoadContext& ctx,
+                                std::vector<Object*>* created, int depth) {
+    for (auto& node : list) {
+        if (node.is_object() && node.contains("template")) {
+            ExpandTemplate(node, scene, parent, ctx, depth);
+            continue;
+        }
+        Object* o = BuildObject(node, scene, parent, ctx, depth);
+        if (o && created) created->push_back(o);
+    }
+}
+
+void SceneBuilder::ExpandTemplate(const json& node, Scene& scene, Object* parent, LoadContext& ctx,
+                                  int depth) {
+    ctx.SetObjectPath(JoinPath(parent, node.value("name", std::string("(template)"))));
+    ctx.SetField("template");
+    if (depth >= kMaxDepth) {
+        ctx.Error("templates nested too deeply (a template that includes itself?)");
+        return;
+    }
+    if (!node["template"].is_string()) {
+        ctx.Error("expected a template name, got " + JsonKind(node["template"]));
+        return;
+    }
+    std::string name = node["template"].get<std::string>();
+    std::string err;
+    auto doc = assets_.Template(name, &err);
+    if (!doc) {
+        ctx.Error(err);
+        return;
+    }
+    if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
+        ctx.Error("template '" + name + "' is not an object with an \"objects\" list");
+        return;
+    }
+    std::vector<Object*> made;
+    BuildObjects((*doc)["objects"], scene, parent, ctx, &made, depth + 1);
+    for (auto& [key, value] : node.items()) {
+        ctx.SetObjectPath(JoinPath(parent, node.value("name", name)));
+        ctx.SetField(key);
+        if (key == "template" || key == "comment") continue;
+        if (key == "name" || key == "transform" || key == "shown") {
+            if (made.size() != 1) {
+                ctx.Error("'" + key +
+                          "' on a template instance needs a template with exactly one top-level object");
+                continue;
+            }
+            if (key == "name") {
+                if (value.is_string())
+                    made[0]->SetName(value.get<std::string>());
+                else
+                    ctx.Error("expected text, got " + JsonKind(value));
+            } else if (key == "shown") {
+                bool b = true;
+                if (FieldCodec<bool>::Read(value, b, ctx)) made[0]->SetShown(b);
+            } else {
+                ApplyTransform(value, *made[0], ctx);
+            }
+        } else if (key == "overrides") {
+            ApplyOverrides(value, scene, parent, ctx);
+        } else if (key == "children") {
+            if (made.size() != 1) {
+                ctx.Error(
+                    "'children' on a template instance needs a template with exactly one top-level object");
+            } else if (value.is_array()) {
+                BuildObjects(value, scene, made[0], ctx, nullptr, depth + 1);
+            } else {
+                ctx.Error("expected a list of objects");
+            }
+        } else {
+            ctx.Error("unknown key '" + key + "' on a template instance");
+        }
+    }
+}
+
+void SceneBuilder::ApplyOverrides(const json& overrides, Scene& scene, Object* parent, LoadContext& ctx) {
+    if (!overrides.is_object()) {
+        ctx.Error("overrides are an object from object path to changes");
+        return;
+    }
+    for (auto& [path, changes] : overrides.items()) {
+        Object* target = parent ? parent->FindChild(path) : scene.FindPath(path);
+        ctx.SetObjectPath(JoinPath(parent, path));
+        ctx.SetField("overrides");
+        if (!target) {
+            ctx.Error("override for an object the template does not have");
+            continue;
+        }
+        if (!changes.is_object()) {
+            ctx.Error("expected an object of changes");
+            continue;
+        }
+        for (auto& [key, value] : changes.items()) {
+            ctx.SetField(key);
+            if (key == "shown") {
+                bool b = true;
+                if (FieldCodec<bool>::Read(value, b, ctx)) target->SetShown(b);
+            } else if (key == "name") {
+                if (value.is_string())
+                    target->SetName(value.get<std::string>());
+                else
+                    ctx.Error("expected text");
+            } else if (key == "transform") {
+                ApplyTransform(value, *target, ctx);
+            } else {
+                const ClassInfo* info = registry_.Find(key);
+                Component* comp = nullptr;
+                if (info)
+                    for (auto& c : target->Components())
+                        if (info->isInstance(*c)) comp = c.get();
+                if (!comp) {
+                    ctx.Error("the object has no component '" + key + "' to override");
+                    continue;
+                }
+                ApplyComponentFields(value, *comp, *info, ctx, false);
+            }
+        }
+    }
+}
+
+Object* SceneBuilder::BuildObject(const json& node, Scene& scene, Object* parent, LoadContext& ctx,
+                                  int depth) {
+    ctx.SetObjectPath(JoinPath(parent, node.is_object() ? node.value("name", std::string("?")) : "?"));
+    ctx.SetField("");
+    if (depth >= kMaxDepth) {
+        ctx.Error("objects nested too deeply");
+        return nullptr;
+    }
+    if (!node.is_object()) {
+        ctx.Error("an object entry must be a JSON object, got " + JsonKind(node));
+        return nullptr;
+    }
+    if (!node.contains("name") || !node["name"].is_string() || node["name"].get<std::string>().empty()) {
+        ctx.SetField("name");
+        ctx.Error("every object needs a non-empty \"name\"");
+        return nullptr;
+    }
+    std::string name = node["name"].get<std::string>();
+    if (name.find('/') != std::string::npos) {
+        ctx.SetField("name");
+        ctx.Error("object names cannot contain '/'");
+        return nullptr;
+    }
+    Object& o = scene.CreateObject(name, parent);
+    std::string path = o.Path();
+    for (auto& [key, value] : node.items()) {
+        ctx.SetObjectPath(path);
+        ctx.SetField(key);
+        if (key == "name" || key == "comment") continue;
+        if (key == "shown") {
+            bool b = true;
+            if (FieldCodec<bool>::Read(value, b, ctx)) o.SetShown(b);
+        } else if (key == "transform") {
+            ApplyTransform(value, o, ctx);
+        } else if (key == "components") {
+            if (!value.is_array()) {
+                ctx.Error("expected a list of components");
+                continue;
+            }
+            for (auto& cnode : value) {
+                ctx.SetObjectPath(path);
+                ctx.SetField("components");
+                if (!cnode.is_object() || !cnode.contains("type") || !cnode["type"].is_string()) {
+                    ctx.Error("every component needs a \"type\"");
+                    continue;
+                }
+                std::string type = cnode["type"].get<std::string>();
+                const ClassInfo* info = registry_.Find(type);
+                if (!info) {
+                    ctx.SetField(type);
+                    ctx.Error("unknown component type '" + type + "'");
+                    continue;
+                }
+                auto comp = info->make();
+                ApplyComponentFields(cnode, *comp, *info, ctx, true);
+                o.Attach(std::move(comp));
+            }
+        } else if (key == "children") {
+            if (!value.is_array()) {
+                ctx.Error("expected a list of objects");
+                continue;
+            }
+            BuildObjects(value, scene, &o, ctx, nullptr, depth + 1);
+        } else {
+            ctx.Error("unknown object key '" + key + "'");
+        }
+    }
+    return &o;
+}
+
+void SceneBuilder::ApplyTransform(const json& t, Object& o, LoadContext& ctx) {
+    if (!t.is_object()) {
+        ctx.Error("a transform is an object with position, rotation and scale");
+        return;
+    }
+    std::string base = "transform";
+    for (auto& [key, value] : t.items()) {
+        ctx.SetField(base + "." + key);
+        if (key == "position")
+            FieldCodec<Vec3>::Read(value, o.transform.localPosition, ctx);
+        else if (key == "rotation")
+            FieldCodec<Quat>::Read(value, o.transform.localRotation, ctx);
+        else if (key == "scale")
+            FieldCodec<Vec3>::Read(value, o.transform.localScale, ctx);
+        else
+            ctx.Error("unknown transform key '" + key + "'");
+    }
+}
+
+void SceneBuilder::ApplyComponentFields(const json& fields, Component& c, const ClassInfo& info,
+                                        LoadContext& ctx, bool skipType) {
+    if (!fields.is_object()) {
+        ctx.Error("expected an object of field values");
+        return;
+    }
+    for (auto& [key, value] : fields.items()) {
+        if ((skipType && key == "type") || key == "comment") continue;
+        ctx.SetField(info.name + "." + key);
+        const FieldInfo* f = info.FindField(key);
+        if (!f) {
+            ctx.Error("unknown field '" + key + "' of " + info.name);
+            continue;
+        }
+        f->read(c, value, ctx);
+    }
+}
+
+} // namespace mb

@@ -1,0 +1,213 @@
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Registry.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace mb {
+
+class Scene;
+class Engine;
+class AssetStore;
+
+// A problem in a scene or template file, located by file, object path and field.
+struct SceneError {
+    std::string file;
+    std::string objectPath;
+    std::string field;
+    std::string message;
+    std::string ToString() const;
+};
+
+// Names a template file under assets/templates/ (without ".json"); Instantiate builds it.
+struct TemplateRef {
+    std::string name;
+    bool empty() const { return name.empty(); }
+};
+
+// Where the builder is while it reads a file, so every message names the place it is about.
+class LoadContext {
+public:
+    LoadContext(std::string file, std::vector<SceneError>& errors)
+        : file_(std::move(file)), errors_(errors) {}
+
+    void Error(std::string message);
+    void SetObjectPath(std::string path) { objectPath_ = std::move(path); }
+    void SetField(std::string field) { field_ = std::move(field); }
+    const std::string& ObjectPath() const { return objectPath_; }
+    const std::string& File() const { return file_; }
+
+    // References are resolved once every object of the file exists; `assign` gets the object at
+    // the path and returns false (with a message through Error) when it lacks what is needed.
+    void DeferRef(std::string path, std::function<bool(Object&, LoadContext&)> assign);
+    bool ResolveRefs(const std::function<Object*(std::string_view)>& lookup);
+
+    AssetStore* assets = nullptr;
+
+private:
+    struct Pending {
+        std::string path, objectPath, field;
+        std::function<bool(Object&, LoadContext&)> assign;
+    };
+    std::string file_;
+    std::string objectPath_;
+    std::string field_;
+    std::vector<SceneError>& errors_;
+    std::vector<Pending> pending_;
+};
+
+// Builds objects from the JSON of a scene or template file. Unknown types, unknown fields,
+// values of the wrong type and dangling references are reported; the caller decides whether to
+// use a tree that had errors (the game does not, the checker lists them all).
+class SceneBuilder {
+public:
+    SceneBuilder(const ClassRegistry& registry, AssetStore& assets) : registry_(registry), assets_(assets) {}
+
+    // Scene file: {"objects": [...]}; objects go to the roots of `scene`.
+    std::vector<SceneError> BuildScene(const nlohmann::json& doc, const std::string& file, Scene& scene);
+    // Template file: {"objects": [...]}, built under `parent` (or at the root of `scene`); the
+    // created top-level objects are returned through `created`.
+    std::vector<SceneError> BuildTemplate(const std::string& templateName, Scene& scene, Object* parent,
+                                          std::vector<Object*>* created = nullptr);
+
+private:
+    void BuildObjects(const nlohmann::json& list, Scene& scene, Object* parent, LoadContext& ctx,
+                      std::vector<Object*>* created, int depth);
+    Object* BuildObject(const nlohmann::json& node, Scene& scene, Object* parent, LoadContext& ctx,
+                        int depth);
+    void ApplyTransform(const nlohmann::json& t, Object& o, LoadContext& ctx);
+    void ApplyComponentFields(const nlohmann::json& fields, Component& c, const ClassInfo& info,
+                              LoadContext& ctx, bool skipType);
+    void ApplyOverrides(const nlohmann::json& overrides, Scene& scene, Object* parent, LoadContext& ctx);
+    void ExpandTemplate(const nlohmann::json& node, Scene& scene, Object* parent, LoadContext& ctx,
+                        int depth);
+
+    const ClassRegistry& registry_;
+    AssetStore& assets_;
+};
+
+// ---- field codecs ---------------------------------------------------------------------------
+
+std::string JsonKind(const nlohmann::json& j);
+
+template <> struct FieldCodec<bool> {
+    static const char* Name() { return "boolean"; }
+    static bool Read(const nlohmann::json& j, bool& v, LoadContext& ctx);
+};
+template <> struct FieldCodec<int> {
+    static const char* Name() { return "integer"; }
+    static bool Read(const nlohmann::json& j, int& v, LoadContext& ctx);
+};
+template <> struct FieldCodec<float> {
+    static const char* Name() { return "number"; }
+    static bool Read(const nlohmann::json& j, float& v, LoadContext& ctx);
+};
+template <> struct FieldCodec<std::string> {
+    static const char* Name() { return "text"; }
+    static bool Read(const nlohmann::json& j, std::string& v, LoadContext& ctx);
+};
+template <> struct FieldCodec<Vec2> {
+    static const char* Name() { return "vector2"; }
+    static bool Read(const nlohmann::json& j, Vec2& v, LoadContext& ctx);
+};
+template <> struct FieldCodec<Vec3> {
+    static const char* Name() { return "vector3"; }
+    static bool Read(const nlohmann::json& j, Vec3& v, LoadContext& ctx);
+};
+template <> struct FieldCodec<Quat> {
+    static const char* Name() { return "rotation (euler degrees)"; }
+    static bool Read(const nlohmann::json& j, Quat& v, LoadContext& ctx);
+};
+template <> struct FieldCodec<Color> {
+    static const char* Name() { return "colour"; }
+    static bool Read(const nlohmann::json& j, Color& v, LoadContext& ctx);
+};
+template <> struct FieldCodec<TemplateRef> {
+    static const char* Name() { return "template"; }
+    static bool Read(const nlohmann::json& j, TemplateRef& v, LoadContext& ctx);
+};
+
+// An object path, or an object path naming a component of type T on that object.
+template <class T> struct FieldCodec<Ref<T>> {
+    static const char* Name() { return std::is_same_v<T, Object> ? "object path" : "component path"; }
+    static bool Read(const nlohmann::json& j, Ref<T>& v, LoadContext& ctx) {
+        if (j.is_null()) {
+            v.reset();
+            return true;
+        }
+        if (!j.is_string()) {
+            ctx.Error("expected an object path (text), got " + JsonKind(j));
+            return false;
+        }
+        std::string path = j.get<std::string>();
+        if (path.empty()) {
+            v.reset();
+            return true;
+        }
+        Ref<T>* target = &v;
+        ctx.DeferRef(path, [target, path](Object& o, LoadContext& c) {
+            if constexpr (std::is_same_v<T, Object>) {
+                *target = Ref<Object>(&o);
+                return true;
+            } else {
+                T* comp = o.GetComponent<T>();
+                if (!comp) {
+                    c.Error("object '" + path + "' has no component of the referenced type");
+                    return false;
+                }
+                *target = Ref<T>(comp);
+                return true;
+            }
+        });
+        return true;
+    }
+};
+
+template <class T> struct FieldCodec<std::vector<T>> {
+    static std::string& NameStore() {
+        static std::string n = std::string("list of ") + FieldCodec<T>::Name();
+        return n;
+    }
+    static const char* Name() { return NameStore().c_str(); }
+    static bool Read(const nlohmann::json& j, std::vector<T>& v, LoadContext& ctx) {
+        if (!j.is_array()) {
+            ctx.Error(std::string("expected a list, got ") + JsonKind(j));
+            return false;
+        }
+        v.clear();
+        v.resize(j.size());
+        bool ok = true;
+        for (size_t i = 0; i < j.size(); ++i)
+            ok = FieldCodec<T>::Read(j[i], v[i], ctx) && ok;
+        return ok;
+    }
+};
+
+// Enumerations name their values in scene files: specialise EnumNames<E> with a static
+// `values` array of {name, value} pairs.
+template <class E> struct EnumNames;
+template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static const char* Name() { return "choice"; }
+    static bool Read(const nlohmann::json& j, E& v, LoadContext& ctx) {
+        if (j.is_string()) {
+            for (auto& [name, value] : EnumNames<E>::values)
+                if (j.get<std::string>() == name) {
+                    v = value;
+                    return true;
+                }
+        }
+        std::string choices;
+        for (auto& [name, value] : EnumNames<E>::values)
+            choices += std::string(choices.empty() ? "" : ", ") + name;
+        ctx.Error("expected one of " + choices + ", got " + j.dump());
+        return false;
+    }
+};
+
+} // namespace mb
