@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+
+namespace mb {
+
+// What the game asks of the device it runs on. The desktop window and the headless runner each
+// provide one (Engine::Provide<AppServices>); tests replace it.
+class AppServices {
+public:
+    virtual ~AppServices() = default;
+
+    virtual void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    int TargetFrameRate() const { return targetFrameRate_; }
+
+    // The system language as its English name ("Czech", "Italian", "English", "German", ...).
+    virtual std::string SystemLanguage() const;
+    virtual void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+    // Opens an https address in the browser; anything else is refused. Returns whether it opened.
+    virtual bool OpenURL(const std::string& url);
+    const std::string& LastOpenedURL() const { return lastOpenedURL_; }
+
+    const std::string& PersistentDataPath() const { return dataPath_; }
+    void SetPersistentDataPath(std::string path) { dataPath_ = std::move(path); }
+    // The development-run flag stands in for running inside the engine's editor.
+    bool IsEditor() const { return editor_; }
+    void SetEditor(bool editor) { editor_ = editor; }
+
+    virtual std::string DeviceName() const;
+    virtual std::string DeviceType() const { return "Desktop"; }
+    virtual std::string ProcessorType() const;
+
+    // Maps a locale such as "cs_CZ.UTF-8" or "it-IT" to the language's English name.
+    static std::string LanguageNameFromLocale(const std::string& locale);
+
+protected:
+    // Opening the browser itself is the window's business; the base only records the address.
+    virtual bool LaunchBrowser(const std::string& /*url*/) { return true; }
+
+private:
+    int targetFrameRate_ = 30;
+    bool quitRequested_ = false;
+    bool editor_ = false;
+    std::string dataPath_ = ".";
+    std::string lastOpenedURL_;
+};
+
+} // namespace mb

@@ -1,0 +1,48 @@
+#pragma once
+#include "engine/app/AppServices.h"
+
+#include <memory>
+#include <string>
+
+namespace mb {
+
+class Engine;
+
+struct PlatformOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    std::string title = "Mossbrew";
+};
+
+// What runs the engine on a device: the desktop window (SDL, OpenGL ES 3, SDL_mixer, FFmpeg) or
+// the headless runner (tests, tools, CI). The game loop asks it for events, the next frame's
+// length, drawing and pictures of the screen.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Opens what the platform needs and installs its subsystems into the engine (audio output,
+    // drawing, input) and its AppServices (Engine::Provide<AppServices>).
+    virtual bool Start(Engine& engine, const PlatformOptions& options, std::string& error) = 0;
+    // Feeds input that arrived since the last frame into the engine; false once the player
+    // closed the window.
+    virtual bool PumpEvents(Engine& engine) = 0;
+    // Draws the current frame and shows it.
+    virtual void Present(Engine& /*engine*/) {}
+    // Waits as needed to keep the target frame rate evenly and returns the real length of the
+    // frame just finished, in seconds. The headless runner never waits.
+    virtual double PaceFrame(int targetFrameRate) = 0;
+    virtual bool Screenshot(Engine& /*engine*/, const std::string& /*file*/, std::string& error) {
+        error = "screenshots need a window (run without --headless)";
+        return false;
+    }
+    virtual bool Windowed() const { return false; }
+    virtual AppServices& App() = 0;
+};
+
+std::unique_ptr<Platform> MakeHeadlessPlatform();
+// Defined by the desktop backend when it is built; nullptr otherwise.
+std::unique_ptr<Platform> MakeWindowPlatform();
+
+} // namespace mb

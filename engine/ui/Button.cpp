@@ -1,0 +1,28 @@
+#include "engine/core/SceneFile.h"
+#include "engine/ui/Button.h"
+
+#include "engine/core/Engine.h"
+
+namespace mb {
+
+void Button::Press() {
+    if (!interactable || !IsActive()) return;
+    pressedAt_ = engine().time.unscaledTime;
+    onClick.Invoke();
+}
+
+float Button::PressedGlow() const {
+    if (pressedAt_ < 0) return 0;
+    double left = 0.15 - (Engine::Current().time.unscaledTime - pressedAt_);
+    return left > 0 ? static_cast<float>(left / 0.15) : 0.0f;
+}
+
+void Button::Describe(ClassBuilder<Button>& c) {
+    c.Doc("a pressable control")
+        .Field("onClick", &Button::onClick, "what a press runs: {\"call\": \"Class.Handler\", \"arg\": value}")
+        .Field("interactable", &Button::interactable, "presses are taken (true)")
+        .Field("shortcut", &Button::shortcut, "key that presses it: jump, shoot or pause (none)")
+        .Field("targetGraphic", &Button::targetGraphic, "the image that shows the pressed look");
+}
+
+} // namespace mb

@@ -1,0 +1,30 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
+#include "engine/ui/Binding.h"
+#include "engine/ui/Image.h"
+
+#include <string>
+
+namespace mb {
+
+// A pressable control. A press runs its binding; the keyboard and pad shortcuts name the
+// level's controls ("jump", "shoot", "pause") so a key presses the control a finger would.
+class Button : public Component {
+public:
+    Binding onClick;
+    bool interactable = true;
+    std::string shortcut;
+    Ref<Image> targetGraphic;
+
+    void Press();
+    // Seconds of unscaled time the pressed look still shows.
+    float PressedGlow() const;
+
+    static void Describe(ClassBuilder<Button>& c);
+
+private:
+    double pressedAt_ = -1;
+};
+
+} // namespace mb

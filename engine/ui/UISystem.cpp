@@ -1,0 +1,131 @@
+#include "engine/ui/UISystem.h"
+
+#include "engine/ui/Image.h"
+
+#include <algorithm>
+
+namespace mb {
+
+namespace {
+void Collect(Object& o, std::vector<Object*>& out) {
+    if (!o.Shown() || o.IsDestroyed()) return;
+    if (o.GetComponent<UIRect>() || o.GetComponent<Canvas>()) out.push_back(&o);
+    for (auto& c : o.Children()) Collect(*c, out);
+}
+
+bool CatchesPresses(Object& o) {
+    if (auto* img = o.GetComponent<Image>(); img && img->IsActive() && img->raycastTarget) return true;
+    if (auto* b = o.GetComponent<Button>(); b && b->IsActive()) return true;
+    return false;
+}
+
+bool IsWithin(const Object* o, const Object* ancestor) {
+    for (; o; o = o->Parent())
+        if (o == ancestor) return true;
+    return false;
+}
+} // namespace
+
+UISystem& UISystem::Of(Engine& e) {
+    if (auto* ui = e.Get<UISystem>()) return *ui;
+    return e.Add<UISystem>();
+}
+
+std::vector<Object*> UISystem::DrawOrder() const {
+    std::vector<Canvas*> canvases;
+    auto find = [&](Object& o) {
+        if (o.IsDestroyed() || !o.ShownInTree()) return;
+        if (auto* c = o.GetComponent<Canvas>(); c && c->IsActive() && !o.Parent()) canvases.push_back(c);
+    };
+    Engine& e = Engine::Current();
+    e.ActiveScene().ForEachObject(find);
+    e.KeptObjects().ForEachObject(find);
+    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::vector<Object*> out;
+    for (Canvas* c : canvases) Collect(c->object(), out);
+    return out;
+}
+
+Object* UISystem::TopTargetAt(Vec2 p) const {
+    auto order = DrawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Object* o = *it;
+        auto* r = o->GetComponent<UIRect>();
+        if (r && CatchesPresses(*o) && r->WorldRect().Contains(p)) return o;
+    }
+    return nullptr;
+}
+
+Button* UISystem::ButtonAt(Vec2 p) const {
+    for (Object* o = TopTargetAt(p); o; o = o->Parent())
+        if (auto* b = o->GetComponent<Button>(); b && b->IsActive()) return b;
+    return nullptr;
+}
+
+bool UISystem::PressAt(Vec2 p) {
+    Button* b = ButtonAt(p);
+    if (!b || !b->interactable) return false;
+    b->Press();
+    return true;
+}
+
+bool UISystem::Tap(std::string_view path, std::string& error) {
+    Engine& e = Engine::Current();
+    Object* o = e.Find(path);
+    if (!o) {
+        error = "no object at '" + std::string(path) + "'";
+        return false;
+    }
+    auto* b = o->GetComponent<Button>();
+    auto* r = o->GetComponent<UIRect>();
+    if (!b || !r) {
+        error = "'" + std::string(path) + "' is not a control";
+        return false;
+    }
+    if (!o->ShownInTree() || !b->IsActive()) {
+        error = "'" + std::string(path) + "' is hidden";
+        return false;
+    }
+    if (!b->interactable) {
+        error = "'" + std::string(path) + "' does not take presses now";
+        return false;
+    }
+    Object* top = TopTargetAt(r->WorldRect().Centre());
+    if (top && !IsWithin(top, o)) {
+        error = "'" + std::string(path) + "' is covered by '" + top->Path() + "'";
+        return false;
+    }
+    b->Press();
+    return true;
+}
+
+bool UISystem::PressShortcut(std::string_view name) {
+    for (Object* o : DrawOrder()) {
+        auto* b = o->GetComponent<Button>();
+        if (b && b->IsActive() && b->interactable && b->shortcut == name) {
+            b->Press();
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::pair<std::string, std::string>> UISystem::Controls() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (Object* o : DrawOrder()) {
+        auto* b = o->GetComponent<Button>();
+        if (!b || !b->IsActive()) continue;
+        Text* t = LabelOf(*o);
+        out.emplace_back(o->Path(), t ? t->text : "");
+    }
+    return out;
+}
+
+Text* UISystem::LabelOf(Object& o) { return o.GetComponentInChildren<Text>(); }
+
+Vec2 UISystem::CanvasPointFromPixel(const Canvas& canvas, float px, float py, float windowHeight) {
+    float s = canvas.ScaleFactor();
+    return {px / s, (windowHeight - py) / s};
+}
+
+} // namespace mb

@@ -1,0 +1,40 @@
+#pragma once
+#include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mb {
+
+// Finds what the player sees and touches on the canvases: draw order, the control under a point,
+// and presses by path for the scripted driver.
+class UISystem : public Subsystem {
+public:
+    // Shown UI objects of every canvas, back to front.
+    std::vector<Object*> DrawOrder() const;
+    // The frontmost shown object that catches presses at a canvas point, or nullptr.
+    Object* TopTargetAt(Vec2 canvasPoint) const;
+    Button* ButtonAt(Vec2 canvasPoint) const;
+    // A press at a point of the canvas, as a finger would make it.
+    bool PressAt(Vec2 canvasPoint);
+    // Presses the control at an object path; false with the reason when it is missing, hidden,
+    // covered or not a control.
+    bool Tap(std::string_view path, std::string& error);
+    // Presses the first shown control whose shortcut is `name`.
+    bool PressShortcut(std::string_view name);
+    // Every shown control with its label's text.
+    std::vector<std::pair<std::string, std::string>> Controls() const;
+
+    // The label on an object or below it.
+    static Text* LabelOf(Object& o);
+    // Canvas point of a window pixel (origin top left), for the canvas that holds `o`.
+    static Vec2 CanvasPointFromPixel(const Canvas& canvas, float px, float py, float windowHeight);
+
+    static UISystem& Of(Engine& e);
+};
+
+} // namespace mb
