@@ -15,7 +15,6 @@ struct Time {
     int maxStepsPerFrame = 8; // catch-up bound: a long frame never runs more physics steps
     long long frameCount = 0;
     long long fixedStepCount = 0;
-    int targetFrameRate = 30;
 };
 
 } // namespace mb

@@ -1,0 +1,205 @@
+#include "app/Driver.h"
+
+#include "engine/app/Platform.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UISystem.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+std::map<std::string, DriverCommand>& Commands() {
+    static std::map<std::string, DriverCommand> commands;
+    return commands;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// Everything after the first `skip` words, trimmed: object paths may hold spaces.
+std::string Rest(const std::string& line, size_t skip) {
+    size_t pos = 0;
+    for (size_t i = 0; i < skip; ++i) {
+        pos = line.find_first_not_of(" \t", pos);
+        pos = line.find_first_of(" \t", pos);
+        if (pos == std::string::npos) return "";
+    }
+    size_t start = line.find_first_not_of(" \t", pos);
+    if (start == std::string::npos) return "";
+    size_t end = line.find_last_not_of(" \t\r");
+    return line.substr(start, end - start + 1);
+}
+
+bool ParseNumber(const std::string& s, double& v) {
+    char* end = nullptr;
+    v = std::strtod(s.c_str(), &end);
+    return end && *end == '\0' && !s.empty() && std::isfinite(v) && v >= 0;
+}
+
+double ResidentMB() {
+    std::ifstream in("/proc/self/statm");
+    long pages = 0, resident = 0;
+    in >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+int FramesFor(DriverContext& ctx, double seconds) {
+    int fps = ctx.platform.App().TargetFrameRate() > 0 ? ctx.platform.App().TargetFrameRate() : 30;
+    return static_cast<int>(std::ceil(seconds * fps - 1e-9));
+}
+
+bool RunBuiltin(DriverContext& ctx, const std::string& line, const std::vector<std::string>& w, std::string& error,
+                bool& quit) {
+    mb::Engine& e = ctx.engine;
+    const std::string& cmd = w[0];
+    if (cmd == "wait" || cmd == "frames") {
+        double n = 0;
+        if (w.size() != 2 || !ParseNumber(w[1], n)) {
+            error = cmd + " takes one non-negative number";
+            return false;
+        }
+        int frames = cmd == "wait" ? FramesFor(ctx, n) : static_cast<int>(n);
+        if (cmd == "frames" && std::floor(n) != n) {
+            error = "frames takes a whole number";
+            return false;
+        }
+        for (int i = 0; i < frames && !quit; ++i) ctx.runFrame();
+        return true;
+    }
+    if (cmd == "tap") {
+        std::string path = Rest(line, 1);
+        if (path.empty()) {
+            error = "tap takes an object path";
+            return false;
+        }
+        return mb::UISystem::Of(e).Tap(path, error);
+    }
+    if (cmd == "key") {
+        if (w.size() != 2) {
+            error = "key takes back, jump, shoot or pause";
+            return false;
+        }
+        if (w[1] == "back") {
+            mb::Input::Of(e).PressBack();
+            return true;
+        }
+        if (w[1] == "jump" || w[1] == "shoot" || w[1] == "pause") {
+            if (mb::UISystem::Of(e).PressShortcut(w[1])) return true;
+            error = "no shown control takes the " + w[1] + " key";
+            return false;
+        }
+        error = "unknown key '" + w[1] + "' (back, jump, shoot or pause)";
+        return false;
+    }
+    if (cmd == "await") {
+        double limit = 10;
+        if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && !ParseNumber(w[2], limit))) {
+            error = "await takes a scene name and optionally seconds";
+            return false;
+        }
+        int maxFrames = FramesFor(ctx, limit);
+        for (int i = 0; i <= maxFrames; ++i) {
+            if (e.ActiveSceneName() == w[1]) return true;
+            if (i < maxFrames) ctx.runFrame();
+        }
+        error = "scene '" + w[1] + "' not active after " + w[w.size() == 3 ? 2 : 1] +
+                (w.size() == 3 ? " s" : " (10 s)") + "; active: '" + e.ActiveSceneName() + "'";
+        return false;
+    }
+    if (cmd == "screenshot") {
+        std::string file = Rest(line, 1);
+        if (file.empty()) {
+            error = "screenshot takes a file name";
+            return false;
+        }
+        return ctx.platform.Screenshot(e, file, error);
+    }
+    if (cmd == "quit") {
+        quit = true;
+        return true;
+    }
+    if (cmd == "print" && w.size() >= 2) {
+        const std::string& what = w[1];
+        if (what == "scene") {
+            ctx.out << e.ActiveSceneName() << "\n";
+            return true;
+        }
+        if (what == "text" || what == "shown") {
+            std::string path = Rest(line, 2);
+            mb::Object* o = path.empty() ? nullptr : e.Find(path);
+            if (!o) {
+                error = "no object at '" + path + "'";
+                return false;
+            }
+            if (what == "shown") {
+                ctx.out << (o->ShownInTree() ? "true" : "false") << "\n";
+                return true;
+            }
+            mb::Text* t = mb::UISystem::LabelOf(*o);
+            if (!t) {
+                error = "no label on or below '" + path + "'";
+                return false;
+            }
+            ctx.out << t->text << "\n";
+            return true;
+        }
+        if (what == "controls") {
+            for (auto& [path, label] : mb::UISystem::Of(e).Controls()) ctx.out << path << "\t" << label << "\n";
+            return true;
+        }
+        if (what == "stats") {
+            char buf[256];
+            std::snprintf(buf, sizeof buf, "{\"frames\":%lld,\"cpu_ms_median\":%.4f,\"cpu_ms_p99\":%.4f,\"rss_mb\":%.1f}",
+                          e.time.frameCount, e.FrameTimePercentile(50), e.FrameTimePercentile(99), ResidentMB());
+            ctx.out << buf << "\n";
+            return true;
+        }
+    }
+    error = "unknown command '" + Rest(line, 0) + "'";
+    return false;
+}
+
+} // namespace
+
+void RegisterDriverCommand(const std::string& name, DriverCommand command) { Commands()[name] = std::move(command); }
+
+int RunScript(DriverContext& ctx, const std::string& scriptText, const std::string& scriptName) {
+    std::istringstream in(scriptText);
+    std::string line;
+    int lineNo = 0;
+    bool quit = false;
+    while (!quit && std::getline(in, line)) {
+        ++lineNo;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        auto w = Words(line);
+        if (w.empty()) continue;
+        std::string error;
+        bool ok;
+        auto& cmds = Commands();
+        if (w.size() >= 2 && cmds.count(w[0] + " " + w[1])) {
+            ok = cmds[w[0] + " " + w[1]](ctx, std::vector<std::string>(w.begin() + 2, w.end()), error);
+        } else if (cmds.count(w[0])) {
+            ok = cmds[w[0]](ctx, std::vector<std::string>(w.begin() + 1, w.end()), error);
+        } else {
+            ok = RunBuiltin(ctx, line, w, error, quit);
+        }
+        ctx.out.flush();
+        if (!ok) {
+            std::cerr << "error: " << scriptName << ":" << lineNo << ": " << error << std::endl;
+            return 1;
+        }
+        if (ctx.platform.App().QuitRequested()) break;
+    }
+    return 0;
+}

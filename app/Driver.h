@@ -1,0 +1,34 @@
+#pragma once
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace mb {
+class Engine;
+class Platform;
+} // namespace mb
+
+// The scripted driver: runs a script of one command a line against the running game, as a player
+// would. Game subsystems add their own commands ("print save", "load SCENE", ...) through
+// RegisterDriverCommand before the script starts.
+struct DriverContext {
+    mb::Engine& engine;
+    mb::Platform& platform;
+    std::ostream& out;
+    // Runs one frame at the target frame rate (events, the frame, drawing, pacing).
+    std::function<void()> runFrame;
+};
+
+// A command gets the words after its name; it prints what it prints to ctx.out and returns
+// false with a message in `error` on failure.
+using DriverCommand = std::function<bool(DriverContext& ctx, const std::vector<std::string>& args, std::string& error)>;
+
+// `name` is the whole command word(s) before the arguments: "print save", "load".
+void RegisterDriverCommand(const std::string& name, DriverCommand command);
+
+// Runs the script; returns the process exit status (0, or 1 after printing "error: ..." to stderr).
+int RunScript(DriverContext& ctx, const std::string& scriptText, const std::string& scriptName);
+
+// Registers the commands that need the game's own classes (defined in GameCommands.cpp).
+void RegisterGameDriverCommands();

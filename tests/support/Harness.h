@@ -1,0 +1,84 @@
+#pragma once
+// A headless game for tests: the real engine, every registered class, the headless platform and a
+// fresh data directory. Scenes come from assets/ (or a folder of the test's own), frames run at
+// 1/fps of game time each, exactly as the scripted driver runs them.
+#include "engine/app/Platform.h"
+#include "engine/classes/EngineClasses.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UISystem.h"
+#include "game/GameRegistry.h"
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace testing_support {
+
+inline std::filesystem::path MakeTempDir(const std::string& tag) {
+    static std::mt19937_64 rng{std::random_device{}()};
+    auto dir = std::filesystem::temp_directory_path() / ("mossbrew-" + tag + "-" + std::to_string(rng()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+class Harness {
+public:
+    explicit Harness(std::string assetRoot = {}, uint64_t seed = 5489u)
+        : dataDir(MakeTempDir("data")), engine(MakeOptions(std::move(assetRoot), seed)) {
+        mb::RegisterEngineClasses(engine.registry);
+        RegisterGameClasses(engine.registry);
+        platform = mb::MakeHeadlessPlatform();
+        std::string error;
+        platform->Start(engine, {}, error);
+        app().SetPersistentDataPath(dataDir.string());
+        engine.LoadBuildList();
+    }
+    ~Harness() {
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    mb::AppServices& app() { return platform->App(); }
+    int fps() { return app().TargetFrameRate() > 0 ? app().TargetFrameRate() : 30; }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(1.0 / fps());
+    }
+    // Frames until `seconds` of frame time have passed, as the driver's "wait" does.
+    void Seconds(double seconds) { Frames(static_cast<int>(std::ceil(seconds * fps() - 1e-9))); }
+    // Frames until the scene is active; false after `limit` seconds.
+    bool Await(const std::string& scene, double limit = 10) {
+        int max = static_cast<int>(std::ceil(limit * fps()));
+        for (int i = 0; i <= max; ++i) {
+            if (engine.ActiveSceneName() == scene) return true;
+            if (i < max) Frames(1);
+        }
+        return false;
+    }
+    bool Tap(const std::string& path, std::string* errorOut = nullptr) {
+        std::string error;
+        bool ok = mb::UISystem::Of(engine).Tap(path, error);
+        if (errorOut) *errorOut = error;
+        return ok;
+    }
+    void Back() { mb::Input::Of(engine).PressBack(); }
+    bool Key(const std::string& name) { return mb::UISystem::Of(engine).PressShortcut(name); }
+    mb::Object* Find(const std::string& path) { return engine.Find(path); }
+
+    std::filesystem::path dataDir;
+    mb::Engine engine;
+    std::unique_ptr<mb::Platform> platform;
+
+private:
+    static mb::EngineOptions MakeOptions(std::string root, uint64_t seed) {
+        mb::EngineOptions o;
+        o.assetRoot = std::move(root);
+        o.headless = true;
+        o.seed = seed;
+        return o;
+    }
+};
+
+} // namespace testing_support
