@@ -23,7 +23,8 @@ std::map<std::string, DriverCommand>& Commands() {
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
+    for (std::string w; in >> w;)
+        out.push_back(w);
     return out;
 }
 
@@ -59,8 +60,8 @@ int FramesFor(DriverContext& ctx, double seconds) {
     return static_cast<int>(std::ceil(seconds * fps - 1e-9));
 }
 
-bool RunBuiltin(DriverContext& ctx, const std::string& line, const std::vector<std::string>& w, std::string& error,
-                bool& quit) {
+bool RunBuiltin(DriverContext& ctx, const std::string& line, const std::vector<std::string>& w,
+                std::string& error, bool& quit) {
     mb::Engine& e = ctx.engine;
     const std::string& cmd = w[0];
     if (cmd == "wait" || cmd == "frames") {
@@ -74,7 +75,8 @@ bool RunBuiltin(DriverContext& ctx, const std::string& line, const std::vector<s
             error = "frames takes a whole number";
             return false;
         }
-        for (int i = 0; i < frames && !quit; ++i) ctx.runFrame();
+        for (int i = 0; i < frames && !quit; ++i)
+            ctx.runFrame();
         return true;
     }
     if (cmd == "tap") {
@@ -155,13 +157,16 @@ bool RunBuiltin(DriverContext& ctx, const std::string& line, const std::vector<s
             return true;
         }
         if (what == "controls") {
-            for (auto& [path, label] : mb::UISystem::Of(e).Controls()) ctx.out << path << "\t" << label << "\n";
+            for (auto& [path, label] : mb::UISystem::Of(e).Controls())
+                ctx.out << path << "\t" << label << "\n";
             return true;
         }
         if (what == "stats") {
             char buf[256];
-            std::snprintf(buf, sizeof buf, "{\"frames\":%lld,\"cpu_ms_median\":%.4f,\"cpu_ms_p99\":%.4f,\"rss_mb\":%.1f}",
-                          e.time.frameCount, e.FrameTimePercentile(50), e.FrameTimePercentile(99), ResidentMB());
+            std::snprintf(buf, sizeof buf,
+                          "{\"frames\":%lld,\"cpu_ms_median\":%.4f,\"cpu_ms_p99\":%.4f,\"rss_mb\":%.1f}",
+                          e.time.frameCount, e.FrameTimePercentile(50), e.FrameTimePercentile(99),
+                          ResidentMB());
             ctx.out << buf << "\n";
             return true;
         }
@@ -172,7 +177,9 @@ bool RunBuiltin(DriverContext& ctx, const std::string& line, const std::vector<s
 
 } // namespace
 
-void RegisterDriverCommand(const std::string& name, DriverCommand command) { Commands()[name] = std::move(command); }
+void RegisterDriverCommand(const std::string& name, DriverCommand command) {
+    Commands()[name] = std::move(command);
+}
 
 int RunScript(DriverContext& ctx, const std::string& scriptText, const std::string& scriptName) {
     std::istringstream in(scriptText);

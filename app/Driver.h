@@ -22,7 +22,8 @@ struct DriverContext {
 
 // A command gets the words after its name; it prints what it prints to ctx.out and returns
 // false with a message in `error` on failure.
-using DriverCommand = std::function<bool(DriverContext& ctx, const std::vector<std::string>& args, std::string& error)>;
+using DriverCommand =
+    std::function<bool(DriverContext& ctx, const std::vector<std::string>& args, std::string& error)>;
 
 // `name` is the whole command word(s) before the arguments: "print save", "load".
 void RegisterDriverCommand(const std::string& name, DriverCommand command);

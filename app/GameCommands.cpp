@@ -6,12 +6,13 @@
 #include <ostream>
 
 void RegisterGameDriverCommands() {
-    RegisterDriverCommand("print save", [](DriverContext& ctx, const std::vector<std::string>&, std::string& error) {
-        if (!Save::current) {
-            error = "no save record yet (the start-up scene has not run)";
-            return false;
-        }
-        ctx.out << SaveToJson(*Save::current) << "\n";
-        return true;
-    });
+    RegisterDriverCommand("print save",
+                          [](DriverContext& ctx, const std::vector<std::string>&, std::string& error) {
+                              if (!Save::current) {
+                                  error = "no save record yet (the start-up scene has not run)";
+                                  return false;
+                              }
+                              ctx.out << SaveToJson(*Save::current) << "\n";
+                              return true;
+                          });
 }

@@ -2,5 +2,7 @@
 #ifndef MOSSBREW_HAVE_WINDOW
 #include "engine/app/Platform.h"
 
-std::unique_ptr<mb::Platform> mb::MakeWindowPlatform() { return nullptr; }
+std::unique_ptr<mb::Platform> mb::MakeWindowPlatform() {
+    return nullptr;
+}
 #endif

@@ -61,16 +61,25 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             out = static_cast<std::remove_reference_t<decltype(out)>>(n);
             return true;
         };
-        if (a == "--headless") o.headless = true;
-        else if (a == "--dev") o.dev = true;
-        else if (a == "--fullscreen") o.fullscreen = true;
-        else if (a == "--script") { if (!value(o.script)) return false; }
-        else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
-        else if (a == "--scene") { if (!value(o.scene)) return false; }
-        else if (a == "--seed") { if (!number(o.seed)) return false; }
-        else if (a == "--width") { if (!number(o.width)) return false; }
-        else if (a == "--height") { if (!number(o.height)) return false; }
-        else if (a == "--help" || a == "-h") {
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--dev")
+            o.dev = true;
+        else if (a == "--fullscreen")
+            o.fullscreen = true;
+        else if (a == "--script") {
+            if (!value(o.script)) return false;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return false;
+        } else if (a == "--seed") {
+            if (!number(o.seed)) return false;
+        } else if (a == "--width") {
+            if (!number(o.width)) return false;
+        } else if (a == "--height") {
+            if (!number(o.height)) return false;
+        } else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             std::exit(0);
         } else {
@@ -120,7 +129,8 @@ int main(int argc, char** argv) {
     mb::RegisterEngineClasses(engine.registry);
     RegisterGameClasses(engine.registry);
 
-    std::unique_ptr<mb::Platform> platform = opt.headless ? mb::MakeHeadlessPlatform() : mb::MakeWindowPlatform();
+    std::unique_ptr<mb::Platform> platform =
+        opt.headless ? mb::MakeHeadlessPlatform() : mb::MakeWindowPlatform();
     if (!platform) {
         std::cerr << "error: this build has no window; run with --headless\n";
         return 1;
@@ -134,8 +144,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     mb::AppServices& app = platform->App();
-    if (!opt.dataDir.empty()) app.SetPersistentDataPath(opt.dataDir);
-    else if (opt.headless || app.PersistentDataPath() == ".") app.SetPersistentDataPath(DefaultDataDir());
+    if (!opt.dataDir.empty())
+        app.SetPersistentDataPath(opt.dataDir);
+    else if (opt.headless || app.PersistentDataPath() == ".")
+        app.SetPersistentDataPath(DefaultDataDir());
     std::error_code ec;
     std::filesystem::create_directories(app.PersistentDataPath(), ec);
     app.SetEditor(opt.dev);
@@ -145,7 +157,9 @@ int main(int argc, char** argv) {
         std::cerr << "error: " << error << "\n";
         return 1;
     }
-    std::string first = !opt.scene.empty() ? opt.scene : engine.BuildList().empty() ? "" : engine.BuildList()[0];
+    std::string first = !opt.scene.empty()           ? opt.scene
+                        : engine.BuildList().empty() ? ""
+                                                     : engine.BuildList()[0];
     if (first.empty() || !engine.LoadSceneNow(first)) {
         std::cerr << "error: cannot open the first scene '" << first << "'\n";
         return 1;
@@ -171,6 +185,7 @@ int main(int argc, char** argv) {
         DriverContext ctx{engine, *platform, std::cout, runFrame};
         return RunScript(ctx, scriptText, opt.script);
     }
-    while (!closed && !app.QuitRequested()) runFrame();
+    while (!closed && !app.QuitRequested())
+        runFrame();
     return 0;
 }

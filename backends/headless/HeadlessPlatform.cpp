@@ -17,7 +17,9 @@ public:
         return true;
     }
     bool PumpEvents(Engine&) override { return !app_.QuitRequested(); }
-    double PaceFrame(int targetFrameRate) override { return 1.0 / (targetFrameRate > 0 ? targetFrameRate : 30); }
+    double PaceFrame(int targetFrameRate) override {
+        return 1.0 / (targetFrameRate > 0 ? targetFrameRate : 30);
+    }
     AppServices& App() override { return app_; }
 
 private:
@@ -25,6 +27,8 @@ private:
 };
 } // namespace
 
-std::unique_ptr<Platform> MakeHeadlessPlatform() { return std::make_unique<HeadlessPlatform>(); }
+std::unique_ptr<Platform> MakeHeadlessPlatform() {
+    return std::make_unique<HeadlessPlatform>();
+}
 
 } // namespace mb

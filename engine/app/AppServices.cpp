@@ -11,11 +11,12 @@ std::string AppServices::LanguageNameFromLocale(const std::string& locale) {
     static const struct {
         const char* code;
         const char* name;
-    } names[] = {{"cs", "Czech"},   {"it", "Italian"},  {"en", "English"},    {"de", "German"},  {"fr", "French"},
-                 {"es", "Spanish"}, {"pl", "Polish"},   {"sk", "Slovak"},     {"pt", "Portuguese"}, {"nl", "Dutch"},
-                 {"ru", "Russian"}, {"uk", "Ukrainian"}, {"hu", "Hungarian"}, {"ja", "Japanese"}, {"zh", "Chinese"},
-                 {"ko", "Korean"},  {"sv", "Swedish"},  {"da", "Danish"},     {"fi", "Finnish"}, {"nb", "Norwegian"},
-                 {"tr", "Turkish"}, {"el", "Greek"},    {"ro", "Romanian"},   {"bg", "Bulgarian"}};
+    } names[] = {{"cs", "Czech"},      {"it", "Italian"},  {"en", "English"},  {"de", "German"},
+                 {"fr", "French"},     {"es", "Spanish"},  {"pl", "Polish"},   {"sk", "Slovak"},
+                 {"pt", "Portuguese"}, {"nl", "Dutch"},    {"ru", "Russian"},  {"uk", "Ukrainian"},
+                 {"hu", "Hungarian"},  {"ja", "Japanese"}, {"zh", "Chinese"},  {"ko", "Korean"},
+                 {"sv", "Swedish"},    {"da", "Danish"},   {"fi", "Finnish"},  {"nb", "Norwegian"},
+                 {"tr", "Turkish"},    {"el", "Greek"},    {"ro", "Romanian"}, {"bg", "Bulgarian"}};
     std::string code;
     for (char c : locale) {
         if (!std::isalpha(static_cast<unsigned char>(c))) break;

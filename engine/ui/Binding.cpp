@@ -99,7 +99,8 @@ bool FieldCodec<Binding>::Read(const nlohmann::json& j, Binding& v, LoadContext&
     }
     bool fits = given == h->arg || (h->arg == ArgKind::Float && given == ArgKind::Integer);
     if (!fits) {
-        ctx.Error("handler " + call + " takes " + ArgKindName(h->arg) + ", the binding gives " + ArgKindName(given));
+        ctx.Error("handler " + call + " takes " + ArgKindName(h->arg) + ", the binding gives " +
+                  ArgKindName(given));
         return false;
     }
     if (j.contains("target")) return FieldCodec<Ref<Object>>::Read(j["target"], v.target, ctx);

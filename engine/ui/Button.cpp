@@ -1,5 +1,5 @@
-#include "engine/core/SceneFile.h"
 #include "engine/ui/Button.h"
+#include "engine/core/SceneFile.h"
 
 #include "engine/core/Engine.h"
 
@@ -19,7 +19,8 @@ float Button::PressedGlow() const {
 
 void Button::Describe(ClassBuilder<Button>& c) {
     c.Doc("a pressable control")
-        .Field("onClick", &Button::onClick, "what a press runs: {\"call\": \"Class.Handler\", \"arg\": value}")
+        .Field("onClick", &Button::onClick,
+               "what a press runs: {\"call\": \"Class.Handler\", \"arg\": value}")
         .Field("interactable", &Button::interactable, "presses are taken (true)")
         .Field("shortcut", &Button::shortcut, "key that presses it: jump, shoot or pause (none)")
         .Field("targetGraphic", &Button::targetGraphic, "the image that shows the pressed look");

@@ -1,5 +1,5 @@
-#include "engine/core/SceneFile.h"
 #include "engine/ui/Image.h"
+#include "engine/core/SceneFile.h"
 
 #include "engine/core/Engine.h"
 
@@ -31,7 +31,8 @@ void Image::Describe(ClassBuilder<Image>& c) {
     c.Doc("a picture or coloured rectangle on the canvas")
         .Field("sprite", &Image::sprite, "picture name under textures/, empty for a plain rectangle")
         .Field("color", &Image::color, "tint and alpha (white)")
-        .Field("raycastTarget", &Image::raycastTarget, "catches pointer presses and covers what is below (true)")
+        .Field("raycastTarget", &Image::raycastTarget,
+               "catches pointer presses and covers what is below (true)")
         .Field("preserveAspect", &Image::preserveAspect, "fit the picture without stretching (false)");
 }
 

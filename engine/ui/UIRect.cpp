@@ -1,5 +1,5 @@
-#include "engine/core/SceneFile.h"
 #include "engine/ui/UIRect.h"
+#include "engine/core/SceneFile.h"
 
 #include "engine/ui/Canvas.h"
 
@@ -32,7 +32,8 @@ void UIRect::Describe(ClassBuilder<UIRect>& c) {
         .Field("anchorMin", &UIRect::anchorMin, "lower-left anchor in the parent, 0..1 (default centre)")
         .Field("anchorMax", &UIRect::anchorMax, "upper-right anchor in the parent, 0..1 (default centre)")
         .Field("pivot", &UIRect::pivot, "the element's own reference point, 0..1 (default centre)")
-        .Field("anchoredPosition", &UIRect::anchoredPosition, "offset of the pivot from the anchors (default 0, 0)")
+        .Field("anchoredPosition", &UIRect::anchoredPosition,
+               "offset of the pivot from the anchors (default 0, 0)")
         .Field("sizeDelta", &UIRect::sizeDelta, "size beyond the anchors' stretch (default 100 x 100)");
 }
 

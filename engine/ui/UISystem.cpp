@@ -10,7 +10,8 @@ namespace {
 void Collect(Object& o, std::vector<Object*>& out) {
     if (!o.Shown() || o.IsDestroyed()) return;
     if (o.GetComponent<UIRect>() || o.GetComponent<Canvas>()) out.push_back(&o);
-    for (auto& c : o.Children()) Collect(*c, out);
+    for (auto& c : o.Children())
+        Collect(*c, out);
 }
 
 bool CatchesPresses(Object& o) {
@@ -40,9 +41,11 @@ std::vector<Object*> UISystem::DrawOrder() const {
     Engine& e = Engine::Current();
     e.ActiveScene().ForEachObject(find);
     e.KeptObjects().ForEachObject(find);
-    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<Object*> out;
-    for (Canvas* c : canvases) Collect(c->object(), out);
+    for (Canvas* c : canvases)
+        Collect(c->object(), out);
     return out;
 }
 
@@ -121,7 +124,9 @@ std::vector<std::pair<std::string, std::string>> UISystem::Controls() const {
     return out;
 }
 
-Text* UISystem::LabelOf(Object& o) { return o.GetComponentInChildren<Text>(); }
+Text* UISystem::LabelOf(Object& o) {
+    return o.GetComponentInChildren<Text>();
+}
 
 Vec2 UISystem::CanvasPointFromPixel(const Canvas& canvas, float px, float py, float windowHeight) {
     float s = canvas.ScaleFactor();

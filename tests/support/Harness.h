@@ -44,7 +44,8 @@ public:
     mb::AppServices& app() { return platform->App(); }
     int fps() { return app().TargetFrameRate() > 0 ? app().TargetFrameRate() : 30; }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(1.0 / fps());
+        for (int i = 0; i < n; ++i)
+            engine.Frame(1.0 / fps());
     }
     // Frames until `seconds` of frame time have passed, as the driver's "wait" does.
     void Seconds(double seconds) { Frames(static_cast<int>(std::ceil(seconds * fps() - 1e-9))); }
