@@ -1,0 +1,211 @@
+#include "game/state/NrbfWriter.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "game/state/SaveFields.h"
+
+namespace {
+
+// Record and type codes of the format.
+constexpr char SerializedStreamHeader = 0;
+constexpr char ClassWithId = 1;
+constexpr char SystemClassWithMembersAndTypes = 4;
+constexpr char ClassWithMembersAndTypes = 5;
+constexpr char BinaryObjectString = 6;
+constexpr char BinaryArray = 7;
+constexpr char MemberReference = 9;
+constexpr char ObjectNull = 10;
+constexpr char MessageEnd = 11;
+constexpr char BinaryLibrary = 12;
+constexpr char ObjectNullMultiple256 = 13;
+constexpr char ObjectNullMultiple = 14;
+constexpr char BinaryTypePrimitive = 0;
+constexpr char BinaryTypeString = 1;
+constexpr char BinaryTypeSystemClass = 3;
+constexpr char BinaryTypeClass = 4;
+constexpr char PrimitiveBoolean = 1;
+constexpr char PrimitiveInt32 = 8;
+constexpr char PrimitiveSingle = 11;
+constexpr char ArraySingle = 0;
+
+constexpr int32_t LibraryId = 2;
+
+void Int32(std::string& out, int32_t value) {
+    const auto u = static_cast<uint32_t>(value);
+    const char bytes[4] = {static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
+                           static_cast<char>(u >> 24)};
+    out.append(bytes, 4);
+}
+
+void Text(std::string& out, std::string_view text) {
+    // Length as a 7-bit variable-length integer.
+    auto n = static_cast<uint32_t>(text.size());
+    while (n >= 0x80) {
+        out += static_cast<char>((n & 0x7F) | 0x80);
+        n >>= 7;
+    }
+    out += static_cast<char>(n);
+    out.append(text);
+}
+
+void Nulls(std::string& out, int64_t count) {
+    if (count <= 0) return;
+    if (count == 1) {
+        out += ObjectNull;
+    } else if (count < 256) {
+        out += ObjectNullMultiple256;
+        out += static_cast<char>(count);
+    } else {
+        out += ObjectNullMultiple;
+        Int32(out, static_cast<int32_t>(count));
+    }
+}
+
+// The record's class description from its member count to its library id; the same for every file.
+const std::string& SaveClassDescription() {
+    static const std::string description = [] {
+        std::string d;
+        Int32(d, static_cast<int32_t>(SaveFieldCount));
+        for (const SaveField& field : SaveFields())
+            Text(d, field.name);
+        for (const SaveField& field : SaveFields()) {
+            d += field.kind == SaveFieldKind::Text ? BinaryTypeString : BinaryTypePrimitive;
+        }
+        for (const SaveField& field : SaveFields()) {
+            switch (field.kind) {
+            case SaveFieldKind::Int32:
+                d += PrimitiveInt32;
+                break;
+            case SaveFieldKind::Boolean:
+                d += PrimitiveBoolean;
+                break;
+            case SaveFieldKind::Single:
+                d += PrimitiveSingle;
+                break;
+            case SaveFieldKind::Text:
+                break;
+            }
+        }
+        Int32(d, LibraryId);
+        return d;
+    }();
+    return description;
+}
+
+void Values(std::string& out, const Save& save, int32_t& nextId) {
+    for (const SaveField& field : SaveFields()) {
+        switch (field.kind) {
+        case SaveFieldKind::Int32:
+            Int32(out, save.*field.asInt32);
+            break;
+        case SaveFieldKind::Boolean:
+            out += save.*field.asBoolean ? '\1' : '\0';
+            break;
+        case SaveFieldKind::Single: {
+            int32_t bits;
+            std::memcpy(&bits, &(save.*field.asSingle), 4);
+            Int32(out, bits);
+            break;
+        }
+        case SaveFieldKind::Text:
+            if (const auto& text = save.*field.asText) {
+                out += BinaryObjectString;
+                Int32(out, nextId++);
+                Text(out, *text);
+            } else {
+                out += ObjectNull;
+            }
+            break;
+        }
+    }
+}
+
+} // namespace
+
+void NrbfWriter::Write(const GameSave& container, std::string& out, std::string_view libraryName) {
+    const SaveList& list = container.saves;
+    std::string library(libraryName);
+    library += ", Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+    const std::string listClass = "System.Collections.Generic.List`1[[Save, " + library + "]]";
+    const auto count = static_cast<int32_t>(list.Count());
+
+    out.clear();
+    out.reserve(1100 + 64 * list.Count());
+    out += SerializedStreamHeader;
+    Int32(out, 1);
+    Int32(out, -1);
+    Int32(out, 1);
+    Int32(out, 0);
+
+    out += BinaryLibrary;
+    Int32(out, LibraryId);
+    Text(out, library);
+
+    out += ClassWithMembersAndTypes;
+    Int32(out, 1);
+    Text(out, "GameSave");
+    Int32(out, 1);
+    Text(out, "saves");
+    out += BinaryTypeSystemClass;
+    Text(out, listClass);
+    Int32(out, LibraryId);
+    out += MemberReference;
+    Int32(out, 3);
+
+    out += SystemClassWithMembersAndTypes;
+    Int32(out, 3);
+    Text(out, listClass);
+    Int32(out, 3);
+    Text(out, "_items");
+    Text(out, "_size");
+    Text(out, "_version");
+    out += BinaryTypeClass;
+    out += BinaryTypePrimitive;
+    out += BinaryTypePrimitive;
+    Text(out, "Save[]");
+    Int32(out, LibraryId);
+    out += PrimitiveInt32;
+    out += PrimitiveInt32;
+    out += MemberReference;
+    Int32(out, 4);
+    Int32(out, count);
+    Int32(out, list.Version());
+
+    out += BinaryArray;
+    Int32(out, 4);
+    out += ArraySingle;
+    Int32(out, 1);
+    Int32(out, list.Capacity());
+    out += BinaryTypeClass;
+    Text(out, "Save");
+    Int32(out, LibraryId);
+    constexpr int32_t firstRecordId = 5;
+    for (int32_t i = 0; i < count; ++i) {
+        out += MemberReference;
+        Int32(out, firstRecordId + i);
+    }
+    Nulls(out, int64_t{list.Capacity()} - count);
+
+    int32_t nextId = firstRecordId + count;
+    for (int32_t i = 0; i < count; ++i) {
+        if (i == 0) {
+            out += ClassWithMembersAndTypes;
+            Int32(out, firstRecordId);
+            Text(out, "Save");
+            out += SaveClassDescription();
+        } else {
+            out += ClassWithId;
+            Int32(out, firstRecordId + i);
+            Int32(out, firstRecordId);
+        }
+        Values(out, list[static_cast<std::size_t>(i)], nextId);
+    }
+    out += MessageEnd;
+}
+
+std::string NrbfWriter::Write(const GameSave& container, std::string_view libraryName) {
+    std::string out;
+    Write(container, out, libraryName);
+    return out;
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "game/state/GameSave.h"
+
+// Writes a save container as an MS-NRBF stream, byte for byte as the platform's BinaryFormatter
+// writes the same graph for the same code library name: object ids in the order objects are first
+// met, the list with its capacity and change counter, one member reference per record followed by
+// the empty slots as null runs, the first record with its class description and every further one
+// pointing back to it. Each record owns its language text, so no text is shared between records.
+class NrbfWriter {
+public:
+    // The code library of the game's earlier releases.
+    static constexpr std::string_view DefaultLibraryName = "Assembly-CSharp";
+
+    // Replaces out's content with the stream; out's storage is reused between calls.
+    static void Write(const GameSave& container, std::string& out,
+                      std::string_view libraryName = DefaultLibraryName);
+
+    static std::string Write(const GameSave& container, std::string_view libraryName = DefaultLibraryName);
+};
