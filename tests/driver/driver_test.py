@@ -1,0 +1,76 @@
+"""Runs the game headless with scripts against tests/driver/assets and checks what it prints."""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+GAME, ASSETS = sys.argv[1], sys.argv[2]
+failures = []
+
+
+def run(script, expect_rc=0):
+    with tempfile.TemporaryDirectory() as data, tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
+        f.write(script)
+        path = f.name
+    try:
+        env = dict(os.environ, MOSSBREW_ASSETS=ASSETS)
+        p = subprocess.run([GAME, "--headless", "--data-dir", data, "--script", path],
+                           capture_output=True, text=True, env=env, timeout=60)
+    finally:
+        os.unlink(path)
+    if p.returncode != expect_rc:
+        failures.append(f"exit {p.returncode}, expected {expect_rc}, for script:\n{script}\nstderr: {p.stderr}")
+    return p.stdout.splitlines(), p.stderr
+
+
+def check(what, got, expected):
+    if got != expected:
+        failures.append(f"{what}: got {got!r}, expected {expected!r}")
+
+
+out, _ = run("""# comment lines and blank lines are skipped
+
+print scene
+print text Canvas/Title
+print text Canvas/Play
+print shown Canvas/Secret
+print shown Canvas/Play
+print controls
+wait 1.5
+frames 5
+tap Canvas/Play
+print stats
+quit
+print scene
+""")
+check("scene", out[0:1], ["Start"])
+check("label on the object", out[1:2], ["Žluťoučký kůň"])
+check("label below the object", out[2:3], ["Play"])
+check("shown", out[3:5], ["false", "true"])
+check("controls", out[5:7], ["Canvas/Play\tPlay", "Canvas/Under\tUnder"])
+stats = json.loads(out[7]) if len(out) > 7 else {}
+check("frames run", stats.get("frames"), 45 + 5)
+check("stats keys", sorted(stats), ["cpu_ms_median", "cpu_ms_p99", "frames", "rss_mb"])
+check("nothing after quit", len(out), 8)
+
+# The first failing command stops the run with exit 1 and names the line.
+for script, message in [
+    ("tap Canvas/Secret\n", "script.txt:1: 'Canvas/Secret' is hidden"),
+    ("tap Canvas/Under\n", "'Canvas/Under' is covered by 'Canvas/Cover'"),
+    ("tap Canvas/Title\n", "'Canvas/Title' is not a control"),
+    ("tap Canvas/Nothing\n", "no object at 'Canvas/Nothing'"),
+    ("print scene\nawait Elsewhere 0.5\n", "scene 'Elsewhere' not active after 0.5 s"),
+    ("wait soon\n", "wait takes one non-negative number"),
+    ("key jump\n", "no shown control takes the jump key"),
+    ("dance\n", "unknown command 'dance'"),
+    ("screenshot /tmp/x.png\n", "screenshots need a window"),
+]:
+    out, err = run(script, expect_rc=1)
+    if message.replace("script.txt", "") not in err or not err.startswith("error: "):
+        failures.append(f"for {script!r}: stderr {err!r} lacks {message!r}")
+
+if failures:
+    print("\n".join(failures))
+    sys.exit(1)
+print("driver end-to-end: all checks passed")

@@ -1,0 +1,72 @@
+// mossbrew-scenecheck [ASSET_DIR]: loads every scene and template of the game headlessly and lists
+// each unknown type, unknown field, value of the wrong type, dangling reference and binding to a
+// missing handler with its file, object path and field. Exits 1 when anything is wrong.
+#include "engine/classes/EngineClasses.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "game/GameRegistry.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<mb::SceneError> CheckFile(mb::Engine& engine, const fs::path& path, bool isTemplate) {
+    std::ifstream in(path);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    std::string rel = (isTemplate ? "templates/" : "scenes/") + path.filename().string();
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(ss.str());
+    } catch (const std::exception& e) {
+        return {{rel, "", "", std::string("not valid JSON: ") + e.what()}};
+    }
+    mb::Scene scratch(path.stem().string());
+    mb::SceneBuilder builder(engine.registry, engine.assets);
+    if (isTemplate) return builder.BuildTemplate(path.stem().string(), scratch, nullptr);
+    return builder.BuildScene(doc, rel, scratch);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    mb::EngineOptions options;
+    if (argc > 1) options.assetRoot = argv[1];
+    mb::Engine engine(options);
+    mb::RegisterEngineClasses(engine.registry);
+    RegisterGameClasses(engine.registry);
+    // Building objects must not print anything of its own; the checker lists what it finds.
+    mb::SetLogSink([](bool, std::string_view) {});
+
+    std::vector<mb::SceneError> errors;
+    std::string buildError;
+    if (!engine.LoadBuildList(&buildError)) errors.push_back({"scenes/build.json", "", "", buildError});
+    for (auto& name : engine.BuildList())
+        if (!engine.assets.Exists("scenes/" + name + ".json"))
+            errors.push_back({"scenes/build.json", "", "scenes", "scene '" + name + "' has no file scenes/" + name + ".json"});
+
+    int files = 0;
+    for (const char* folder : {"scenes", "templates"}) {
+        fs::path dir = fs::path(engine.assets.Root()) / folder;
+        std::error_code ec;
+        if (!fs::is_directory(dir, ec)) continue;
+        std::vector<fs::path> paths;
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().extension() == ".json" && e.path().filename() != "build.json") paths.push_back(e.path());
+        std::sort(paths.begin(), paths.end());
+        for (auto& p : paths) {
+            ++files;
+            auto found = CheckFile(engine, p, std::string(folder) == "templates");
+            errors.insert(errors.end(), found.begin(), found.end());
+        }
+    }
+    for (auto& e : errors) std::cout << e.ToString() << "\n";
+    std::cout << files << " files checked, " << errors.size() << " problems\n";
+    return errors.empty() ? 0 : 1;
+}
