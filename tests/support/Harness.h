@@ -28,6 +28,7 @@ class Harness {
 public:
     explicit Harness(std::string assetRoot = {}, uint64_t seed = 5489u)
         : dataDir(MakeTempDir("data")), engine(MakeOptions(std::move(assetRoot), seed)) {
+        // platform is filled in here, after the engine exists.
         mb::RegisterEngineClasses(engine.registry);
         RegisterGameClasses(engine.registry);
         platform = mb::MakeHeadlessPlatform();
@@ -69,8 +70,10 @@ public:
     mb::Object* Find(const std::string& path) { return engine.Find(path); }
 
     std::filesystem::path dataDir;
-    mb::Engine engine;
+    // Declared before the engine so it outlives it: the engine's last moments may still reach
+    // the platform's services.
     std::unique_ptr<mb::Platform> platform;
+    mb::Engine engine;
 
 private:
     static mb::EngineOptions MakeOptions(std::string root, uint64_t seed) {
