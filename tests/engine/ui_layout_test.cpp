@@ -1,0 +1,77 @@
+#include "engine/classes/EngineClasses.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UISystem.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mb::RegisterEngineClasses(engine.registry);
+        ASSERT_TRUE(engine.ActivateSceneFromJson("UI", nlohmann::json::parse(R"({"objects": [
+            {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+              {"name": "Left", "components": [{"type": "UIRect", "anchorMin": [0, 1], "anchorMax": [0, 1],
+                 "pivot": [0.5, 0.5], "anchoredPosition": [955, -75], "sizeDelta": [200, 100]}]},
+              {"name": "Bar", "components": [{"type": "UIRect", "anchorMin": [0, 1], "anchorMax": [1, 1],
+                 "pivot": [0.5, 1], "sizeDelta": [0, 150]}]},
+              {"name": "Fade", "components": [{"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                 "sizeDelta": [0, 0]}, {"type": "Image", "raycastTarget": false}]}]}]})")));
+    }
+    mb::Engine engine;
+};
+
+TEST_F(UiTest, AnchoredPositionsMeanTheSameAtEveryWindowSize) {
+    struct Case {
+        float w, h;
+    } sizes[] = {{1920, 1080}, {1280, 720}, {3840, 2160}, {2400, 1080}, {1080, 1920}};
+    auto* canvas = engine.Find("Canvas")->GetComponent<mb::Canvas>();
+    auto* left = engine.Find("Canvas/Left")->GetComponent<mb::UIRect>();
+    auto* bar = engine.Find("Canvas/Bar")->GetComponent<mb::UIRect>();
+    for (auto s : sizes) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        canvas->SetScreenSize(s.w, s.h);
+        mb::Vec2 size = canvas->Size();
+        mb::Rect r = left->WorldRect();
+        // The centre sits 955 units right of the left edge and 75 below the top, in canvas units.
+        EXPECT_NEAR(r.Centre().x, 955, 1e-3);
+        EXPECT_NEAR(size.y - r.Centre().y, 75, 1e-3);
+        EXPECT_NEAR(r.Size().x, 200, 1e-3);
+        mb::Rect b = bar->WorldRect();
+        EXPECT_NEAR(b.Size().x, size.x, 1e-3) << "stretched across the top";
+        EXPECT_NEAR(b.max.y, size.y, 1e-3);
+        // Pixels per canvas unit is the same both ways, so nothing is squashed.
+        EXPECT_NEAR(size.x * canvas->ScaleFactor(), s.w, 1e-2);
+        EXPECT_NEAR(size.y * canvas->ScaleFactor(), s.h, 1e-2);
+    }
+}
+
+TEST_F(UiTest, CrossFadeRunsInUnscaledTimeAndReachesItsTarget) {
+    auto* fade = engine.Find("Canvas/Fade")->GetComponent<mb::Image>();
+    engine.time.timeScale = 0;
+    fade->CrossFadeAlpha(0, 0.5f, true);
+    for (int i = 0; i < 7; ++i)
+        engine.Frame(1.0 / 30);
+    EXPECT_GT(fade->DrawAlpha(), 0.4f);
+    EXPECT_LT(fade->DrawAlpha(), 0.7f);
+    for (int i = 0; i < 10; ++i)
+        engine.Frame(1.0 / 30);
+    EXPECT_FLOAT_EQ(fade->DrawAlpha(), 0);
+    EXPECT_EQ(fade->color.a, 1) << "the authored colour is untouched";
+    fade->CrossFadeAlpha(1, 0.01f, true);
+    engine.Frame(1.0 / 30);
+    EXPECT_FLOAT_EQ(fade->DrawAlpha(), 1);
+}
+
+TEST_F(UiTest, AnImageThatTakesNoPressesDoesNotCoverControls) {
+    auto& ui = mb::UISystem::Of(engine);
+    EXPECT_EQ(ui.TopTargetAt({960, 540}), nullptr);
+    engine.Find("Canvas/Fade")->GetComponent<mb::Image>()->raycastTarget = true;
+    EXPECT_EQ(ui.TopTargetAt({960, 540}), engine.Find("Canvas/Fade"));
+}
+
+} // namespace
