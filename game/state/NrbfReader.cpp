@@ -151,6 +151,16 @@ void NrbfReader::CheckPrimitiveType(uint8_t type) const {
 }
 
 uint64_t NrbfReader::Primitive(uint8_t type) {
+    // The record's own members first: they are nearly every value of a save file.
+    if (type == PrimitiveBoolean && pos < in.size()) return static_cast<uint8_t>(in[pos++]);
+    if ((type == PrimitiveInt32 || type == PrimitiveSingle) && in.size() - pos >= 4) {
+        const auto b = [&](std::size_t k) {
+            return static_cast<uint32_t>(static_cast<uint8_t>(in[pos + k]));
+        };
+        const uint32_t v = b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
+        pos += 4;
+        return v;
+    }
     CheckPrimitiveType(type);
     if (type == PrimitiveDecimal) {
         Text();
@@ -255,14 +265,15 @@ uint32_t NrbfReader::ReadClassDescription(int32_t objectId, bool system) {
         members.push_back({static_cast<uint32_t>(member.data() - in.data()),
                            static_cast<uint32_t>(member.size()), 0, 0, -1});
     }
-    for (int32_t i = 0; i < count; ++i) {
+    const auto first = members.begin() + static_cast<std::ptrdiff_t>(info.firstMember);
+    for (auto m = first; m != members.end(); ++m) {
         const uint8_t type = Byte();
         if (type > TypePrimitiveArray)
             Fail("binary type " + std::to_string(type) + " is not one a member can have");
-        members[info.firstMember + static_cast<uint32_t>(i)].binaryType = type;
+        m->binaryType = type;
     }
-    for (int32_t i = 0; i < count; ++i)
-        ReadMemberType(members[info.firstMember + static_cast<uint32_t>(i)]);
+    for (auto m = first; m != members.end(); ++m)
+        ReadMemberType(*m);
     if (!system) {
         const int32_t library = Int32();
         if (libraries.Find(library) == NrbfIdIndex::NotFound)
@@ -270,13 +281,21 @@ uint32_t NrbfReader::ReadClassDescription(int32_t objectId, bool system) {
     }
 
     std::bitset<SaveFieldCount> seen;
-    for (int32_t i = 0; i < count; ++i) {
-        Member& m = members[info.firstMember + static_cast<uint32_t>(i)];
+    int lastField = -1;
+    int32_t i = 0;
+    for (auto it = first; it != members.end(); ++it, ++i) {
+        Member& m = *it;
         const std::string_view memberName = in.substr(m.nameOffset, m.nameLength);
         const bool primitive = m.binaryType == TypePrimitive;
         if (info.kind == ClassKind::Record) {
-            const int field = FindSaveField(memberName);
+            // Streams of every release list the members in declared order, so the next field is
+            // tried before the name is looked up.
+            const std::size_t guess = static_cast<std::size_t>(lastField + 1);
+            const int field = guess < SaveFieldCount && SaveFields()[guess].name == memberName
+                                  ? static_cast<int>(guess)
+                                  : FindSaveField(memberName);
             if (field < 0) continue; // a member this release does not have is skipped
+            lastField = field;
             if (seen[static_cast<std::size_t>(field)])
                 Fail("the record class lists " + Printable(memberName) + " twice");
             seen.set(static_cast<std::size_t>(field));

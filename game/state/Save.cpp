@@ -5,9 +5,12 @@
 Save* Save::current = nullptr;
 
 Save Save::Blank() {
-    Save blank;
-    for (const SaveField& field : SaveFields()) {
-        field.Clear(blank);
-    }
+    static const Save blank = [] {
+        Save s;
+        for (const SaveField& field : SaveFields()) {
+            field.Clear(s);
+        }
+        return s;
+    }();
     return blank;
 }
