@@ -2,12 +2,19 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/SceneFile.h"
+#include "game/flow/LoadingSceneScript.h"
+#include "game/flow/MusicManager.h"
+#include "game/services/AchievementsScreen.h"
 
 // The one list of the game's classes, by subsystem. Keep renamed types as aliases
 // (registry.Alias("OldName", "NewName")) so older scene files still load.
 void RegisterGameClasses(mb::ClassRegistry& r) {
     (void)r;
     // application flow
+    r.Register<LoadingSceneScript>("LoadingSceneScript");
+    r.Register<MusicManager>("MusicManager");
+    // platform services
+    r.Register<AchievementsScreen>("AchievementsScreen");
     // level play
     // menus
 }

@@ -1,0 +1,50 @@
+#include "game/flow/LoadingSceneScript.h"
+
+#include "engine/core/SceneFile.h"
+
+void LoadingSceneScript::LoadScene(std::string sceneName) {
+    if (asyncLoad) return;
+    asyncLoad = engine().LoadSceneAsync(sceneName);
+}
+
+void LoadingSceneScript::LoadScene(int sceneNumber) {
+    if (asyncLoad) return;
+    asyncLoad = engine().LoadSceneAsync(sceneNumber);
+}
+
+void LoadingSceneScript::PermitPending() {
+    if (asyncLoad) asyncLoad->allowSceneActivation = true;
+    asyncLoad = nullptr;
+}
+
+mb::Sequence LoadingSceneScript::AllowLoad() {
+    PermitPending();
+    co_return;
+}
+
+mb::Sequence LoadingSceneScript::AllowLoad(float time) {
+    // The caller owns this sequence, so the loader may be gone by the time the wait is over.
+    mb::Ref<LoadingSceneScript> self(this);
+    co_await mb::Wait(time);
+    if (self) self->PermitPending();
+}
+
+void LoadingSceneScript::ReloadCurrentScene() {
+    LoadScene(GetCurrentSceneName());
+    StartSequence(AllowLoad());
+}
+
+bool LoadingSceneScript::IsLoadingSomething() const {
+    return asyncLoad == nullptr;
+}
+
+std::string LoadingSceneScript::GetCurrentSceneName() const {
+    return engine().ActiveSceneName();
+}
+
+void LoadingSceneScript::Describe(mb::ClassBuilder<LoadingSceneScript>& c) {
+    c.Doc("the scene's one loader: background loads with activation held back until allowed")
+        .Handler("LoadScene",
+                 static_cast<void (LoadingSceneScript::*)(std::string)>(&LoadingSceneScript::LoadScene))
+        .Handler("ReloadCurrentScene", &LoadingSceneScript::ReloadCurrentScene);
+}

@@ -1,0 +1,75 @@
+#include "game/services/HouseBanner.h"
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIRect.h"
+
+#include <stdexcept>
+
+HouseBanner::HouseBanner(std::string adUnitId, AdSize size, AdPosition, bool failing)
+    : adUnitId_(std::move(adUnitId)), size_(size), failing_(failing) {}
+
+HouseBanner::~HouseBanner() = default;
+
+mb::Object* HouseBanner::Build() {
+    if (mb::Object* existing = canvas_.get()) return existing;
+    mb::Engine* engine = mb::Engine::CurrentOrNull();
+    if (!engine) return nullptr;
+    mb::Object& root = engine->CreateObject("AdBanner");
+    root.SetShown(false);
+    auto& canvas = root.AddComponent<mb::Canvas>();
+    engine->registry.Tag(canvas, "Canvas");
+    canvas.sortOrder = sortOrder;
+
+    mb::Object& banner = engine->ActiveScene().CreateObject("Banner", &root);
+    auto& rect = banner.AddComponent<mb::UIRect>();
+    engine->registry.Tag(rect, "UIRect");
+    rect.anchorMin = {0.5f, 1.0f};
+    rect.anchorMax = {0.5f, 1.0f};
+    rect.pivot = {0.5f, 1.0f};
+    rect.anchoredPosition = {0, 0};
+    rect.sizeDelta = {static_cast<float>(size_.width) * canvasUnitsPerDp,
+                      static_cast<float>(size_.height) * canvasUnitsPerDp};
+    auto& image = banner.AddComponent<mb::Image>();
+    engine->registry.Tag(image, "Image");
+    image.color = mb::Color{0.16f, 0.30f, 0.18f, 1.0f};
+    image.raycastTarget = false;
+
+    mb::Object& label = engine->ActiveScene().CreateObject("Label", &banner);
+    auto& labelRect = label.AddComponent<mb::UIRect>();
+    engine->registry.Tag(labelRect, "UIRect");
+    labelRect.anchorMin = {0, 0};
+    labelRect.anchorMax = {1, 1};
+    labelRect.sizeDelta = {0, 0};
+    auto& text = label.AddComponent<mb::Text>();
+    engine->registry.Tag(text, "Text");
+    text.text = "Mossbrew - every potion brewed by hand";
+    text.fontSize = 44;
+    text.color = mb::Color::White();
+
+    engine->KeepAcrossLoads(root);
+    canvas_ = mb::Ref<mb::Object>(&root);
+    return &root;
+}
+
+void HouseBanner::LoadAd(const AdRequest&) {
+    if (failing_) throw std::runtime_error("house banner: no advertisement to load");
+    if (!Build()) throw std::runtime_error("house banner: no engine to draw on");
+    loaded_ = true;
+}
+
+void HouseBanner::Show() {
+    if (!loaded_) return;
+    if (mb::Object* o = Build()) o->SetShown(true);
+}
+
+void HouseBanner::Hide() {
+    if (mb::Object* o = canvas_.get()) o->SetShown(false);
+}
+
+bool HouseBanner::IsShown() const {
+    mb::Object* o = canvas_.get();
+    return o && o->Shown();
+}

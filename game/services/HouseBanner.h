@@ -1,0 +1,36 @@
+#pragma once
+#include "engine/core/Ref.h"
+#include "game/services/BannerAd.h"
+
+#include <string>
+
+namespace mb {
+class Object;
+}
+
+// The desktop stand-in's banner: the game's own house advertisement across the top of the
+// screen, on a canvas of its own that is kept across scene loads and drawn above every screen.
+// The network's 320x50 standard size is 960x150 on the 1920x1080 canvas. It does not catch
+// presses, so the controls of the screens stay as they are.
+class HouseBanner : public BannerAd {
+public:
+    HouseBanner(std::string adUnitId, AdSize size, AdPosition position, bool failing);
+    ~HouseBanner() override;
+
+    void LoadAd(const AdRequest& request) override;
+    void Show() override;
+    void Hide() override;
+    bool IsShown() const override;
+
+    static constexpr float canvasUnitsPerDp = 3.0f;
+    static constexpr int sortOrder = 1000;
+
+private:
+    mb::Object* Build();
+
+    std::string adUnitId_;
+    AdSize size_;
+    bool failing_;
+    bool loaded_ = false;
+    mb::Ref<mb::Object> canvas_;
+};
