@@ -50,7 +50,7 @@ def ramp(n, attack, release):
 def band(x, lo=0.0, hi=None, soft=0.25):
     """Band-pass by FFT with smooth edges; the signal is treated as periodic."""
     n = len(x)
-    spec = np.fft.rfft(x)
+    spectrum = np.fft.rfft(x)
     f = np.fft.rfftfreq(n, 1.0 / SR)
     gain = np.ones_like(f)
     if lo > 0:
@@ -60,7 +60,7 @@ def band(x, lo=0.0, hi=None, soft=0.25):
         w = hi * soft
         gain *= np.clip(((hi + w) - f) / (2 * w), 0.0, 1.0)
     gain = 0.5 - 0.5 * np.cos(math.pi * gain)
-    return np.fft.irfft(spec * gain, n)
+    return np.fft.irfft(spectrum * gain, n)
 
 
 # --- instruments -----------------------------------------------------------
@@ -215,11 +215,11 @@ def circular_reverb(data, ir, wet):
     n = data.shape[1]
     out = data.copy()
     mono = data.mean(axis=0)
-    spec = np.fft.rfft(mono)
+    spectrum = np.fft.rfft(mono)
     for ch in range(2):
         padded = np.zeros(n)
         padded[:ir.shape[1]] = ir[ch]
-        out[ch] += wet * np.fft.irfft(spec * np.fft.rfft(padded), n)
+        out[ch] += wet * np.fft.irfft(spectrum * np.fft.rfft(padded), n)
     return out
 
 
@@ -227,8 +227,8 @@ def linear_reverb(sig, ir, wet):
     """Room sound for a one-shot mono clip; the result is longer by the response's length."""
     n = len(sig) + ir.shape[1]
     size = 1 << (n - 1).bit_length()
-    spec = np.fft.rfft(sig, size)
-    tail = np.fft.irfft(spec * np.fft.rfft(ir[0], size), size)[:n]
+    spectrum = np.fft.rfft(sig, size)
+    tail = np.fft.irfft(spectrum * np.fft.rfft(ir[0], size), size)[:n]
     out = np.zeros(n)
     out[:len(sig)] = sig
     return out + wet * tail
