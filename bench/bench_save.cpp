@@ -180,6 +180,44 @@ std::string DeepNesting() {
     return b.U8(11).s;
 }
 
+// Records nested inline in one another to the depth limit, every one of them listed.
+std::string NestedRecords() {
+    const int32_t perChain = NrbfReader::MaxDepth + 1;
+    const int32_t chains = (MiB - 700) / (perChain * 18 + 1); // 5 for its reference, 13 for the record
+    const int32_t n = chains * perChain;
+    Bytes b;
+    b.Header().Container();
+    b.U8(4)
+        .I32(3)
+        .Str("List")
+        .I32(3)
+        .Str("_items")
+        .Str("_size")
+        .Str("_version")
+        .U8(2)
+        .U8(0)
+        .U8(0)
+        .U8(8)
+        .U8(8);
+    b.U8(9).I32(4).I32(n).I32(n);
+    b.U8(16).I32(4).I32(n);
+    for (int32_t i = 0; i < n; ++i)
+        b.U8(9).I32(5 + i);
+    for (int32_t c = 0; c < chains; ++c) {
+        for (int32_t d = 0; d < perChain; ++d) {
+            const int32_t id = 5 + c * perChain + d;
+            if (id == 5) {
+                b.U8(5).I32(5).Str("Save").I32(2).Str("money").Str("n").U8(0).U8(2).U8(8).I32(2);
+            } else {
+                b.U8(1).I32(id).I32(5);
+            }
+            b.I32(d);
+        }
+        b.U8(10);
+    }
+    return b.U8(11).s;
+}
+
 void Hostile(benchmark::State& state, std::string (*make)()) {
     const std::string bytes = make();
     std::size_t peak = 0;
@@ -201,6 +239,7 @@ BENCHMARK_CAPTURE(Hostile, ReadManyTexts, ManyTexts)->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(Hostile, ReadManyMembers, ManyMembers)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Hostile, ReadManyReferences, ManyReferences)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Hostile, ReadDeepNesting, DeepNesting)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Hostile, ReadNestedRecords, NestedRecords)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
