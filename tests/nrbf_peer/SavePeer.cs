@@ -173,14 +173,14 @@ public static class SavePeer {
                     g.saves.Add(s);
                 }
                 for (int a = 4; a < args.Length; a++) {
-                    string spec = args[a];
-                    int index = 0, colon = spec.IndexOf(':'), eq = spec.IndexOf('=');
+                    string assignment = args[a];
+                    int index = 0, colon = assignment.IndexOf(':'), eq = assignment.IndexOf('=');
                     if (colon >= 0 && colon < eq) {
-                        index = int.Parse(spec.Substring(0, colon), Inv);
-                        spec = spec.Substring(colon + 1);
-                        eq = spec.IndexOf('=');
+                        index = int.Parse(assignment.Substring(0, colon), Inv);
+                        assignment = assignment.Substring(colon + 1);
+                        eq = assignment.IndexOf('=');
                     }
-                    Set(g.saves[index], spec.Substring(0, eq), spec.Substring(eq + 1));
+                    Set(g.saves[index], assignment.Substring(0, eq), assignment.Substring(eq + 1));
                 }
                 Write(args[1], g, new BinaryFormatter());
                 return 0;
