@@ -3,6 +3,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/SceneFile.h"
 #include "game/flow/LoadingSceneScript.h"
+#include "game/flow/Menu.h"
 #include "game/flow/MusicManager.h"
 #include "game/services/AchievementsScreen.h"
 
@@ -13,6 +14,7 @@ void RegisterGameClasses(mb::ClassRegistry& r) {
     // application flow
     r.Register<LoadingSceneScript>("LoadingSceneScript");
     r.Register<MusicManager>("MusicManager");
+    r.Register<Menu>("Menu");
     // platform services
     r.Register<AchievementsScreen>("AchievementsScreen");
     // level play

@@ -1,0 +1,191 @@
+#include "game/flow/Menu.h"
+
+#include "engine/app/AppServices.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneFile.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Image.h"
+#include "game/flow/LoadingSceneScript.h"
+#include "game/flow/MusicManager.h"
+#include "game/flow/TextManager.h"
+#include "game/services/AchievementIds.h"
+#include "game/services/BuildConfig.h"
+#include "game/services/GooglePlay.h"
+#include "game/state/FromRoom.h"
+#include "game/state/Save.h"
+#include "game/state/SaveLoad.h"
+
+namespace {
+
+constexpr float kFadeSeconds = 0.5f;
+
+void SetText(const mb::Ref<mb::Text>& label, std::string_view key) {
+    if (mb::Text* t = label.get()) t->text = TextManager::GetText(key);
+}
+
+void Show(const mb::Ref<mb::Object>& o, bool shown) {
+    if (mb::Object* p = o.get()) p->SetShown(shown);
+}
+
+} // namespace
+
+void Menu::OnCreate() {
+    if (mb::Object* holder = FindByName("MusicManager"))
+        if (auto* music = holder->GetComponent<MusicManager>()) music->PlayMainMusicMusic();
+
+    Save* save = Save::current;
+    if (!save) mb::LogError("Menu: opened without a save record; start the game from its first scene");
+
+    if (FromRoom::fromRoom == -1 && save && !save->firstPlay && save->autoLogIn) GooglePlay::Start();
+    FromRoom::fromRoom = 1;
+    TextManager::LoadLanguage("Menu_" + (save ? save->lang.value_or("") : std::string("en")));
+    SaveLoad::SaveGame();
+
+    if (save && !save->leaf && save->firstPlay && save->autoLogIn) {
+        Show(Question, true);
+        // The question's labels are looked up only now that it is shown.
+        auto label = [this](const char* path, const char* key) {
+            if (mb::Object* o = Find(path))
+                if (auto* t = o->GetComponent<mb::Text>()) t->text = TextManager::GetText(key);
+        };
+        label("Question/Text", "textQuestion");
+        label("Question/Now/Text", "buttonNow");
+        label("Question/Later/Text", "buttonLater");
+    }
+
+    FadeIn();
+    Show(Main, true);
+    Show(About, false);
+    LoadMainMenu();
+}
+
+void Menu::Update() {
+    if (Main && Main->Shown() && mb::Input::Of(engine()).BackKeyDown()) ShowQuit();
+}
+
+void Menu::LoadMainMenu() {
+    SetText(PlayText, "menuPlay");
+    SetText(PotionText, "menuPotion");
+    SetText(ShopText, "menuShop");
+    SetText(SettingsText, "menuSettings");
+    SetText(AchivmentsText, "menuAchivments");
+    SetText(AboutText, "menuAbout");
+}
+
+void Menu::ShowQuit() {
+    Show(quitPopup, true);
+    SetText(quitQuestion, "ExitQuestion");
+    SetText(quitBack, "Back");
+    SetText(quitQuit, "Quit");
+}
+
+void Menu::QuitBack() {
+    Show(quitPopup, false);
+}
+
+void Menu::QuitQuit() {
+    if (auto* app = engine().Get<mb::AppServices>()) app->Quit();
+}
+
+void Menu::FadeIn() {
+    if (mb::Object* fade = Find("Canvas/Fade"))
+        if (auto* image = fade->GetComponent<mb::Image>()) image->CrossFadeAlpha(0, kFadeSeconds, true);
+}
+
+void Menu::FadeOff() {
+    if (mb::Object* fade = Find("Canvas/Fade"))
+        if (auto* image = fade->GetComponent<mb::Image>()) image->CrossFadeAlpha(1, kFadeSeconds, true);
+}
+
+void Menu::ButtonLoadScene(std::string scene) {
+    Save* save = Save::current;
+    if (scene == "MenuPlay" && save && !save->leaf && save->firstPlay) {
+        // The very first Play shows the intro video; the flag is written before the video so a
+        // player who closes the game during it is not shown it again.
+        save->firstPlay = false;
+        SaveLoad::SaveGame();
+        scene = "Video";
+    }
+    FadeOff();
+    auto* loader = FindObjectOfType<LoadingSceneScript>();
+    if (!loader) {
+        mb::LogError("Menu: the scene has no LoadingSceneScript to open '" + scene + "'");
+        return;
+    }
+    loader->LoadScene(scene);
+    StartSequence(loader->AllowLoad());
+}
+
+void Menu::ButtonOpen(std::string section) {
+    if (section == "achivments") {
+        GooglePlay::ShowAhcivmentsUI();
+        return;
+    }
+    StartSequence(ButtonOpenAnim(std::move(section)));
+}
+
+mb::Sequence Menu::ButtonOpenAnim(std::string section) {
+    FadeOff();
+    co_await mb::Wait(kFadeSeconds);
+    FadeIn();
+    Show(Main, false);
+    if (section == "about") Show(About, true);
+}
+
+void Menu::ButtonBack(std::string section) {
+    StartSequence(ButtonBackAnim(std::move(section)));
+}
+
+mb::Sequence Menu::ButtonBackAnim(std::string section) {
+    FadeOff();
+    co_await mb::Wait(kFadeSeconds);
+    FadeIn();
+    if (section == "about") Show(About, false);
+    Show(Main, true);
+}
+
+void Menu::ButtonOpenWeb() {
+    GooglePlay::UnlockAchivment(AchievementIds::ACH_OPEN_WEB);
+    if (auto* app = engine().Get<mb::AppServices>()) app->OpenURL(BuildConfig::Website());
+}
+
+void Menu::ButtonQuestionNow() {
+    GooglePlay::Start();
+    if (Save* save = Save::current) save->autoLogIn = true;
+    SaveLoad::SaveGame();
+    Show(Question, false);
+}
+
+void Menu::ButtonQuestionLater() {
+    if (Save* save = Save::current) save->autoLogIn = false;
+    SaveLoad::SaveGame();
+    Show(Question, false);
+}
+
+void Menu::Describe(mb::ClassBuilder<Menu>& c) {
+    c.Doc("the main menu: section controls, first-play sign-in question, about panel, quit question")
+        .Field("Main", &Menu::Main, "the panel with the section controls")
+        .Field("About", &Menu::About, "the about panel, hidden until opened")
+        .Field("Question", &Menu::Question, "the first-play sign-in question (root object \"Question\")")
+        .Field("PlayText", &Menu::PlayText, "label of the Play control")
+        .Field("PotionText", &Menu::PotionText, "label of the potion workshop control")
+        .Field("ShopText", &Menu::ShopText, "label of the shop control")
+        .Field("SettingsText", &Menu::SettingsText, "label of the settings control")
+        .Field("AchivmentsText", &Menu::AchivmentsText, "label of the achievements control")
+        .Field("AboutText", &Menu::AboutText, "label of the about control")
+        .Field("quitPopup", &Menu::quitPopup, "the quit question, shown by the back key")
+        .Field("quitQuestion", &Menu::quitQuestion, "the quit question's text")
+        .Field("quitBack", &Menu::quitBack, "label of the stay control")
+        .Field("quitQuit", &Menu::quitQuit, "label of the quit control")
+        .Handler("ButtonLoadScene", &Menu::ButtonLoadScene)
+        .Handler("FadeIn", &Menu::FadeIn)
+        .Handler("FadeOff", &Menu::FadeOff)
+        .Handler("ButtonOpen", &Menu::ButtonOpen)
+        .Handler("ButtonBack", &Menu::ButtonBack)
+        .Handler("ButtonOpenWeb", &Menu::ButtonOpenWeb)
+        .Handler("ButtonQuestionLater", &Menu::ButtonQuestionLater)
+        .Handler("ButtonQuestionNow", &Menu::ButtonQuestionNow)
+        .Handler("QuitBack", &Menu::QuitBack)
+        .Handler("QuitQuit", &Menu::QuitQuit);
+}
