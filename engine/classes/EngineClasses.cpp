@@ -1,13 +1,21 @@
 #include "engine/classes/EngineClasses.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneFile.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DemoSpinner.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
+#include "engine/video/VideoPlayer.h"
 
 namespace mb {
 
@@ -21,7 +29,15 @@ void RegisterEngineClasses(ClassRegistry& r) {
     r.Register<Slider>("Slider");
     r.Register<Button>("Button");
     // rendering
+    r.Register<MeshRenderer>("MeshRenderer");
+    r.Register<Camera>("Camera");
+    r.Register<Light>("Light");
+    r.Register<SpriteRenderer>("SpriteRenderer");
+    r.Register<Animator>("Animator");
+    r.Register<DemoSpinner>("DemoSpinner");
     // audio and video
+    r.Register<AudioSource>("AudioSource");
+    r.Register<VideoPlayer>("VideoPlayer");
     // physics
 }
 

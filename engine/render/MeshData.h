@@ -1,0 +1,56 @@
+#pragma once
+#include "engine/core/Math.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mb {
+
+class AssetStore;
+
+// Triangles on the CPU: the built-in shapes and mesh files, ready for any renderer.
+//
+// Built-in shapes, all centred on the origin: "box" 1x1x1; "sphere" diameter 1; "capsule" and
+// "cylinder" radius 0.5, height 2 along y; "cone" base radius 0.5 at y = -0.5, tip at y = 0.5;
+// "plane" 1x1 in the x-z plane facing +y.
+//
+// Mesh files are assets/models/NAME.json (the `mesh` field names them without ".json"):
+//   {"mossbrewMesh": 1,
+//    "positions": [x, y, z, ...],          required, three numbers per vertex
+//    "indices":   [a, b, c, ...],          required, three per triangle, counter-clockwise front
+//    "normals":   [x, y, z, ...],          optional, one per vertex; smooth normals when absent
+//    "uvs":       [u, v, ...],             optional, one per vertex, v up; zero when absent
+//    "colors":    [r, g, b, ...]}          optional, 0..1, one per vertex, times the material colour
+// Any tool that writes JSON can write them; the loader checks every count and index.
+struct MeshData {
+    std::vector<float> positions; // 3 per vertex
+    std::vector<float> normals;   // 3 per vertex
+    std::vector<float> uvs;       // 2 per vertex
+    std::vector<float> colors;    // 3 per vertex (white unless the file gives them)
+    std::vector<uint32_t> indices;
+
+    size_t VertexCount() const { return positions.size() / 3; }
+
+    static MeshData Box();
+    static MeshData Sphere(int slices = 24, int stacks = 16);
+    static MeshData Capsule(int slices = 24, int stacks = 8);
+    static MeshData Cylinder(int slices = 24);
+    static MeshData Cone(int slices = 24);
+    static MeshData Plane();
+
+    static bool IsBuiltIn(const std::string& name);
+    // A built-in shape or the mesh file of that name; nullopt with the reason in `error`.
+    static std::optional<MeshData> Named(const AssetStore& assets, const std::string& name,
+                                         std::string& error);
+    // Parses a mesh file's text.
+    static std::optional<MeshData> FromJson(const std::string& text, std::string& error);
+
+private:
+    uint32_t AddVertex(Vec3 p, Vec3 n, Vec2 uv);
+    void FillWhite();
+    void ComputeSmoothNormals();
+};
+
+} // namespace mb

@@ -1,0 +1,55 @@
+#include "engine/render/PictureSize.h"
+
+#include "engine/core/AssetStore.h"
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+namespace mb {
+
+namespace {
+uint32_t BigEndian32(const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+} // namespace
+
+std::optional<PixelSize> PictureSize::FromPngHeader(const unsigned char* b, size_t size) {
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    // The signature, then the IHDR chunk: length, "IHDR", width, height (big-endian).
+    if (size < 24 || std::memcmp(b, signature, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    uint32_t w = BigEndian32(b + 16), h = BigEndian32(b + 20);
+    // PNG limits dimensions to 2^31-1; zero is invalid.
+    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return std::nullopt;
+    return PixelSize{static_cast<int>(w), static_cast<int>(h)};
+}
+
+std::optional<PixelSize> PictureSize::Of(const AssetStore& assets, const std::string& picture,
+                                         std::string* error) {
+    static std::mutex mutex;
+    static std::map<std::string, std::optional<PixelSize>> cache;
+    if (picture.empty() || picture.find("..") != std::string::npos) {
+        if (error) *error = "'" + picture + "' is not a picture name";
+        return std::nullopt;
+    }
+    std::string path = assets.PathOf("textures/" + picture + ".png");
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = cache.find(path); it != cache.end()) {
+            if (!it->second && error) *error = "textures/" + picture + ".png is missing or not a PNG";
+            return it->second;
+        }
+    }
+    unsigned char head[24] = {};
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    auto size = in ? FromPngHeader(head, sizeof head) : std::nullopt;
+    if (!size && error) *error = "textures/" + picture + ".png is missing or not a PNG";
+    std::lock_guard lock(mutex);
+    cache[path] = size;
+    return size;
+}
+
+} // namespace mb
