@@ -2,6 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/SceneFile.h"
+#include "game/flow/Intro.h"
 #include "game/flow/LoadingSceneScript.h"
 #include "game/flow/Menu.h"
 #include "game/flow/MusicManager.h"
@@ -12,6 +13,7 @@
 void RegisterGameClasses(mb::ClassRegistry& r) {
     (void)r;
     // application flow
+    r.Register<Intro>("Intro");
     r.Register<LoadingSceneScript>("LoadingSceneScript");
     r.Register<MusicManager>("MusicManager");
     r.Register<Menu>("Menu");
