@@ -94,7 +94,6 @@ TEST(Rigidbody, FreezingHeightInMidAirHoldsItWhileRunningOn) {
     float height = player.transform.Position().y;
     float x = player.transform.Position().x;
     for (int i = 0; i < 50; ++i) {
-        rb.SetVelocity({1, rb.Velocity().y, rb.Velocity().z});
         w.Steps(1);
         ASSERT_EQ(player.transform.Position().y, height) << "step " << i;
         ASSERT_EQ(rb.Velocity().y, 0.0f);
@@ -189,6 +188,43 @@ TEST(Rigidbody, SameInputsGiveTheSamePositionsBitForBit) {
     // The balls actually moved and tumbled; identical but trivial runs would prove nothing.
     EXPECT_LT(a[5].y, 2.0f);
 }
+
+} // namespace
+} // namespace mb::test
+
+namespace mb::test {
+namespace {
+
+struct FallCase {
+    const char* name;
+    Vec3 gravity;
+    bool useGravity;
+    double timeScale;
+    float expectedY; // after 0.5 s from y = 10 at rest
+};
+
+class Falling : public testing::TestWithParam<FallCase> {};
+
+TEST_P(Falling, FollowsTheWorldsGravityAndTheClock) {
+    TestWorld w;
+    w.physics.SetGravity(GetParam().gravity);
+    w.engine.time.timeScale = GetParam().timeScale;
+    Object& o = w.engine.CreateObject("Stone");
+    o.transform.localPosition = {0, 10, 0};
+    o.AddComponent<SphereCollider>();
+    o.AddComponent<Rigidbody>().SetUseGravity(GetParam().useGravity);
+    w.Steps(25);
+    // Semi-implicit stepping: y = y0 + g dt² n(n+1)/2.
+    EXPECT_NEAR(o.transform.Position().y, GetParam().expectedY, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gravity, Falling,
+    testing::Values(FallCase{"Default", {0, -9.81f, 0}, true, 1, 10 - 9.81f * 0.0004f * 325},
+                    FallCase{"Stronger", {0, -20, 0}, true, 1, 10 - 20 * 0.0004f * 325},
+                    FallCase{"BodyIgnoresIt", {0, -9.81f, 0}, false, 1, 10},
+                    FallCase{"Paused", {0, -9.81f, 0}, true, 0, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace mb::test

@@ -55,6 +55,18 @@ TEST(Trigger, ADisabledColliderReportsNothingUntilEnabledAgain) {
     EXPECT_EQ(w.log, (Log{"Coin<Player", "Player<Coin"}));
 }
 
+TEST(Trigger, SwitchingAVolumeOffAndOnInsideIsAFreshEntry) {
+    CoinRun w;
+    w.Steps(22);
+    Body(w.player).SetVelocity({0, 0, 0});
+    ASSERT_EQ(w.log.size(), 2u);
+    auto* volume = w.coin.GetComponent<BoxCollider>();
+    volume->SetEnabled(false);
+    volume->SetEnabled(true);
+    w.Steps(1);
+    EXPECT_EQ(w.log.size(), 4u);
+}
+
 TEST(Trigger, AColliderDisabledByTheCallbackStopsItsReports) {
     CoinRun w;
     // The coin turns its volume off when taken, before the player hears of it.
