@@ -2,10 +2,12 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/SceneFile.h"
+#include "game/flow/EndVideo.h"
 #include "game/flow/Intro.h"
 #include "game/flow/LoadingSceneScript.h"
 #include "game/flow/Menu.h"
 #include "game/flow/MusicManager.h"
+#include "game/flow/Video.h"
 #include "game/services/AchievementsScreen.h"
 
 // The one list of the game's classes, by subsystem. Keep renamed types as aliases
@@ -17,6 +19,8 @@ void RegisterGameClasses(mb::ClassRegistry& r) {
     r.Register<LoadingSceneScript>("LoadingSceneScript");
     r.Register<MusicManager>("MusicManager");
     r.Register<Menu>("Menu");
+    r.Register<Video>("Video");
+    r.Register<EndVideo>("EndVideo");
     // platform services
     r.Register<AchievementsScreen>("AchievementsScreen");
     // level play
