@@ -8,6 +8,7 @@
 #include "game/flow/Menu.h"
 #include "game/flow/MusicManager.h"
 #include "game/flow/Video.h"
+#include "game/menus/MenuPlay.h"
 #include "game/services/AchievementsScreen.h"
 
 // The one list of the game's classes, by subsystem. Keep renamed types as aliases
@@ -25,4 +26,5 @@ void RegisterGameClasses(mb::ClassRegistry& r) {
     r.Register<AchievementsScreen>("AchievementsScreen");
     // level play
     // menus
+    r.Register<MenuPlay>("MenuPlay");
 }

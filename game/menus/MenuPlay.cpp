@@ -1,0 +1,255 @@
+#include "game/menus/MenuPlay.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneFile.h"
+#include "engine/input/Input.h"
+#include "game/flow/LoadingSceneScript.h"
+#include "game/flow/TextManager.h"
+#include "game/services/Ads.h"
+#include "game/state/Data.h"
+#include "game/state/FromRoom.h"
+#include "game/state/Save.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr float kFadeSeconds = 0.5f;
+constexpr int kSlotsPerPage = 6;
+constexpr int kPotionPosition = 5;
+
+bool IsShown(const mb::Ref<mb::Object>& o) {
+    return o && o->Shown();
+}
+
+void Show(const mb::Ref<mb::Object>& o, bool shown) {
+    if (mb::Object* p = o.get()) p->SetShown(shown);
+}
+
+} // namespace
+
+int MenuPlay::LevelOfSlot(int slot) {
+    if (slot < 0 || slot >= kSlots) return 0;
+    int page = slot / kSlotsPerPage, position = slot % kSlotsPerPage;
+    if (position == kPotionPosition) return 0;
+    return page * (kSlotsPerPage - 1) + position + 1;
+}
+
+void MenuPlay::OnCreate() {
+    engine().time.timeScale = 1;
+    Ads::EnableBanner();
+    items = Data::getLevelList();
+    TextManager::LoadLanguage("menuPlay_" +
+                              (Save::current ? Save::current->lang.value_or("") : std::string("en")));
+    FadeIn();
+
+    switch (FromRoom::fromRoom) {
+    case 2:
+        Show(Page2, true);
+        break;
+    case 3:
+        Show(Page3, true);
+        break;
+    case 4:
+        Show(Page4, true);
+        break;
+    case 5:
+        Show(Page5, true);
+        break;
+    default:
+        Show(Page1, true);
+        break;
+    }
+    bool first = FromRoom::fromRoom < 2 || FromRoom::fromRoom > 5;
+    Show(ButtonLeft, !first);
+    Show(ButtonRight, FromRoom::fromRoom != 5);
+
+    LoadItemNames();
+    ImageVisibility();
+    SetButtonState();
+}
+
+void MenuPlay::Update() {
+    if (mb::Input::Of(engine()).BackKeyDown()) StartSequence(ButtonBackTime());
+}
+
+std::vector<std::string> MenuPlay::GetLevelNames() const {
+    std::vector<std::string> out;
+    out.reserve(kSlots);
+    for (int slot = 0; slot < kSlots; ++slot) {
+        char key[16];
+        if (int level = LevelOfSlot(slot))
+            std::snprintf(key, sizeof key, "item%02d", level);
+        else
+            std::snprintf(key, sizeof key, "potion%d", slot / kSlotsPerPage + 1);
+        out.push_back(TextManager::GetText(key));
+    }
+    return out;
+}
+
+void MenuPlay::LoadItemNames() {
+    std::vector<std::string> texts = GetLevelNames();
+    for (size_t i = 0; i < names.size() && i < texts.size(); ++i)
+        if (mb::Text* label = names[i].get()) label->text = texts[i];
+}
+
+void MenuPlay::ImageVisibility() {
+    for (size_t i = 0; i < images.size() && i < items.size(); ++i)
+        if (!items[i])
+            if (mb::Image* image = images[i].get()) image->SetEnabled(false);
+}
+
+void MenuPlay::SetButtonState() {
+    bool marked = false;
+    for (size_t i = 0; i < buttons.size() && i < items.size(); ++i) {
+        mb::Object* control = buttons[i].get();
+        mb::Text* label = control ? control->GetComponentInChildren<mb::Text>() : nullptr;
+        if (!label) continue;
+        if (items[i]) {
+            label->text = TextManager::GetText("Completed");
+            label->color = white;
+        } else if (!marked) {
+            label->text = TextManager::GetText("Play");
+            label->color = blue;
+            marked = true;
+        } else {
+            label->text = TextManager::GetText("Locked");
+            label->color = grey;
+        }
+    }
+}
+
+void MenuPlay::FadeIn() {
+    if (mb::Object* fade = Find("Canvas/Fade"))
+        if (auto* image = fade->GetComponent<mb::Image>()) image->CrossFadeAlpha(0, kFadeSeconds, true);
+    clickedButton = false;
+}
+
+void MenuPlay::FadeOut() {
+    if (mb::Object* fade = Find("Canvas/Fade"))
+        if (auto* image = fade->GetComponent<mb::Image>()) image->CrossFadeAlpha(1, kFadeSeconds, true);
+}
+
+void MenuPlay::ButtonNextPage() {
+    StartSequence(ButtonNextPageTime());
+}
+
+mb::Sequence MenuPlay::ButtonNextPageTime() {
+    if (IsShown(Page5) || clickedButton) co_return;
+    clickedButton = true;
+    FadeOut();
+    co_await mb::Wait(kFadeSeconds);
+    if (IsShown(Page1)) {
+        Show(Page1, false);
+        Show(Page2, true);
+        Show(ButtonLeft, true);
+    } else if (IsShown(Page2)) {
+        Show(Page2, false);
+        Show(Page3, true);
+    } else if (IsShown(Page3)) {
+        Show(Page3, false);
+        Show(Page4, true);
+    } else if (IsShown(Page4)) {
+        Show(Page4, false);
+        Show(Page5, true);
+        Show(ButtonRight, false);
+    }
+    FadeIn();
+}
+
+void MenuPlay::ButtonPrevPage() {
+    StartSequence(ButtonPrevPageTime());
+}
+
+mb::Sequence MenuPlay::ButtonPrevPageTime() {
+    if (IsShown(Page1) || clickedButton) co_return;
+    clickedButton = true;
+    FadeOut();
+    co_await mb::Wait(kFadeSeconds);
+    if (IsShown(Page5)) {
+        Show(Page5, false);
+        Show(Page4, true);
+        Show(ButtonRight, true);
+    } else if (IsShown(Page4)) {
+        Show(Page4, false);
+        Show(Page3, true);
+    } else if (IsShown(Page3)) {
+        Show(Page3, false);
+        Show(Page2, true);
+    } else if (IsShown(Page2)) {
+        Show(Page2, false);
+        Show(Page1, true);
+        Show(ButtonLeft, false);
+    }
+    FadeIn();
+}
+
+void MenuPlay::LoadLevel(int num) {
+    if (num < 0 || num >= kSlots) {
+        mb::LogError("MenuPlay: LoadLevel bound with slot " + std::to_string(num) + ", which is not 0-29");
+        return;
+    }
+    if (num != 0 && !items[num] && !items[num - 1]) return;
+    int level = LevelOfSlot(num);
+    if (level == 0) {
+        mb::LogError("MenuPlay: LoadLevel bound to potion slot " + std::to_string(num) +
+                     ", which has no level");
+        return;
+    }
+    auto* loader = FindObjectOfType<LoadingSceneScript>();
+    if (!loader) {
+        mb::LogError("MenuPlay: the scene has no LoadingSceneScript to open a level");
+        return;
+    }
+    loader->LoadScene("Level" + std::to_string(level));
+    StartSequence(loader->AllowLoad());
+}
+
+void MenuPlay::LoadScene(std::string scene) {
+    StartSequence(Load(std::move(scene)));
+}
+
+mb::Sequence MenuPlay::Load(std::string scene) {
+    if (auto* loader = FindObjectOfType<LoadingSceneScript>()) loader->LoadScene(scene);
+    FadeOut();
+    co_await mb::Wait(kFadeSeconds);
+    if (auto* loader = FindObjectOfType<LoadingSceneScript>()) StartSequence(loader->AllowLoad());
+}
+
+void MenuPlay::ButtonBack() {
+    StartSequence(ButtonBackTime());
+}
+
+mb::Sequence MenuPlay::ButtonBackTime() {
+    FadeOut();
+    co_await mb::Wait(kFadeSeconds);
+    if (auto* loader = FindObjectOfType<LoadingSceneScript>()) {
+        loader->LoadScene("Menu");
+        StartSequence(loader->AllowLoad());
+    }
+}
+
+void MenuPlay::Describe(mb::ClassBuilder<MenuPlay>& c) {
+    c.Doc("level selection: five pages of five levels and their potion, with slot states and page turns")
+        .Field("Page1", &MenuPlay::Page1, "page of levels 1-5 and potion 1")
+        .Field("Page2", &MenuPlay::Page2, "page of levels 6-10 and potion 2")
+        .Field("Page3", &MenuPlay::Page3, "page of levels 11-15 and potion 3")
+        .Field("Page4", &MenuPlay::Page4, "page of levels 16-20 and potion 4")
+        .Field("Page5", &MenuPlay::Page5, "page of levels 21-25 and potion 5")
+        .Field("ButtonLeft", &MenuPlay::ButtonLeft, "the previous-page arrow")
+        .Field("ButtonRight", &MenuPlay::ButtonRight, "the next-page arrow")
+        .Field("images", &MenuPlay::images, "each slot's picture, in slot order; hidden until collected")
+        .Field("names", &MenuPlay::names, "each slot's name label, in slot order")
+        .Field("buttons", &MenuPlay::buttons, "each slot's control, carrying its state label, in slot order")
+        .Field("white", &MenuPlay::white, "label colour of completed slots")
+        .Field("blue", &MenuPlay::blue, "label colour of the slot to play next")
+        .Field("grey", &MenuPlay::grey, "label colour of locked slots")
+        .Handler("ButtonBack", &MenuPlay::ButtonBack)
+        .Handler("ButtonNextPage", &MenuPlay::ButtonNextPage)
+        .Handler("ButtonPrevPage", &MenuPlay::ButtonPrevPage)
+        .Handler("LoadLevel", &MenuPlay::LoadLevel)
+        .Handler("LoadScene", &MenuPlay::LoadScene)
+        .Handler("FadeIn", &MenuPlay::FadeIn)
+        .Handler("FadeOut", &MenuPlay::FadeOut);
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Registry.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+// Level selection: five pages of six slots, five levels and the potion brewed from their
+// ingredients. Each slot shows its name, its picture once collected or brewed, and whether it is
+// completed, locked or the next thing to play. The screen only reads progress; it never changes
+// the save record.
+class MenuPlay : public mb::Behaviour {
+public:
+    static constexpr int kSlots = 30;
+
+    mb::Ref<mb::Object> Page1;
+    mb::Ref<mb::Object> Page2;
+    mb::Ref<mb::Object> Page3;
+    mb::Ref<mb::Object> Page4;
+    mb::Ref<mb::Object> Page5;
+    mb::Ref<mb::Object> ButtonLeft;
+    mb::Ref<mb::Object> ButtonRight;
+    // Per slot, in slot order; a shorter list covers only the first slots.
+    std::vector<mb::Ref<mb::Image>> images;
+    std::vector<mb::Ref<mb::Text>> names;
+    std::vector<mb::Ref<mb::Object>> buttons;
+    mb::Color white = mb::Color::White();
+    mb::Color blue{0.2f, 0.45f, 0.95f, 1};
+    mb::Color grey{0.55f, 0.55f, 0.55f, 1};
+    // A page turn is under way.
+    bool clickedButton = false;
+    // The level list as it was when the screen opened.
+    std::array<bool, kSlots> items{};
+
+    void OnCreate() override;
+    void Update() override;
+
+    void ButtonBack();
+    void ButtonNextPage();
+    void ButtonPrevPage();
+    void LoadLevel(int num);
+    void LoadScene(std::string scene);
+    void FadeIn();
+    void FadeOut();
+    void LoadItemNames();
+    void ImageVisibility();
+    void SetButtonState();
+    std::vector<std::string> GetLevelNames() const;
+
+    // The level a slot opens: 1-25, or 0 for a potion slot or an index outside the list.
+    static int LevelOfSlot(int slot);
+
+    static void Describe(mb::ClassBuilder<MenuPlay>& c);
+
+private:
+    mb::Sequence ButtonBackTime();
+    mb::Sequence ButtonNextPageTime();
+    mb::Sequence ButtonPrevPageTime();
+    mb::Sequence Load(std::string scene);
+};
