@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneFile.h"
+#include "engine/physics/PhysicsClasses.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DemoSpinner.h"
@@ -39,6 +40,7 @@ void RegisterEngineClasses(ClassRegistry& r) {
     r.Register<AudioSource>("AudioSource");
     r.Register<VideoPlayer>("VideoPlayer");
     // physics
+    RegisterPhysicsClasses(r);
 }
 
 } // namespace mb

@@ -149,8 +149,8 @@ bool Engine::ActivateParsed(const std::string& name, const std::string& file, co
         root->UpdateActivation(true);
     }
     RunPendingCreates();
-    for (auto& s : subsystems_)
-        s->SceneActivated(*active_);
+    for (size_t i = 0; i < subsystems_.size(); ++i) // by index: one may be added on demand
+        subsystems_[i]->SceneActivated(*active_);
     return true;
 }
 
@@ -365,8 +365,8 @@ void Engine::Frame(double realDelta) {
     time.deltaTime = realDelta * time.timeScale;
     time.time += time.deltaTime;
 
-    for (auto& s : subsystems_)
-        s->BeginFrame();
+    for (size_t i = 0; i < subsystems_.size(); ++i) // by index: one may be added on demand
+        subsystems_[i]->BeginFrame();
     mainThread.Drain();
     ProcessLoads();
     RunPendingCreates();
@@ -381,8 +381,8 @@ void Engine::Frame(double realDelta) {
             auto snapshot = activeComponents_;
             for (Component* c : snapshot)
                 if (c->IsActive()) c->FixedUpdate();
-            for (auto& s : subsystems_)
-                s->FixedStep(time.fixedDeltaTime);
+            for (size_t i = 0; i < subsystems_.size(); ++i) // by index: one may be added on demand
+                subsystems_[i]->FixedStep(time.fixedDeltaTime);
             ++steps;
         }
         // A frame too long to catch up on drops the rest instead of spiralling.
@@ -394,8 +394,8 @@ void Engine::Frame(double realDelta) {
     for (Component* c : snapshot)
         if (c->IsActive()) c->Update();
     ResumeSequences();
-    for (auto& s : subsystems_)
-        s->EndFrame();
+    for (size_t i = 0; i < subsystems_.size(); ++i) // by index: one may be added on demand
+        subsystems_[i]->EndFrame();
     FlushDestroyed();
 
     frameTimes_.push_back(
