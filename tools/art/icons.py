@@ -447,7 +447,7 @@ def item20_crystal(p):
 
 
 def item21_eye(p):
-    p.fill(p.stroke(bezier((190, 178), (214, 200), (226, 218), (240, 236), 10), 16), "rose")
+    p.fill(p.stroke(bezier((186, 176), (204, 192), (214, 204), (224, 218), 10), 16), "rose")
     ball = p.ellipse(124, 122, 98)
     p.fill(ball, p.radial(96, 92, 150, "white", mix("lavender", "rose", 0.4)))
     rng = random.Random(21)

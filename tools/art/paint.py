@@ -166,17 +166,20 @@ class Painter:
         return self._grid
 
     def fill(self, mask, paint, alpha=1.0):
-        """Composite a colour or an RGBA image through a mask."""
+        """Composite a colour or an RGBA image through a mask (only over the mask's bounding box)."""
+        box = mask.getbbox()
+        if not box:
+            return
+        m = mask.crop(box)
         if isinstance(paint, Image.Image):
-            layer = paint.copy()
+            layer = paint.crop(box)
         else:
-            layer = Image.new("RGBA", (self.W, self.H), to_rgba(paint))
-        a = layer.getchannel("A")
-        a = ImageChops.multiply(a, mask)
+            layer = Image.new("RGBA", m.size, to_rgba(paint))
+        a = ImageChops.multiply(layer.getchannel("A"), m)
         if alpha < 1.0:
             a = a.point(lambda v: int(v * alpha))
         layer.putalpha(a)
-        self.img.alpha_composite(layer)
+        self.img.alpha_composite(layer, dest=box[:2])
 
     def gradient_image(self, t, c0, c1):
         """RGBA image from a 0..1 field t lerping c0 -> c1."""
