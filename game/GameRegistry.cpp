@@ -8,6 +8,20 @@
 #include "game/flow/Menu.h"
 #include "game/flow/MusicManager.h"
 #include "game/flow/Video.h"
+#include "game/level/Bullet.h"
+#include "game/level/CameraFollow.h"
+#include "game/level/Coin.h"
+#include "game/level/CoinsManager.h"
+#include "game/level/Enemy.h"
+#include "game/level/Finish.h"
+#include "game/level/IngredientAnimation.h"
+#include "game/level/MainLight.h"
+#include "game/level/ObstacleFloor.h"
+#include "game/level/Obstacles.h"
+#include "game/level/Parallax.h"
+#include "game/level/Player.h"
+#include "game/level/SpecialCoin.h"
+#include "game/level/Trigger.h"
 #include "game/menus/MenuPlay.h"
 #include "game/services/AchievementsScreen.h"
 
@@ -25,6 +39,20 @@ void RegisterGameClasses(mb::ClassRegistry& r) {
     // platform services
     r.Register<AchievementsScreen>("AchievementsScreen");
     // level play
+    r.Register<Player>("Player");
+    r.Register<Coin>("Coin");
+    r.Register<SpecialCoin>("SpecialCoin");
+    r.Register<CoinsManager>("CoinsManager");
+    r.Register<IngredientAnimation>("IngredientAnimation");
+    r.Register<Enemy>("Enemy");
+    r.Register<Obstacles>("Obstacles");
+    r.Register<ObstacleFloor>("ObstacleFloor");
+    r.Register<Trigger>("Trigger");
+    r.Register<Bullet>("Bullet");
+    r.Register<Finish>("Finish");
+    r.Register<CameraFollow>("CameraFollow");
+    r.Register<Parallax>("Parallax");
+    r.Register<MainLight>("MainLight");
     // menus
     r.Register<MenuPlay>("MenuPlay");
 }

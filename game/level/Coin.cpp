@@ -1,0 +1,46 @@
+#include "game/level/Coin.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneFile.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/flow/MusicManager.h"
+#include "game/level/Bobbing.h"
+#include "game/level/LevelServices.h"
+#include "game/level/Player.h"
+
+void Coin::OnCreate() {
+    pos = transform().Position();
+}
+
+void Coin::Update() {
+    if (animate) transform().SetPosition(BobbedPosition(pos, engine().time.fixedTime, 1, 0.1f));
+}
+
+void Coin::OnTriggerEnter(mb::Object& other) {
+    if (other.Name() != "Player") return;
+    if (auto* player = FindObjectOfType<Player>()) player->coins += value;
+    if (MusicManager* music = LevelServices::Music(*this)) music->PlayCoinSound();
+    animate = false;
+    if (coll) coll->SetEnabled(false);
+    StartSequence(moveTimer());
+}
+
+mb::Sequence Coin::moveTimer() {
+    co_await mb::Wait(0.2);
+    move = false;
+    object().Destroy();
+}
+
+mb::Sequence Coin::Move() {
+    StartSequence(moveTimer());
+    while (move) {
+        transform().localPosition += mb::Vec3{0, 0.02f, 0};
+        co_await mb::Wait(0.01);
+    }
+}
+
+void Coin::Describe(mb::ClassBuilder<Coin>& c) {
+    c.Doc("a coin: adds its value to the heroine's coins once")
+        .Field("value", &Coin::value, "coins added on pick-up (0)")
+        .Field("coll", &Coin::coll, "its trigger volume, switched off on pick-up");
+}

@@ -1,0 +1,53 @@
+#include "game/level/Finish.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneFile.h"
+#include "engine/ui/Text.h"
+#include "game/flow/MusicManager.h"
+#include "game/flow/TextManager.h"
+#include "game/level/IngredientFlags.h"
+#include "game/level/LevelRecord.h"
+#include "game/level/LevelServices.h"
+#include "game/level/Player.h"
+#include "game/services/AchievementIds.h"
+#include "game/services/GooglePlay.h"
+#include "game/state/SaveLoad.h"
+
+void Finish::OnCreate() {
+    if (FinishCanvas) FinishCanvas->SetShown(false);
+}
+
+void Finish::OnTriggerEnter(mb::Object& other) {
+    if (other.Name() != "Player") return;
+    Player* player = other.GetComponent<Player>();
+    if (!player) return;
+    Save& save = LevelRecord::Current();
+    save.mana = player->manaValue;
+    save.money = player->coins;
+    if (MusicManager* music = LevelServices::Music(*this)) music->PlayWinSound();
+    SaveTakenItem(item);
+    if (FinishCanvas) FinishCanvas->SetShown(true);
+    if (FinishText) FinishText->text = TextManager::GetText("FinishText");
+    if (RetryButton) RetryButton->text = TextManager::GetText("ButtonRetry");
+    if (MenuButton) MenuButton->text = TextManager::GetText("ButtonMenu");
+    if (NextLevelButton) NextLevelButton->text = TextManager::GetText("ButtonNextLevel");
+    player->InFinish();
+}
+
+void Finish::SaveTakenItem(std::string takenItem) {
+    if (bool* flag = IngredientFlags::ForItem(LevelRecord::Current(), takenItem)) {
+        *flag = true;
+        if (takenItem == "leaf") GooglePlay::UnlockAchivment(AchievementIds::ACH_LEAF);
+    }
+    SaveLoad::SaveGame();
+}
+
+void Finish::Describe(mb::ClassBuilder<Finish>& c) {
+    c.Doc("the level's finish volume: stores the ingredient, mana and coins")
+        .Field("FinishCanvas", &Finish::FinishCanvas, "the finish screen")
+        .Field("item", &Finish::item, "the level's ingredient name (\"leaf\", \"blue mushroom\", ...)")
+        .Field("FinishText", &Finish::FinishText, "the finish screen's message")
+        .Field("RetryButton", &Finish::RetryButton, "label of the retry button")
+        .Field("MenuButton", &Finish::MenuButton, "label of the menu button")
+        .Field("NextLevelButton", &Finish::NextLevelButton, "label of the next-level button");
+}

@@ -1,0 +1,255 @@
+#!/usr/bin/python3
+"""Builds the level scenes from their compact sources.
+
+    /usr/bin/python3 tools/levels/build_levels.py            # writes the files
+    /usr/bin/python3 tools/levels/build_levels.py --check    # exits 1 if any file would change
+
+Reads assets/levels/LevelN.txt and writes assets/scenes/LevelN.json, plus the shared templates
+assets/templates/Level.json and assets/templates/Bullet.json. Level source lines (x along the
+run, y up; blank lines and '#' comments ignored):
+
+    speed S                 running speed of the heroine (units per second)
+    item NAME...            the ingredient taken at the finish ("leaf", "blue mushroom", ...)
+    page N                  level-selection page to return to
+    backdrop B              backdrop pictures Backdrop{B}_Far / Backdrop{B}_Near
+    ground X0 X1            a stretch of ground, top at 0.95
+    platform X0 X1 TOP      a ledge whose top is at TOP
+    gap X0 X1               a "Fall" volume below the open ground between X0 and X1
+    coin X Y [VALUE]        a coin (value 1 unless given)
+    special X Y NUM         a special coin present while fewer than NUM special coins are held
+    enemy X                 a grumpy toadstool standing on the ground, with its contact volume
+    obstacle X              a thorny stump on the ground, with its contact volume
+    floor X0 X1             a poison bog on the ground: a deadly floor volume
+    tree X [Z]              scenery
+    finish X                the finish volume, with the level's ingredient bobbing after it
+"""
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from models import (bog_model, coin_model, colour, enemy_model, ingredient_model, mesh, obj,  # noqa: E402
+                    obstacle_model, special_coin_model)
+from template import bullet_template, level_template  # noqa: E402
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+GROUND_TOP = 0.95
+INGREDIENT_PICTURES = {"leaf": "Item01", "blue mushroom": "Item02", "bone": "Item03", "daisy": "Item04",
+                       "mistletoe": "Item05"}
+
+
+class LevelError(Exception):
+    pass
+
+
+def parse(path):
+    level = {"speed": 3.5, "item": "", "page": 1, "backdrop": 1, "ground": [], "platform": [], "gap": [],
+             "coin": [], "special": [], "enemy": [], "obstacle": [], "floor": [], "tree": [], "finish": None}
+    with open(path, encoding="utf-8") as f:
+        for number, raw in enumerate(f, 1):
+            line = raw.split("#", 1)[0].strip()
+            if not line:
+                continue
+            word, *rest = line.split()
+            where = "%s:%d" % (os.path.relpath(path, ROOT), number)
+            try:
+                if word == "item":
+                    level["item"] = " ".join(rest)
+                    continue
+                nums = [float(v) for v in rest]
+            except ValueError:
+                raise LevelError("%s: numbers expected after '%s'" % (where, word))
+            shapes = {"speed": (1, 1), "page": (1, 1), "backdrop": (1, 1), "ground": (2, 2), "platform": (3, 3),
+                      "gap": (2, 2), "coin": (2, 3), "special": (3, 3), "enemy": (1, 1), "obstacle": (1, 1),
+                      "floor": (2, 2), "tree": (1, 2), "finish": (1, 1)}
+            if word not in shapes:
+                raise LevelError("%s: unknown line '%s'" % (where, word))
+            lo, hi = shapes[word]
+            if not lo <= len(nums) <= hi:
+                raise LevelError("%s: '%s' takes %d to %d numbers" % (where, word, lo, hi))
+            if word in ("speed", "page", "backdrop"):
+                level[word] = nums[0]
+            elif word == "finish":
+                level["finish"] = nums[0]
+            else:
+                level[word].append(nums)
+    if level["finish"] is None:
+        raise LevelError("%s: no finish line" % os.path.relpath(path, ROOT))
+    return level
+
+
+def box(size, layer, trigger=False, center=None):
+    c = {"type": "BoxCollider", "size": [round(v, 4) for v in size], "layer": layer}
+    if trigger:
+        c["isTrigger"] = True
+    if center:
+        c["center"] = center
+    return c
+
+
+def ground_piece(name, x0, x1, top, thick, ledge=False):
+    w = x1 - x0
+    kids = [
+        mesh("Earth", "box", "wood" if ledge else "bark", pos=[0, 0, 0], scale=[w, thick, 4]),
+        mesh("Grass", "box", "moss_light", pos=[0, thick / 2 - 0.05, 0], scale=[w + 0.04, 0.14, 4.04]),
+        mesh("Lip", "box", "moss", pos=[0, thick / 2 - 0.14, -2.0], scale=[w + 0.06, 0.12, 0.1], shadows=False),
+    ]
+    if not ledge:
+        for i in range(int(w // 3)):
+            x = -w / 2 + 1.5 + i * 3 + (i % 2) * 0.4
+            kids.append(mesh("Tuft%d" % (i + 1), "cone", "leaf_bright" if i % 2 else "moss_light",
+                             pos=[x, thick / 2 + 0.1, 1.4 + (i % 3) * 0.5], scale=[0.18, 0.22, 0.18], shadows=False))
+    return obj(name, pos=[(x0 + x1) / 2, top - thick / 2, 1.0],
+               components=[box([w, thick, 4], "Ground")], children=kids)
+
+
+def tree(name, x, z):
+    return obj(name, pos=[x, GROUND_TOP, z], children=[
+        mesh("Trunk", "cylinder", "bark", pos=[0, 1.3, 0], scale=[0.45, 1.3, 0.45]),
+        mesh("Crown", "sphere", "moss", pos=[0, 3.1, 0], scale=[2.4, 2.0, 2.2]),
+        mesh("Crown2", "sphere", "moss_light", pos=[-0.5, 3.6, -0.4], scale=[1.4, 1.2, 1.3]),
+        mesh("Mushroom", "sphere", "honey", pos=[0.5, 0.15, -0.4], scale=[0.35, 0.2, 0.35]),
+    ])
+
+
+def finish_object(x, item):
+    base = "Finish"
+    return obj(base, pos=[x, GROUND_TOP, 0], components=[
+        box([1.0, 5.0, 3.0], "Default", trigger=True, center=[0, 2.5, 0]),
+        {"type": "Finish", "FinishCanvas": "PlayerUI/Finish", "item": item,
+         "FinishText": "PlayerUI/Finish/Background/Text",
+         "RetryButton": "PlayerUI/Finish/Background/Retry/Text",
+         "MenuButton": "PlayerUI/Finish/Background/Menu/Text",
+         "NextLevelButton": "PlayerUI/Finish/Background/NextLevel/Text"},
+    ], children=[
+        mesh("PostL", "cylinder", "wood", pos=[-0.2, 1.4, 1.6], scale=[0.18, 1.4, 0.18]),
+        mesh("PostR", "cylinder", "wood", pos=[-0.2, 1.4, -1.3], scale=[0.18, 1.4, 0.18]),
+        mesh("Banner", "box", "berry", pos=[-0.2, 2.7, 0.15], scale=[0.08, 0.5, 3.0]),
+        mesh("BannerTrim", "box", "honey", pos=[-0.2, 2.42, 0.15], scale=[0.1, 0.08, 3.0]),
+        mesh("Pedestal", "cylinder", "wood_light", pos=[2.2, 0.35, 0], scale=[0.8, 0.35, 0.8]),
+        mesh("PedestalTop", "cylinder", "moss_light", pos=[2.2, 0.72, 0], scale=[0.85, 0.04, 0.85]),
+        obj("Ingredient", pos=[2.2, 1.6, 0], rot=[0, 0, 0], scale=[1.6, 1.6, 1.6],
+            components=[{"type": "IngredientAnimation", "amplitude": 0.15, "cons": 0.8}],
+            children=ingredient_model(item) + [obj("Shine", pos=[0, 0, -0.6], components=[
+                {"type": "Light", "lightType": "Point", "color": colour("honey_light"), "intensity": 2,
+                 "range": 3}])]),
+    ])
+
+
+def build_scene(name, level):
+    objects = []
+    coins, specials, hazards, world, fall = [], [], [], [], []
+    for i, (x0, x1) in enumerate(level["ground"], 1):
+        world.append(ground_piece("Ground%d" % i, x0, x1, GROUND_TOP, 1.0))
+    for i, (x0, x1, top) in enumerate(level["platform"], 1):
+        world.append(ground_piece("Ledge%d" % i, x0, x1, top, 0.4, ledge=True))
+    for i, (x0, x1) in enumerate(level["gap"], 1):
+        w = x1 - x0 - 0.6
+        fall.append(obj("Fall", pos=[(x0 + x1) / 2, -0.3, 0],
+                        components=[box([w, 1.2, 3], "Default", trigger=True)]))
+    for i, (x, z, *_) in enumerate([(t[0], t[1] if len(t) > 1 else 6.0) for t in level["tree"]], 1):
+        world.append(tree("Tree%d" % i, x, z))
+    for i, c in enumerate(level["coin"], 1):
+        x, y = c[0], c[1]
+        value = int(c[2]) if len(c) > 2 else 1
+        path = "Coins/Coin%d" % i
+        coins.append(obj("Coin%d" % i, pos=[x, y, 0], components=[
+            box([0.6, 0.6, 1.0], "Pickup", trigger=True),
+            {"type": "Coin", "value": value, "coll": path}], children=coin_model()))
+    for i, (x, y, num) in enumerate(level["special"], 1):
+        path = "SpecialCoins/Special%d" % i
+        specials.append(obj("Special%d" % i, pos=[x, y, 0], scale=[1.3, 1.3, 1.3], components=[
+            box([0.6, 0.6, 0.8], "Pickup", trigger=True),
+            {"type": "SpecialCoin", "coll": path, "numToHide": int(num)}], children=special_coin_model()))
+    for i, (x,) in enumerate(level["enemy"], 1):
+        path = "Hazards/Enemy%d" % i
+        hazards.append(obj("Enemy%d" % i, pos=[x, GROUND_TOP, 0], rot=[0, 180, 0], components=[
+            box([0.9, 1.1, 0.9], "Hazard", trigger=True, center=[0, 0.55, 0]),
+            {"type": "Enemy", "mesh": path + "/Cap", "coll": path, "trigger": path + "/Trigger"},
+        ], children=enemy_model() + [obj("Trigger", components=[
+            box([1.0, 1.35, 1.4], "Hazard", trigger=True, center=[0, 0.675, 0]),
+            {"type": "Trigger", "enemy": path}])]))
+    for i, (x,) in enumerate(level["obstacle"], 1):
+        path = "Hazards/Obstacle%d" % i
+        hazards.append(obj("Obstacle%d" % i, pos=[x, GROUND_TOP, 0], components=[
+            box([0.7, 0.7, 0.7], "Hazard", trigger=True, center=[0, 0.35, 0]),
+            {"type": "Obstacles", "mesh": path + "/Stump", "coll": path, "trigger": path + "/Trigger"},
+        ], children=obstacle_model() + [obj("Trigger", components=[
+            box([0.8, 0.75, 1.4], "Hazard", trigger=True, center=[0, 0.375, 0]),
+            {"type": "Trigger", "obstacles": path}])]))
+    for i, (x0, x1) in enumerate(level["floor"], 1):
+        w = x1 - x0
+        hazards.append(obj("Bog%d" % i, pos=[(x0 + x1) / 2, GROUND_TOP, 0], components=[
+            box([w, 0.3, 3.0], "Hazard", trigger=True, center=[0, 0.1, 0]),
+            {"type": "ObstacleFloor"}], children=bog_model(w)))
+
+    backdrop = int(level["backdrop"])
+    overrides = {
+        "Player": {"Player": {"speed": level["speed"], "toPage": int(level["page"])}},
+        "CoinsManager": {"CoinsManager": {"coins": ["Coins/Coin%d" % i for i in range(1, len(coins) + 1)]}},
+        "BackdropFar": {"SpriteRenderer": {"sprite": "Backdrop%d_Far" % backdrop}},
+        "BackdropFar/Left": {"SpriteRenderer": {"sprite": "Backdrop%d_Far" % backdrop}},
+        "BackdropFar/Right": {"SpriteRenderer": {"sprite": "Backdrop%d_Far" % backdrop}},
+        "BackdropNear": {"SpriteRenderer": {"sprite": "Backdrop%d_Near" % backdrop}},
+        "BackdropNear/Left": {"SpriteRenderer": {"sprite": "Backdrop%d_Near" % backdrop}},
+        "BackdropNear/Right": {"SpriteRenderer": {"sprite": "Backdrop%d_Near" % backdrop}},
+        "PlayerUI/Finish/Background/Ingredient": {"Image": {"sprite": INGREDIENT_PICTURES.get(level["item"],
+                                                                                            "Item01")}},
+    }
+    objects.append({"template": "Level", "overrides": overrides})
+    objects.append(obj("World", children=world))
+    objects.extend(fall)
+    objects.append(obj("Coins", children=coins))
+    objects.append(obj("SpecialCoins", children=specials))
+    objects.append(obj("Hazards", children=hazards))
+    objects.append(finish_object(level["finish"], level["item"]))
+    return {"comment": "Generated from assets/levels/%s.txt by tools/levels/build_levels.py" % name,
+            "objects": objects}
+
+
+def dump(doc):
+    return json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
+
+
+def outputs():
+    files = {
+        os.path.join(ROOT, "assets", "templates", "Level.json"): dump(level_template()),
+        os.path.join(ROOT, "assets", "templates", "Bullet.json"): dump(bullet_template()),
+    }
+    src = os.path.join(ROOT, "assets", "levels")
+    for fname in sorted(os.listdir(src)):
+        if fname.endswith(".txt"):
+            name = fname[:-4]
+            files[os.path.join(ROOT, "assets", "scenes", name + ".json")] = dump(
+                build_scene(name, parse(os.path.join(src, fname))))
+    return files
+
+
+def main(argv):
+    check = "--check" in argv
+    try:
+        files = outputs()
+    except LevelError as e:
+        print("error: %s" % e, file=sys.stderr)
+        return 2
+    stale = []
+    for path, text in files.items():
+        old = None
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as f:
+                old = f.read()
+        if old != text:
+            stale.append(os.path.relpath(path, ROOT))
+            if not check:
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(text)
+    if check and stale:
+        print("out of date (run tools/levels/build_levels.py): " + ", ".join(stale), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

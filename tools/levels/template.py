@@ -1,0 +1,179 @@
+"""The level template, assets/templates/Level.json: everything every level shares.
+
+The heroine with her body, capsule, ground probe and two models; the camera and its follower;
+the main light; the endless backdrop band; the "PlayerUI" canvas with the health and mana bars,
+the two control groups and the pause, death and finish screens; the scene loader and the coin
+manager. A level scene instantiates it and adds its own layout.
+"""
+from models import colour, heroine_flying, heroine_running, obj
+
+START = [0.0, 1.95, 0.0]
+CAMERA_OFFSET = [2.5, 0.1, -3.1]
+DEFAULT_SPEED = 3.5
+
+
+def rect(anchor_min, anchor_max, pivot, pos, size):
+    return {"type": "UIRect", "anchorMin": anchor_min, "anchorMax": anchor_max, "pivot": pivot,
+            "anchoredPosition": pos, "sizeDelta": size}
+
+
+def stretch():
+    return rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0])
+
+
+def label(name, text, pos, size, font=48, col="cream", anchor=(0.5, 0.5), bold=True):
+    return obj(name, components=[rect(list(anchor), list(anchor), [0.5, 0.5], pos, size),
+                                 {"type": "Text", "text": text, "fontSize": font, "color": colour(col),
+                                  "bold": bold, "outline": True}])
+
+
+def button(name, path, call, pos, size=(420, 130), arg=None, shortcut=None, caption="", anchor=(0.5, 0.5)):
+    click = {"call": call}
+    if arg is not None:
+        click["arg"] = arg
+    b = {"type": "Button", "onClick": click, "targetGraphic": path}
+    if shortcut:
+        b["shortcut"] = shortcut
+    return obj(name, components=[rect(list(anchor), list(anchor), [0.5, 0.5], list(pos), list(size)),
+                                 {"type": "Image", "sprite": "Button"}, b],
+               children=[obj("Text", components=[stretch(), {"type": "Text", "text": caption, "fontSize": 46,
+                                                             "color": colour("ink"), "bold": True}])])
+
+
+def bar(name, pos, icon, fill_colour, value):
+    path = "PlayerUI/" + name
+    return obj(name, components=[
+        rect([0, 1], [0, 1], [0, 1], pos, [430, 56]),
+        {"type": "Image", "color": colour("bark_dark") + "cc"},
+        {"type": "Slider", "maxValue": value, "value": value, "fillRect": path + "/Fill"},
+    ], children=[
+        obj("Fill", components=[rect([0, 0], [1, 1], [0, 0.5], [0, 0], [-10, -12]),
+                                {"type": "Image", "color": colour(fill_colour)}]),
+        obj("Icon", components=[rect([0, 0.5], [0, 0.5], [0.5, 0.5], [-6, 0], [96, 96]),
+                                {"type": "Image", "sprite": icon, "preserveAspect": True}]),
+    ])
+
+
+def control(name, group, sprite, call, shortcut, pos, size, caption=None):
+    path = "PlayerUI/%s/%s" % (group, name)
+    kids = []
+    if caption is not None:
+        kids.append(obj("Text", components=[rect([0.5, 0], [0.5, 0], [0.5, 1], [0, 6], [360, 70]),
+                                            {"type": "Text", "text": caption, "fontSize": 46,
+                                             "color": colour("cream"), "bold": True, "outline": True}]))
+    return obj(name, components=[rect([0.5, 0], [0.5, 0], [0.5, 0], list(pos), list(size)),
+                                 {"type": "Image", "sprite": sprite, "preserveAspect": True},
+                                 {"type": "Button", "onClick": {"call": call}, "shortcut": shortcut,
+                                  "targetGraphic": path}], children=kids)
+
+
+def screen(name, children, shade="#1f2340b0"):
+    return obj(name, shown=False, components=[stretch(), {"type": "Image", "color": shade}], children=children)
+
+
+def panel(name, children, size=(1040, 720)):
+    return obj(name, components=[rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], list(size)),
+                                 {"type": "Image", "sprite": "Panel"}], children=children)
+
+
+def player_ui():
+    # The control groups are half-screen panels hanging 75 units below the top edge, the left one
+    # from the top-left corner and the right one from the top-right corner. Swapping the sides
+    # moves each panel's corner point across the screen ((955, -75) and (-955, -75)), so the
+    # controls, centred in their panels, land mirrored on the other side.
+    left = obj("Jump", components=[rect([0, 1], [0, 1], [0, 1], [0, -75], [965, 1005])], children=[
+        control("JumpButton", "Jump", "JumpSprite", "Player.Jump", "jump", [0, 120], [250, 250], "Jump"),
+    ])
+    right = obj("Shoot", components=[rect([1, 1], [1, 1], [1, 1], [0, -75], [965, 1005])], children=[
+        control("ShootButton", "Shoot", "ShootSprite", "Player.Shoot", "shoot", [0, 120], [250, 250], "Shoot"),
+        control("PauseButton", "Shoot", "PauseSprite", "Player.PauseMenu", "pause", [0, 860], [120, 120]),
+    ])
+    pause = screen("Pause", [
+        label("Text", "Paused", [0, 300], [1000, 120], font=84),
+        button("Continue", "PlayerUI/Pause/Continue", "Player.PauseMenu", [0, 120], shortcut="pause"),
+        button("Restart", "PlayerUI/Pause/Restart", "LoadingSceneScript.ReloadCurrentScene", [0, -40]),
+        button("Menu", "PlayerUI/Pause/Menu", "Player.LoadScene", [0, -200], arg="MenuPlay"),
+    ])
+    death = screen("Death", [panel("Background", [
+        label("Text", "You fell!", [0, 190], [900, 150], font=72, col="berry_dark", bold=True),
+        button("Retry", "PlayerUI/Death/Background/Retry", "LoadingSceneScript.ReloadCurrentScene", [-230, -160]),
+        button("Menu", "PlayerUI/Death/Background/Menu", "Player.LoadScene", [230, -160], arg="MenuPlay"),
+    ])], shade="#2b1b17a0")
+    finish = screen("Finish", [panel("Background", [
+        label("Text", "Well done!", [0, 210], [900, 150], font=72, col="moss_dark", bold=True),
+        obj("Ingredient", components=[rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 40], [180, 180]),
+                                      {"type": "Image", "sprite": "Item01", "preserveAspect": True}]),
+        button("Retry", "PlayerUI/Finish/Background/Retry", "LoadingSceneScript.ReloadCurrentScene",
+               [-300, -200], size=(280, 120)),
+        button("Menu", "PlayerUI/Finish/Background/Menu", "Player.LoadScene", [0, -200], size=(280, 120),
+               arg="MenuPlay"),
+        button("NextLevel", "PlayerUI/Finish/Background/NextLevel", "Player.LoadScene", [300, -200],
+               size=(280, 120), arg="MenuShop"),
+    ])], shade="#1f234080")
+    return obj("PlayerUI", components=[{"type": "Canvas", "sortOrder": 1}], children=[
+        bar("Health", [110, -40], "Heart", "berry", 3),
+        bar("Mana", [110, -120], "Mana", "water", 4),
+        left, right, pause, death, finish,
+    ])
+
+
+def backdrop(name, sprite, pos, scale, effect, order):
+    sr = {"type": "SpriteRenderer", "sprite": sprite, "sortingOrder": order}
+    width = 20.48  # 2048 picture pixels at 100 per unit
+    return obj(name, pos=pos, scale=[scale, scale, 1], components=[
+        sr, {"type": "Parallax", "cam": "Main Camera", "parallaxEffect": effect}], children=[
+        obj("Left", pos=[-width, 0, 0], components=[dict(sr)]),
+        obj("Right", pos=[width, 0, 0], components=[dict(sr)]),
+    ])
+
+
+def level_template():
+    player = obj("Player", pos=START, rot=[0, 180, 0], components=[
+        {"type": "Rigidbody", "mass": 1, "constraints": ["FreezePositionZ", "FreezeRotation"]},
+        {"type": "CapsuleCollider", "radius": 0.35, "height": 2, "layer": "Player"},
+        {"type": "Animator", "strideRate": 1.8, "strideAngle": 38},
+        {"type": "Player", "rb": "Player", "coll": "Player", "Ground": "Player/Ground",
+         "whatIsGround": ["Ground"], "CameraCenter": "CameraCenter", "Bullet": "Bullet",
+         "animator": "Player", "Character1": "Player/Character1", "Character2": "Player/Character2",
+         "speed": DEFAULT_SPEED, "health": "PlayerUI/Health", "mana": "PlayerUI/Mana",
+         "death": "PlayerUI/Death", "pause": "PlayerUI/Pause", "flySprite": "FlySprite",
+         "jumpSprite": "JumpSprite", "jumpButtonText": "PlayerUI/Jump/JumpButton/Text",
+         "jumpButtonImage": "PlayerUI/Jump/JumpButton", "toPage": 1,
+         "buttonLeft": "PlayerUI/Jump", "buttonRight": "PlayerUI/Shoot"},
+    ], children=[obj("Ground", pos=[0, -1.0, 0]), heroine_running(), heroine_flying()])
+    camera_pos = [START[0] + CAMERA_OFFSET[0], 1.4 + CAMERA_OFFSET[1], CAMERA_OFFSET[2]]
+    camera = obj("Main Camera", pos=camera_pos, rot=[4, -14, 0], components=[
+        {"type": "Camera", "fieldOfView": 60, "far": 200, "clearColor": colour("sky")},
+        {"type": "CameraFollow", "target": "CameraCenter", "smoothSpeed": 0.125, "offset": CAMERA_OFFSET},
+    ])
+    light = obj("Main Light", pos=[0, 10, 0], rot=[50, 35, 0], components=[
+        {"type": "Light", "lightType": "Directional", "color": "#fff4dc", "intensity": 1, "shadows": "Soft"},
+        {"type": "MainLight", "mainLight": "Main Light"},
+    ])
+    return {"objects": [
+        player,
+        obj("CameraCenter", pos=[START[0], 1.4, 0]),
+        camera,
+        light,
+        backdrop("BackdropFar", "Backdrop1_Far", [0, 7.5, 24], 2.9, 0.9, -2),
+        backdrop("BackdropNear", "Backdrop1_Near", [0, 3.4, 10], 1.35, 0.6, -1),
+        player_ui(),
+        obj("LoadingScene", components=[{"type": "LoadingSceneScript"}]),
+        obj("CoinsManager", components=[{"type": "CoinsManager", "coins": []}]),
+    ]}
+
+
+def bullet_template():
+    return {"objects": [obj("Bullet", components=[
+        {"type": "Rigidbody", "mass": 0.1, "useGravity": False,
+         "constraints": ["FreezePositionY", "FreezePositionZ", "FreezeRotation"]},
+        {"type": "SphereCollider", "radius": 0.25, "isTrigger": True, "layer": "Projectile"},
+        {"type": "Bullet"},
+    ], children=[
+        obj("Glow", components=[{"type": "MeshRenderer", "mesh": "sphere", "color": colour("honey_light"),
+                                 "castShadows": False}], scale=[0.3, 0.3, 0.3]),
+        obj("Halo", components=[{"type": "MeshRenderer", "mesh": "sphere", "color": colour("lavender") + "90",
+                                 "castShadows": False}], scale=[0.5, 0.5, 0.5]),
+        obj("Light", components=[{"type": "Light", "lightType": "Point", "color": colour("honey_light"),
+                                  "intensity": 2, "range": 3}]),
+    ])]}
