@@ -1,0 +1,306 @@
+// Level selection on its shipped scene: slot states, pictures, pages, and which taps load what.
+// The levels, the menu and the workshop are stand-in scenes here, so a load shows as the scene
+// that became active.
+#include "engine/ui/Image.h"
+#include "engine/ui/UISystem.h"
+#include "flow/FlowFixture.h"
+#include "game/menus/MenuPlay.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The flags of the record in slot order.
+bool Save::*const kSlotFlags[30] = {&Save::leaf,
+                                    &Save::blueMushroom,
+                                    &Save::bone,
+                                    &Save::daisy,
+                                    &Save::mistletoe,
+                                    &Save::item1,
+                                    &Save::redMushroom,
+                                    &Save::blueFish,
+                                    &Save::apple,
+                                    &Save::egg,
+                                    &Save::chestnut,
+                                    &Save::item2,
+                                    &Save::waterFromStream,
+                                    &Save::lemon,
+                                    &Save::melon,
+                                    &Save::orange,
+                                    &Save::acorn,
+                                    &Save::item3,
+                                    &Save::polecatExtract,
+                                    &Save::frogConcentrate,
+                                    &Save::goldFish,
+                                    &Save::carrot,
+                                    &Save::crystal,
+                                    &Save::item4,
+                                    &Save::eye,
+                                    &Save::hearth,
+                                    &Save::brain,
+                                    &Save::elfBeer,
+                                    &Save::goldMushroom,
+                                    &Save::item5};
+
+const mb::Color kWhite{1, 250 / 255.0f, 240 / 255.0f, 1};
+const mb::Color kBlue{99 / 255.0f, 197 / 255.0f, 1, 1};
+const mb::Color kGrey{168 / 255.0f, 159 / 255.0f, 148 / 255.0f, 1};
+
+std::string SlotPath(int slot) {
+    return "Canvas/Page" + std::to_string(slot / 6 + 1) + "/Slot" + std::to_string(slot % 6 + 1);
+}
+
+class LevelSelection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        assets.Copy("scenes/MenuPlay.json");
+        assets.Copy("Languages/menuPlay_en.txt");
+        std::string build = R"({"scenes": ["MenuPlay", "Menu", "MenuPotion")";
+        std::vector<std::string> stands = {"Menu", "MenuPotion"};
+        for (int level = 1; level <= 25; ++level)
+            stands.push_back("Level" + std::to_string(level));
+        for (const auto& name : stands) {
+            if (name.rfind("Level", 0) == 0) build += ", \"" + name + "\"";
+            assets.Write(
+                "scenes/" + name + ".json",
+                R"({"objects": [{"name": "Loader", "components": [{"type": "LoadingSceneScript"}]}]})");
+        }
+        assets.Write("scenes/build.json", build + "]}");
+        Boot();
+    }
+    // A new run of the game with a new record.
+    void Boot() {
+        game.reset();
+        flow_test::ResetGameState();
+        game = std::make_unique<testing_support::Harness>(assets.root.string());
+        SaveLoad::SetDataDirectory(game->dataDir);
+        SaveLoad::AddToList(std::make_unique<Save>());
+        Save::current = &SaveLoad::GetSave();
+    }
+
+    void SetSlots(const std::vector<int>& slots) {
+        for (int s : slots)
+            Save::current->*kSlotFlags[s] = true;
+    }
+    void Open(int fromRoom = 1) {
+        FromRoom::fromRoom = fromRoom;
+        ASSERT_TRUE(game->engine.LoadSceneNow("MenuPlay"));
+        game->Frames(1);
+    }
+    bool Shown(const std::string& path) {
+        mb::Object* o = game->Find(path);
+        return o && o->ShownInTree();
+    }
+    mb::Text& State(int slot) {
+        return *game->Find(SlotPath(slot) + "/State/Text")->GetComponent<mb::Text>();
+    }
+    std::string Name(int slot) {
+        return game->Find(SlotPath(slot) + "/Name")->GetComponent<mb::Text>()->text;
+    }
+    bool PictureDrawn(int slot) {
+        return game->Find(SlotPath(slot) + "/Picture")->GetComponent<mb::Image>()->Enabled();
+    }
+    int ShownPage() {
+        int shown = 0;
+        for (int p = 1; p <= 5; ++p)
+            if (Shown("Canvas/Page" + std::to_string(p))) {
+                EXPECT_EQ(shown, 0) << "exactly one page is shown";
+                shown = p;
+            }
+        return shown;
+    }
+    // Taps the slot's control and lets a load, if any, take effect.
+    std::string AfterTap(int slot) {
+        std::string error;
+        EXPECT_TRUE(game->Tap(SlotPath(slot), &error)) << error;
+        game->Frames(2);
+        return game->engine.ActiveSceneName();
+    }
+    MenuPlay& Screen() { return *game->engine.FindObjectOfType<MenuPlay>(); }
+
+    flow_test::TempAssets assets;
+    std::unique_ptr<testing_support::Harness> game;
+};
+
+TEST_F(LevelSelection, NewRecordOpensPageOneWithOnlyLevelOnePlayable) {
+    game->engine.time.timeScale = 0; // as a paused level leaves it
+    Open();
+    EXPECT_EQ(game->engine.time.timeScale, 1);
+    EXPECT_EQ(ShownPage(), 1);
+    EXPECT_FALSE(Shown("Canvas/ButtonLeft"));
+    EXPECT_TRUE(Shown("Canvas/ButtonRight"));
+
+    EXPECT_EQ(State(0).text, "Play");
+    EXPECT_EQ(State(0).color, kBlue);
+    for (int slot = 1; slot < 30; ++slot) {
+        EXPECT_EQ(State(slot).text, "Locked") << slot;
+        EXPECT_EQ(State(slot).color, kGrey) << slot;
+    }
+    for (int slot = 0; slot < 30; ++slot)
+        EXPECT_FALSE(PictureDrawn(slot)) << slot;
+    EXPECT_EQ(Name(0), "Leaf");
+    EXPECT_EQ(Name(5), "Meadow Elixir");
+    EXPECT_EQ(Name(28), "Gold Mushroom");
+
+    // Progress made while the screen is open is not seen until it opens again.
+    Save::current->leaf = true;
+    EXPECT_EQ(AfterTap(1), "MenuPlay") << "level 2 is closed";
+    EXPECT_EQ(AfterTap(0), "Level1");
+    EXPECT_FALSE(std::filesystem::exists(SaveLoad::FilePath())) << "level selection never writes the save";
+}
+
+TEST_F(LevelSelection, SlotStatesPicturesAndWhichLevelsOpen) {
+    struct Case {
+        const char* what;
+        std::vector<int> set;
+        int playSlot; // -1: none reads "Play"
+        int tap;
+        const char* loads;
+    };
+    std::vector<int> all;
+    for (int s = 0; s < 30; ++s)
+        all.push_back(s);
+    const Case cases[] = {
+        {"levels 1-5, potion 1 not brewed", {0, 1, 2, 3, 4}, 5, 6, "MenuPlay"},
+        {"potion 1 brewed opens level 6", {0, 1, 2, 3, 4, 5}, 6, 6, "Level6"},
+        {"a level after a set slot reads Locked yet opens", {0, 2}, 1, 3, "Level4"},
+        {"a completed level plays again", {0, 1, 2}, 3, 1, "Level2"},
+        {"every flag set", all, -1, 28, "Level25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boot();
+        SetSlots(c.set);
+        Open(c.tap / 6 + 1);
+        std::set<int> set(c.set.begin(), c.set.end());
+        for (int slot = 0; slot < 30; ++slot) {
+            const mb::Text& state = State(slot);
+            if (set.count(slot)) {
+                EXPECT_EQ(state.text, "Completed") << slot;
+                EXPECT_EQ(state.color, kWhite) << slot;
+            } else if (slot == c.playSlot) {
+                EXPECT_EQ(state.text, "Play") << slot;
+                EXPECT_EQ(state.color, kBlue) << slot;
+            } else {
+                EXPECT_EQ(state.text, "Locked") << slot;
+                EXPECT_EQ(state.color, kGrey) << slot;
+            }
+            EXPECT_EQ(PictureDrawn(slot), set.count(slot) == 1) << slot;
+        }
+        EXPECT_EQ(AfterTap(c.tap), c.loads);
+    }
+}
+
+TEST_F(LevelSelection, FromRoomPicksThePageAndArrows) {
+    struct Case {
+        int fromRoom, page;
+        bool left, right;
+    };
+    const Case cases[] = {{-1, 1, false, true}, {0, 1, false, true}, {1, 1, false, true},
+                          {6, 1, false, true},  {2, 2, true, true},  {3, 3, true, true},
+                          {4, 4, true, true},   {5, 5, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("fromRoom " + std::to_string(c.fromRoom));
+        Open(c.fromRoom);
+        EXPECT_EQ(ShownPage(), c.page);
+        EXPECT_EQ(Shown("Canvas/ButtonLeft"), c.left);
+        EXPECT_EQ(Shown("Canvas/ButtonRight"), c.right);
+        EXPECT_EQ(FromRoom::fromRoom, c.fromRoom) << "only read, never changed";
+    }
+}
+
+TEST_F(LevelSelection, PageTurnsMoveOnePageAfterTheFade) {
+    Open();
+    std::string error;
+    ASSERT_TRUE(game->Tap("Canvas/ButtonRight", &error)) << error;
+    game->Frames(3);
+    ASSERT_TRUE(game->Tap("Canvas/ButtonRight", &error)) << error; // during the turn: ignored
+    EXPECT_EQ(ShownPage(), 1) << "the page changes only once the screen has faded";
+    game->Seconds(0.5);
+    EXPECT_EQ(ShownPage(), 2);
+    EXPECT_TRUE(Shown("Canvas/ButtonLeft"));
+    EXPECT_FALSE(Screen().clickedButton);
+
+    for (int page = 3; page <= 5; ++page) {
+        ASSERT_TRUE(game->Tap("Canvas/ButtonRight", &error)) << error;
+        game->Seconds(0.6);
+        EXPECT_EQ(ShownPage(), page);
+    }
+    EXPECT_FALSE(Shown("Canvas/ButtonRight")) << "no next page after page 5";
+    Screen().ButtonNextPage();
+    game->Seconds(0.6);
+    EXPECT_EQ(ShownPage(), 5);
+
+    ASSERT_TRUE(game->Tap("Canvas/ButtonLeft", &error)) << error;
+    game->Seconds(0.6);
+    EXPECT_EQ(ShownPage(), 4);
+    EXPECT_TRUE(Shown("Canvas/ButtonRight"));
+    for (int page = 3; page >= 1; --page) {
+        ASSERT_TRUE(game->Tap("Canvas/ButtonLeft", &error)) << error;
+        game->Seconds(0.6);
+        EXPECT_EQ(ShownPage(), page);
+    }
+    EXPECT_FALSE(Shown("Canvas/ButtonLeft"));
+    Screen().ButtonPrevPage();
+    game->Seconds(0.6);
+    EXPECT_EQ(ShownPage(), 1);
+}
+
+// Every slot control of the scene against the level or screen it opens.
+TEST_F(LevelSelection, EverySlotOpensItsLevelAndPotionSlotsTheWorkshop) {
+    std::vector<int> all;
+    for (int s = 0; s < 30; ++s)
+        all.push_back(s);
+    SetSlots(all);
+    int level = 0;
+    for (int slot = 0; slot < 30; ++slot) {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        Open(slot / 6 + 1);
+        if (slot % 6 == 5) {
+            EXPECT_EQ(AfterTap(slot), "MenuPlay") << "the workshop opens after the fade";
+            game->Seconds(0.5);
+            game->Frames(1);
+            EXPECT_EQ(game->engine.ActiveSceneName(), "MenuPotion");
+            EXPECT_EQ(MenuPlay::LevelOfSlot(slot), 0);
+        } else {
+            ++level;
+            EXPECT_EQ(AfterTap(slot), "Level" + std::to_string(level));
+            EXPECT_EQ(MenuPlay::LevelOfSlot(slot), level);
+        }
+    }
+}
+
+TEST_F(LevelSelection, SlotsWithoutALevelLoadNothing) {
+    SetSlots({0, 1, 2, 3, 4, 5});
+    Open();
+    for (int num : {-1, 30, 5, 29}) {
+        Screen().LoadLevel(num);
+        game->Frames(2);
+        EXPECT_EQ(game->engine.ActiveSceneName(), "MenuPlay") << num;
+    }
+}
+
+TEST_F(LevelSelection, BackControlAndBackKeyReturnToTheMenuAfterTheFade) {
+    for (bool key : {false, true}) {
+        SCOPED_TRACE(key ? "back key" : "back control");
+        Open(3);
+        if (key) {
+            game->Back();
+        } else {
+            std::string error;
+            ASSERT_TRUE(game->Tap("Canvas/Back", &error)) << error;
+        }
+        game->Seconds(0.4);
+        EXPECT_EQ(game->engine.ActiveSceneName(), "MenuPlay");
+        game->Seconds(0.2);
+        EXPECT_EQ(game->engine.ActiveSceneName(), "Menu");
+    }
+}
+
+} // namespace
