@@ -1,0 +1,144 @@
+#include "flow/FlowFixture.h"
+#include "game/services/AchievementIds.h"
+#include "game/services/GPGSIds.h"
+#include "game/services/GooglePlay.h"
+#include "game/services/LocalGameServices.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GooglePlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        flow_test::ResetGameState();
+        ASSERT_TRUE(game.engine.ActivateSceneFromJson("One", {{"objects", nlohmann::json::array()}}));
+    }
+    void TearDown() override { flow_test::ResetGameState(); }
+    LocalGameServices& Local() { return dynamic_cast<LocalGameServices&>(GooglePlay::Client()); }
+    void SignIn() {
+        GooglePlay::Start();
+        game.Frames(1);
+    }
+    testing_support::Harness game;
+};
+
+TEST_F(GooglePlayTest, ReportsBeforeSignInAreDroppedForGood) {
+    GooglePlay::UnlockAchivment(AchievementIds::ACH_FLY);
+    GooglePlay::IncrementAchivment(AchievementIds::ACH_JUMPS, 10);
+    SignIn();
+    ASSERT_TRUE(GooglePlay::authenticate);
+    game.Frames(3);
+    EXPECT_TRUE(Local().Reports().empty()) << "nothing is replayed after sign-in";
+    GooglePlay::UnlockAchivment(AchievementIds::ACH_LEAF);
+    ASSERT_EQ(Local().Reports().size(), 1u);
+    EXPECT_EQ(Local().Reports()[0].id, AchievementIds::ACH_LEAF);
+}
+
+TEST_F(GooglePlayTest, SignInResultArrivesThroughTheMainThread) {
+    GooglePlay::Start();
+    EXPECT_FALSE(GooglePlay::authenticate);
+    game.Frames(1);
+    EXPECT_TRUE(GooglePlay::authenticate);
+}
+
+TEST_F(GooglePlayTest, EveryStartConfiguresActivatesAndSignsInAgain) {
+    SignIn();
+    SignIn();
+    EXPECT_EQ(Local().Initializations(), 2);
+    EXPECT_EQ(Local().Activations(), 2);
+    EXPECT_EQ(Local().SignInAttempts(), 2);
+    EXPECT_TRUE(GooglePlay::authenticate);
+}
+
+TEST_F(GooglePlayTest, FailedSignInChangesNothing) {
+    LocalGameServices::SetSigninFailing(true);
+    SignIn();
+    EXPECT_FALSE(GooglePlay::authenticate);
+    GooglePlay::UnlockAchivment(AchievementIds::ACH_FLY);
+    GooglePlay::ShowAhcivmentsUI();
+    game.Frames(1);
+    EXPECT_TRUE(Local().Reports().empty());
+    EXPECT_EQ(game.engine.FindByName("AchievementsScreen"), nullptr) << "the entry does nothing";
+}
+
+TEST_F(GooglePlayTest, FailedSignInFromTheEnvironment) {
+    flow_test::ScopedEnv fail("MOSSBREW_GAMES_SIGNIN_FAIL", "1");
+    SignIn();
+    EXPECT_FALSE(GooglePlay::authenticate);
+}
+
+TEST_F(GooglePlayTest, RepeatedEventsReportAgainAndIncrementsAddUp) {
+    SignIn();
+    for (int i = 0; i < 2; ++i)
+        GooglePlay::UnlockAchivment(AchievementIds::ACH_FRAMERATE_60);
+    for (int steps : {10, 30, 50, 100, 200})
+        GooglePlay::IncrementAchivment(AchievementIds::ACH_JUMPS, steps);
+    game.Frames(1);
+    ASSERT_EQ(Local().Reports().size(), 7u);
+    EXPECT_EQ(Local().Reports()[1].kind, "unlock");
+    EXPECT_EQ(Local().Reports()[6].kind, "increment");
+    EXPECT_EQ(Local().Reports()[6].steps, 200);
+    EXPECT_EQ(Local().Steps(AchievementIds::ACH_JUMPS), 390);
+
+    // Kept in the data directory, whole, for the next run.
+    auto file = game.dataDir / "achievements.json";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(game.dataDir / "achievements.json.tmp"));
+    LocalGameServices nextRun;
+    EXPECT_TRUE(nextRun.Unlocked(AchievementIds::ACH_FRAMERATE_60));
+    EXPECT_FALSE(nextRun.Unlocked(AchievementIds::ACH_FLY));
+    EXPECT_EQ(nextRun.Steps(AchievementIds::ACH_JUMPS), 390);
+}
+
+TEST_F(GooglePlayTest, DamagedStoreIsKeptAsideNotLost) {
+    std::ofstream(game.dataDir / "achievements.json") << "{ not json";
+    SignIn();
+    GooglePlay::UnlockAchivment(AchievementIds::ACH_FLY);
+    std::ifstream aside(game.dataDir / "achievements.json.unreadable");
+    std::string kept((std::istreambuf_iterator<char>(aside)), {});
+    EXPECT_EQ(kept, "{ not json");
+    LocalGameServices nextRun;
+    EXPECT_TRUE(nextRun.Unlocked(AchievementIds::ACH_FLY));
+}
+
+TEST_F(GooglePlayTest, AchievementsScreenListsAllAndCloses) {
+    SignIn();
+    GooglePlay::UnlockAchivment(AchievementIds::ACH_LEAF);
+    GooglePlay::IncrementAchivment(AchievementIds::ACH_BUY_MANA, 30);
+    GooglePlay::ShowAhcivmentsUI();
+    GooglePlay::ShowAhcivmentsUI();
+    int screens = 0;
+    game.engine.KeptObjects().ForEachObject(
+        [&](mb::Object& o) { screens += o.Name() == "AchievementsScreen"; });
+    EXPECT_EQ(screens, 1);
+    for (const auto& a : AchievementIds::All())
+        EXPECT_NE(game.Find(std::string("AchievementsScreen/Panel/") + a.key), nullptr) << a.key;
+    auto text = [&](const char* key) {
+        return mb::UISystem::LabelOf(*game.Find(std::string("AchievementsScreen/Panel/") + key))->text;
+    };
+    EXPECT_NE(text("ACH_LEAF").find("unlocked"), std::string::npos);
+    EXPECT_NE(text("ACH_FLY").find("locked"), std::string::npos);
+    EXPECT_NE(text("ACH_BUY_MANA").find("30 / 690"), std::string::npos);
+
+    std::string error;
+    ASSERT_TRUE(game.Tap("AchievementsScreen/Panel/Close", &error)) << error;
+    game.Frames(1);
+    EXPECT_EQ(game.engine.FindByName("AchievementsScreen"), nullptr);
+}
+
+TEST(AchievementIdsTest, TwentyDistinctIdentifiersOfTheConsoleForm) {
+    std::set<std::string> ids;
+    for (const auto& a : AchievementIds::All()) {
+        EXPECT_EQ(std::string(a.id).size(), 18u) << a.key;
+        ids.insert(a.id);
+        EXPECT_EQ(AchievementIds::KeyOf(a.id), a.key);
+    }
+    EXPECT_EQ(ids.size(), 20u);
+    EXPECT_STREQ(GPGSIds::achievement_shoot_20_times, AchievementIds::ACH_SHOOT_20);
+    EXPECT_STREQ(GPGSIds::achievement_run_game_first_time, AchievementIds::ACH_POTION_SPECIAL_5);
+    EXPECT_STREQ(GPGSIds::achievement_fly_for_the_first_time, AchievementIds::ACH_FIRST_DEATH);
+    EXPECT_FALSE(AchievementIds::KeyOf(AchievementIds::introVideoReplay).has_value());
+}
+
+} // namespace
