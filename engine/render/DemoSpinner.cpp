@@ -14,8 +14,11 @@ void DemoSpinner::Toggle() {
 }
 
 void DemoSpinner::ToggleShadows() {
+    // Soft, then hard, then none, then soft again.
     if (auto* l = light.get())
-        l->shadows = l->shadows == LightShadows::None ? LightShadows::Soft : LightShadows::None;
+        l->shadows = l->shadows == LightShadows::Soft   ? LightShadows::Hard
+                     : l->shadows == LightShadows::Hard ? LightShadows::None
+                                                        : LightShadows::Soft;
     ShowShadowMode();
 }
 

@@ -10,7 +10,7 @@ class Light;
 class Text;
 
 // The renderer's test scene: a button starts and stops a mesh spinning (with a click sound),
-// another switches the main light's shadows between soft and none.
+// another steps the main light's shadows through soft, hard and none.
 class DemoSpinner : public Behaviour {
 public:
     Ref<Object> target;

@@ -1,0 +1,467 @@
+#include "backends/sdl/SceneRenderer.h"
+
+#include "backends/sdl/GlMesh.h"
+#include "backends/sdl/TextureCache.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace mb {
+
+namespace {
+
+const char* kLitVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec3 aColor;
+uniform mat4 uModel, uViewProj, uLightViewProj;
+uniform mat3 uNormalMat;
+uniform float uNormalOffset;
+out vec3 vWorld, vNormal, vColor;
+out vec2 vUv;
+out vec4 vShadow;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vec3 n = normalize(uNormalMat * aNormal);
+    vWorld = w.xyz;
+    vNormal = n;
+    vUv = aUv;
+    vColor = aColor;
+    // Looking the shadow up a little off the surface keeps lit faces free of acne.
+    vShadow = uLightViewProj * vec4(w.xyz + n * uNormalOffset, 1.0);
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFs = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 vWorld, vNormal, vColor;
+in vec2 vUv;
+in vec4 vShadow;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform int uHasTex;
+uniform vec3 uAmbient, uDirDir, uDirColor, uEye;
+uniform int uShadowMode;
+uniform float uShadowStrength, uTexel;
+uniform sampler2DShadow uShadowMap;
+uniform int uLightCount;
+uniform vec4 uLightPos[8];   // position, range
+uniform vec4 uLightColor[8]; // colour times intensity, kind (0 directional, 1 point, 2 spot)
+uniform vec4 uLightDir[8];   // direction, cosine of the half cone
+out vec4 fragColor;
+
+float Lit() {
+    if (uShadowMode == 0) return 1.0;
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float z = p.z - 0.0015;
+    if (uShadowMode == 1) return texture(uShadowMap, vec3(p.xy, z));
+    float sum = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uTexel * 1.5, z));
+    return sum / 9.0;
+}
+
+void main() {
+    vec4 base = uColor * vec4(vColor, 1.0);
+    if (uHasTex == 1) base *= texture(uTex, vUv);
+    vec3 n = normalize(vNormal);
+    vec3 light = uAmbient;
+    float shadow = mix(1.0, Lit(), uShadowStrength);
+    light += uDirColor * max(dot(n, -uDirDir), 0.0) * shadow;
+    for (int i = 0; i < 8; ++i) {
+        if (i >= uLightCount) break;
+        vec3 c = uLightColor[i].rgb;
+        float kind = uLightColor[i].w;
+        if (kind < 0.5) {
+            light += c * max(dot(n, -uLightDir[i].xyz), 0.0);
+            continue;
+        }
+        vec3 d = uLightPos[i].xyz - vWorld;
+        float dist = length(d);
+        vec3 l = d / max(dist, 1e-4);
+        float fade = clamp(1.0 - (dist * dist) / (uLightPos[i].w * uLightPos[i].w), 0.0, 1.0);
+        fade *= fade;
+        if (kind > 1.5) {
+            float c0 = uLightDir[i].w;
+            fade *= smoothstep(c0, mix(c0, 1.0, 0.25), dot(-l, uLightDir[i].xyz));
+        }
+        light += c * max(dot(n, l), 0.0) * fade;
+    }
+    // A touch of rim light keeps dark sides readable against the backdrop.
+    float rim = pow(1.0 - max(dot(n, normalize(uEye - vWorld)), 0.0), 3.0) * 0.15;
+    fragColor = vec4(base.rgb * light + rim * base.rgb, base.a);
+}
+)";
+
+const char* kDepthVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel, uViewProj;
+void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFs = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+const char* kSpriteVs = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+uniform mat4 uModel, uViewProj;
+out vec2 vUv;
+void main() {
+    vUv = aUv;
+    gl_Position = uViewProj * uModel * vec4(aPos, 0.0, 1.0);
+}
+)";
+
+const char* kSpriteFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * uColor; }
+)";
+
+// How far from the camera shadows reach, in world units.
+constexpr float kShadowDistance = 40;
+
+struct Item {
+    const GlMesh* mesh;
+    Mat4 model;
+    float normal[9];
+    Color color;
+    const std::string* texture;
+    bool mirrored;
+    bool castShadows;
+    Vec3 centre;
+    float radius;
+};
+
+// Sphere against the planes of a view-projection matrix (Gribb and Hartmann).
+bool SphereVisible(const Mat4& vp, Vec3 c, float r) {
+    for (int i = 0; i < 6; ++i) {
+        int row = i / 2;
+        float sign = (i % 2) ? -1.0f : 1.0f;
+        float a = vp.At(3, 0) + sign * vp.At(row, 0), b = vp.At(3, 1) + sign * vp.At(row, 1);
+        float cc = vp.At(3, 2) + sign * vp.At(row, 2), d = vp.At(3, 3) + sign * vp.At(row, 3);
+        float len = std::sqrt(a * a + b * b + cc * cc);
+        if (len > 0 && (a * c.x + b * c.y + cc * c.z + d) / len < -r) return false;
+    }
+    return true;
+}
+
+void SetMat4(GLint loc, const Mat4& m) {
+    glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
+}
+
+} // namespace
+
+SceneRenderer::~SceneRenderer() {
+    meshes_.clear();
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (hardSampler_) glDeleteSamplers(1, &hardSampler_);
+    if (softSampler_) glDeleteSamplers(1, &softSampler_);
+    if (quadVbo_) glDeleteBuffers(1, &quadVbo_);
+    if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
+}
+
+bool SceneRenderer::Init(std::string& error) {
+    if (!lit_.Build("lit", kLitVs, kLitFs) || !depth_.Build("depth", kDepthVs, kDepthFs) ||
+        !sprite_.Build("sprite", kSpriteVs, kSpriteFs)) {
+        error = "the scene shaders do not compile (see the log)";
+        return false;
+    }
+    const std::pair<GLint*, const char*> uniforms[] = {
+        {&u_.model, "uModel"},
+        {&u_.viewProj, "uViewProj"},
+        {&u_.normalMat, "uNormalMat"},
+        {&u_.lightViewProj, "uLightViewProj"},
+        {&u_.color, "uColor"},
+        {&u_.tex, "uTex"},
+        {&u_.hasTex, "uHasTex"},
+        {&u_.ambient, "uAmbient"},
+        {&u_.dirDir, "uDirDir"},
+        {&u_.dirColor, "uDirColor"},
+        {&u_.shadowMode, "uShadowMode"},
+        {&u_.shadowStrength, "uShadowStrength"},
+        {&u_.shadowMap, "uShadowMap"},
+        {&u_.texel, "uTexel"},
+        {&u_.normalOffset, "uNormalOffset"},
+        {&u_.lightCount, "uLightCount"},
+        {&u_.lightPos, "uLightPos"},
+        {&u_.lightColor, "uLightColor"},
+        {&u_.lightDir, "uLightDir"},
+        {&u_.eye, "uEye"},
+    };
+    for (auto& [loc, name] : uniforms)
+        *loc = lit_.Uniform(name);
+    dModel_ = depth_.Uniform("uModel");
+    dViewProj_ = depth_.Uniform("uViewProj");
+    sModel_ = sprite_.Uniform("uModel");
+    sViewProj_ = sprite_.Uniform("uViewProj");
+    sColor_ = sprite_.Uniform("uColor");
+    sTex_ = sprite_.Uniform("uTex");
+
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        error = "the shadow map framebuffer is incomplete";
+        return false;
+    }
+    for (auto [sampler, filter] :
+         {std::pair{&hardSampler_, GL_NEAREST}, std::pair{&softSampler_, GL_LINEAR}}) {
+        glGenSamplers(1, sampler);
+        glSamplerParameteri(*sampler, GL_TEXTURE_MIN_FILTER, filter);
+        glSamplerParameteri(*sampler, GL_TEXTURE_MAG_FILTER, filter);
+        glSamplerParameteri(*sampler, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glSamplerParameteri(*sampler, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glSamplerParameteri(*sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(*sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+
+    // Sprite quad: -0.5..0.5, the picture's top row at the top.
+    const float quad[] = {-0.5f, -0.5f, 0, 1, 0.5f, -0.5f, 1, 1, 0.5f, 0.5f, 1, 0, -0.5f, 0.5f, 0, 0};
+    glGenVertexArrays(1, &quadVao_);
+    glBindVertexArray(quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                          reinterpret_cast<const void*>(2 * sizeof(float)));
+    glBindVertexArray(0);
+    return true;
+}
+
+const GlMesh& SceneRenderer::Mesh(const std::string& name) {
+    if (auto it = meshes_.find(name); it != meshes_.end()) return *it->second;
+    std::string error;
+    auto data = MeshData::Named(assets_, name, error);
+    if (!data) {
+        if (badMeshes_.insert(name).second) LogError("mesh: " + error + "; drawing a box instead");
+        return name == "box" ? *meshes_.emplace(name, std::make_unique<GlMesh>(MeshData::Box())).first->second
+                             : Mesh("box");
+    }
+    return *meshes_.emplace(name, std::make_unique<GlMesh>(*data)).first->second;
+}
+
+void SceneRenderer::Draw(Engine& engine, int width, int height) {
+    meshesDrawn_ = 0;
+    Camera* cam = Camera::Main(engine);
+    Color clear = cam ? cam->clearColor : Color::Black();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(clear.r, clear.g, clear.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!cam || width <= 0 || height <= 0) return;
+
+    const Transform& ct = cam->transform();
+    Vec3 eye = ct.Position();
+    Quat camRot = ct.Rotation();
+    float aspect = static_cast<float>(width) / static_cast<float>(height);
+    float nearZ = std::max(0.01f, cam->nearClip), farZ = std::max(nearZ + 0.1f, cam->farClip);
+    Mat4 viewProj = Mat4::Perspective(cam->fieldOfView, aspect, nearZ, farZ) * Mat4::View(eye, camRot);
+
+    // ---- what there is to draw ----
+    std::vector<Item> items;
+    for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
+        if (!r->IsActive()) continue;
+        const Transform& t = r->transform();
+        Vec3 s = t.LossyScale();
+        Quat q = t.Rotation();
+        Item it{&Mesh(r->mesh),
+                Mat4::TRS(t.Position(), q, s),
+                {},
+                r->color,
+                &r->texture,
+                s.x * s.y * s.z < 0,
+                r->castShadows,
+                t.Position(),
+                0};
+        NormalMatrix(q, s, it.normal);
+        it.radius = it.mesh->Radius() * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+        items.push_back(it);
+    }
+
+    Light* sun = nullptr;
+    std::vector<Light*> others;
+    for (Light* l : engine.FindObjectsOfType<Light>()) {
+        if (!l->IsActive() || l->intensity <= 0) continue;
+        if (!sun && l->type == LightType::Directional)
+            sun = l;
+        else if (others.size() < 8)
+            others.push_back(l);
+    }
+    int shadowMode = sun ? static_cast<int>(sun->shadows) : 0; // None 0, Hard 1, Soft 2
+
+    // ---- shadow map ----
+    Mat4 lightViewProj;
+    float texel = 1.0f / static_cast<float>(shadowSize_);
+    float normalOffset = 0;
+    if (shadowMode != 0) {
+        float tanHalf = std::tan(cam->fieldOfView * kDegToRad * 0.5f);
+        float hh = kShadowDistance * tanHalf, hw = hh * aspect;
+        float radius = std::sqrt(hw * hw + hh * hh + kShadowDistance * kShadowDistance * 0.25f);
+        Vec3 centre = eye + camRot.Rotate({0, 0, 1}) * (kShadowDistance * 0.5f);
+        Quat lr = sun->transform().Rotation();
+        // Snap the centre to whole shadow texels so edges do not crawl as the camera moves.
+        float unit = 2 * radius / static_cast<float>(shadowSize_);
+        Vec3 lc = lr.Conjugate().Rotate(centre);
+        lc = {std::floor(lc.x / unit) * unit, std::floor(lc.y / unit) * unit, lc.z};
+        centre = lr.Rotate(lc);
+        float back = radius + 60;
+        Vec3 lightEye = centre - lr.Rotate({0, 0, 1}) * back;
+        lightViewProj = Mat4::Ortho(radius, radius, 0.1f, back + radius) * Mat4::View(lightEye, lr);
+        normalOffset = unit * 1.5f;
+
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, shadowSize_, shadowSize_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        depth_.Use();
+        SetMat4(dViewProj_, lightViewProj);
+        for (auto& it : items) {
+            if (!it.castShadows || !SphereVisible(lightViewProj, it.centre, it.radius)) continue;
+            SetMat4(dModel_, it.model);
+            it.mesh->Draw();
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+    }
+
+    // ---- lit meshes ----
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    lit_.Use();
+    SetMat4(u_.viewProj, viewProj);
+    SetMat4(u_.lightViewProj, lightViewProj);
+    glUniform3f(u_.eye, eye.x, eye.y, eye.z);
+    glUniform3f(u_.ambient, 0.30f + clear.r * 0.12f, 0.30f + clear.g * 0.12f, 0.32f + clear.b * 0.12f);
+    Vec3 sunDir = sun ? sun->transform().Rotation().Rotate({0, 0, 1}).Normalized() : Vec3{0, -1, 0};
+    Color sc = sun ? sun->color : Color::Black();
+    float si = sun ? sun->intensity : 0;
+    glUniform3f(u_.dirDir, sunDir.x, sunDir.y, sunDir.z);
+    glUniform3f(u_.dirColor, sc.r * si, sc.g * si, sc.b * si);
+    glUniform1i(u_.shadowMode, shadowMode);
+    glUniform1f(u_.shadowStrength, sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0);
+    glUniform1f(u_.texel, texel);
+    glUniform1f(u_.normalOffset, normalOffset);
+    float pos[32] = {}, col[32] = {}, dir[32] = {};
+    for (size_t i = 0; i < others.size(); ++i) {
+        Light* l = others[i];
+        Vec3 p = l->transform().Position(), d = l->transform().Rotation().Rotate({0, 0, 1}).Normalized();
+        float kind = l->type == LightType::Directional ? 0.f : l->type == LightType::Point ? 1.f : 2.f;
+        float cosHalf = std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDegToRad);
+        float v[3][4] = {
+            {p.x, p.y, p.z, std::max(0.01f, l->range)},
+            {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, kind},
+            {d.x, d.y, d.z, cosHalf}};
+        std::copy(v[0], v[0] + 4, pos + i * 4);
+        std::copy(v[1], v[1] + 4, col + i * 4);
+        std::copy(v[2], v[2] + 4, dir + i * 4);
+    }
+    glUniform1i(u_.lightCount, static_cast<GLint>(others.size()));
+    glUniform4fv(u_.lightPos, 8, pos);
+    glUniform4fv(u_.lightColor, 8, col);
+    glUniform4fv(u_.lightDir, 8, dir);
+    glUniform1i(u_.tex, 0);
+    glUniform1i(u_.shadowMap, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glBindSampler(1, shadowMode == 1 ? hardSampler_ : softSampler_);
+    glActiveTexture(GL_TEXTURE0);
+    for (auto& it : items) {
+        if (!SphereVisible(viewProj, it.centre, it.radius)) continue;
+        SetMat4(u_.model, it.model);
+        glUniformMatrix3fv(u_.normalMat, 1, GL_FALSE, it.normal);
+        glUniform4f(u_.color, it.color.r, it.color.g, it.color.b, it.color.a);
+        bool textured = !it.texture->empty();
+        glUniform1i(u_.hasTex, textured ? 1 : 0);
+        if (textured) glBindTexture(GL_TEXTURE_2D, textures_.Picture(*it.texture).id);
+        // The world is left-handed, so outward faces wind clockwise on screen; a mirrored
+        // object turns them around.
+        glFrontFace(it.mirrored ? GL_CCW : GL_CW);
+        it.mesh->Draw();
+        ++meshesDrawn_;
+    }
+    glBindSampler(1, 0);
+    glFrontFace(GL_CCW);
+    glDisable(GL_CULL_FACE);
+
+    // ---- sprites, back to front ----
+    struct Sprite {
+        SpriteRenderer* r;
+        float depth;
+    };
+    std::vector<Sprite> sprites;
+    Vec3 fwd = camRot.Rotate({0, 0, 1});
+    for (SpriteRenderer* r : engine.FindObjectsOfType<SpriteRenderer>())
+        if (r->IsActive() && !r->sprite.empty())
+            sprites.push_back({r, Dot(r->transform().Position() - eye, fwd)});
+    std::stable_sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) {
+        if (std::abs(a.depth - b.depth) > 1e-4f) return a.depth > b.depth;
+        return a.r->sortingOrder < b.r->sortingOrder;
+    });
+    if (!sprites.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        sprite_.Use();
+        SetMat4(sViewProj_, viewProj);
+        glUniform1i(sTex_, 0);
+        glBindVertexArray(quadVao_);
+        for (auto& s : sprites) {
+            Vec2 size = s.r->LocalSize();
+            if (size.x <= 0 || size.y <= 0) continue;
+            const Transform& t = s.r->transform();
+            Mat4 model = Mat4::TRS(t.Position(), t.Rotation(), t.LossyScale().Scaled({size.x, size.y, 1}));
+            SetMat4(sModel_, model);
+            Color c = s.r->color;
+            glUniform4f(sColor_, c.r, c.g, c.b, c.a);
+            glBindTexture(GL_TEXTURE_2D, textures_.Picture(s.r->sprite).id);
+            glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+}
+
+} // namespace mb

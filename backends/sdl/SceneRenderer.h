@@ -1,0 +1,55 @@
+#pragma once
+#include "backends/sdl/GlMesh.h"
+#include "backends/sdl/GlProgram.h"
+#include "backends/sdl/Mat4.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace mb {
+
+class AssetStore;
+class Engine;
+class TextureCache;
+
+// Draws the 3D scene seen by the first active camera: lit meshes with the shadows of the main
+// directional light (a 2048x2048 depth map, filtered with 3x3 taps of hardware 2x2 PCF for soft
+// shadows, one unfiltered tap for hard ones), then the sprites back to front.
+class SceneRenderer {
+public:
+    SceneRenderer(const AssetStore& assets, TextureCache& textures) : assets_(assets), textures_(textures) {}
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    bool Init(std::string& error);
+    // Clears to the camera's colour (black without a camera) and draws into the bound
+    // framebuffer of `width` x `height` pixels.
+    void Draw(Engine& engine, int width, int height);
+
+    int MeshesDrawn() const { return meshesDrawn_; }
+
+private:
+    const GlMesh& Mesh(const std::string& name);
+
+    const AssetStore& assets_;
+    TextureCache& textures_;
+    GlProgram lit_, depth_, sprite_;
+    std::map<std::string, std::unique_ptr<GlMesh>, std::less<>> meshes_;
+    std::set<std::string, std::less<>> badMeshes_;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0, hardSampler_ = 0, softSampler_ = 0;
+    GLuint quadVao_ = 0, quadVbo_ = 0;
+    int shadowSize_ = 2048;
+    int meshesDrawn_ = 0;
+    struct {
+        GLint model, viewProj, normalMat, lightViewProj, color, tex, hasTex, ambient, dirDir, dirColor,
+            shadowMode, shadowStrength, shadowMap, texel, normalOffset, lightCount, lightPos, lightColor,
+            lightDir, eye;
+    } u_{};
+    GLint dModel_ = -1, dViewProj_ = -1;
+    GLint sModel_ = -1, sViewProj_ = -1, sColor_ = -1, sTex_ = -1;
+};
+
+} // namespace mb

@@ -1,0 +1,319 @@
+#include "backends/sdl/SdlPlatform.h"
+
+#include "backends/sdl/MixerAudioDevice.h"
+#include "backends/sdl/SceneRenderer.h"
+#include "backends/sdl/TextureCache.h"
+#include "backends/sdl/UiRenderer.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UISystem.h"
+
+#include <GLES3/gl3.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace mb {
+
+SdlPlatform::SdlPlatform() = default;
+
+SdlPlatform::~SdlPlatform() {
+    // The engine may outlive us: give its audio back a silent device while SDL_mixer is open.
+    if (engine_ && Engine::CurrentOrNull() == engine_)
+        if (auto* audio = engine_->Get<AudioSystem>()) audio->SetDevice(nullptr);
+    ui_.reset();
+    scene_.reset();
+    textures_.reset();
+    for (auto& [id, pad] : pads_)
+        SDL_GameControllerClose(pad);
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlStarted_) {
+        TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+    }
+}
+
+bool SdlPlatform::Start(Engine& engine, const PlatformOptions& options, std::string& error) {
+    engine_ = &engine;
+    // Game controllers are opened as their added-events arrive, never by a blocking scan here.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        error = std::string("cannot start SDL: ") + SDL_GetError();
+        return false;
+    }
+    sdlStarted_ = true;
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(64, options.width), std::max(64, options.height), flags);
+    if (!window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    gl_ = SDL_GL_CreateContext(window_);
+    if (!gl_) {
+        error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetSwapInterval(0); // PaceFrame keeps the rate
+    if (TTF_Init() != 0) {
+        error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
+        return false;
+    }
+    IMG_Init(IMG_INIT_PNG);
+
+    textures_ = std::make_unique<TextureCache>(engine.assets);
+    scene_ = std::make_unique<SceneRenderer>(engine.assets, *textures_);
+    ui_ = std::make_unique<UiRenderer>(engine.assets, *textures_);
+    if (!scene_->Init(error) || !ui_->Init(error)) return false;
+
+    engine.Provide<AppServices>(&app_);
+    Input::Of(engine);
+    UISystem::Of(engine);
+    std::string audioError;
+    if (MixerAudioDevice::Open(audioError))
+        AudioSystem::Of(engine).SetDevice(std::make_unique<MixerAudioDevice>());
+    else
+        LogInfo("no sound device (" + audioError + "); the game plays silently");
+    lastFrame_ = deadline_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+void SdlPlatform::DrawableSize(int& w, int& h) const {
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+}
+
+void SdlPlatform::UpdateCanvasSizes(Engine& engine) {
+    int w = 0, h = 0;
+    DrawableSize(w, h);
+    for (Canvas* c : engine.FindObjectsOfType<Canvas>())
+        c->SetScreenSize(static_cast<float>(w), static_cast<float>(h));
+}
+
+void SdlPlatform::PressAtPixel(Engine& engine, float x, float y) {
+    UpdateCanvasSizes(engine);
+    int w = 0, h = 0;
+    DrawableSize(w, h);
+    Canvas* canvas = nullptr;
+    for (Canvas* c : engine.FindObjectsOfType<Canvas>())
+        if (c->IsActive()) {
+            canvas = c;
+            break;
+        }
+    if (!canvas) return;
+    // Every canvas is sized from the same screen, so one conversion serves them all.
+    UISystem::Of(engine).PressAt(UISystem::CanvasPointFromPixel(*canvas, x, y, static_cast<float>(h)));
+}
+
+void SdlPlatform::OnKey(Engine& engine, const SDL_KeyboardEvent& key) {
+    if (key.repeat) return;
+    SDL_Scancode sc = key.keysym.scancode;
+    bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    if (sc == SDL_SCANCODE_F11 || (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER))) {
+        ToggleFullscreen();
+        return;
+    }
+    auto& ui = UISystem::Of(engine);
+    switch (sc) {
+    case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_AC_BACK:
+        Input::Of(engine).PressBack();
+        break;
+    case SDL_SCANCODE_SPACE:
+    case SDL_SCANCODE_UP:
+        ui.PressShortcut("jump");
+        break;
+    case SDL_SCANCODE_X:
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+        ui.PressShortcut("shoot");
+        break;
+    case SDL_SCANCODE_P:
+        ui.PressShortcut("pause");
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlPlatform::OnPadButton(Engine& engine, Uint8 button) {
+    auto& ui = UISystem::Of(engine);
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+        ui.PressShortcut("jump");
+        break;
+    case SDL_CONTROLLER_BUTTON_X:
+        ui.PressShortcut("shoot");
+        break;
+    case SDL_CONTROLLER_BUTTON_START:
+        ui.PressShortcut("pause");
+        break;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_BACK:
+        Input::Of(engine).PressBack();
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlPlatform::ToggleFullscreen() {
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlPlatform::SetBackground(Engine& engine, bool background) {
+    AudioSystem::Of(engine).SetPaused(background);
+}
+
+bool SdlPlatform::PumpEvents(Engine& engine) {
+    UpdateCanvasSizes(engine);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_KEYDOWN:
+            OnKey(engine, e.key);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            // Touches arrive as their own events; the mouse copies SDL makes of them are dropped.
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                int ww = 1, wh = 1, dw = 1, dh = 1;
+                SDL_GetWindowSize(window_, &ww, &wh);
+                DrawableSize(dw, dh);
+                PressAtPixel(
+                    engine, static_cast<float>(e.button.x) * static_cast<float>(dw) / static_cast<float>(ww),
+                    static_cast<float>(e.button.y) * static_cast<float>(dh) / static_cast<float>(wh));
+            }
+            break;
+        case SDL_FINGERDOWN: {
+            int dw = 1, dh = 1;
+            DrawableSize(dw, dh);
+            PressAtPixel(engine, e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh));
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+                pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+                SDL_GameControllerClose(it->second);
+                pads_.erase(it);
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            OnPadButton(engine, e.cbutton.button);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                minimised_ = true;
+                SetBackground(engine, true);
+            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                       e.window.event == SDL_WINDOWEVENT_SHOWN) {
+                minimised_ = false;
+                SetBackground(engine, background_);
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            background_ = true;
+            SetBackground(engine, true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            background_ = false;
+            SetBackground(engine, minimised_);
+            break;
+        default:
+            break;
+        }
+    }
+    UpdateCanvasSizes(engine);
+    return !app_.QuitRequested();
+}
+
+void SdlPlatform::DrawFrame(Engine& engine) {
+    int w = 0, h = 0;
+    DrawableSize(w, h);
+    UpdateCanvasSizes(engine);
+    scene_->Draw(engine, w, h);
+    ui_->Draw(engine, w, h);
+}
+
+int SdlPlatform::MeshesDrawn() const {
+    return scene_ ? scene_->MeshesDrawn() : 0;
+}
+
+void SdlPlatform::Present(Engine& engine) {
+    if (minimised_ || background_) return; // nothing to see; keep the CPU and battery free
+    DrawFrame(engine);
+    SDL_GL_SwapWindow(window_);
+}
+
+double SdlPlatform::PaceFrame(int targetFrameRate) {
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const Uint64 period = static_cast<Uint64>(freq / (targetFrameRate > 0 ? targetFrameRate : 60));
+    Uint64 now = SDL_GetPerformanceCounter();
+    deadline_ += period;
+    // More than a frame late (a stall, a dragged window): start counting again from now rather
+    // than rushing frames to catch up.
+    if (now > deadline_ + period) deadline_ = now;
+    // Sleep most of the wait, then spin the last two milliseconds so frames come evenly.
+    while (true) {
+        now = SDL_GetPerformanceCounter();
+        if (now >= deadline_) break;
+        double left = static_cast<double>(deadline_ - now) / freq;
+        if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.002) * 1000));
+    }
+    double delta = static_cast<double>(now - lastFrame_) / freq;
+    lastFrame_ = now;
+    return std::clamp(delta, 0.0, 0.25);
+}
+
+bool SdlPlatform::Screenshot(Engine& engine, const std::string& file, std::string& error) {
+    DrawFrame(engine);
+    int w = 0, h = 0;
+    DrawableSize(w, h);
+    std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!s) {
+        error = SDL_GetError();
+        return false;
+    }
+    // GL rows start at the bottom; PNG rows at the top.
+    for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch),
+                    &px[static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) * 4],
+                    static_cast<size_t>(w) * 4);
+    // The window has no use for alpha; a screenshot is opaque.
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch);
+        for (int x = 0; x < w; ++x)
+            row[x * 4 + 3] = 255;
+    }
+    bool ok = IMG_SavePNG(s, file.c_str()) == 0;
+    if (!ok) error = "cannot write " + file + ": " + IMG_GetError();
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+std::unique_ptr<Platform> MakeWindowPlatform() {
+    return std::make_unique<SdlPlatform>();
+}
+
+} // namespace mb

@@ -1,0 +1,60 @@
+#pragma once
+#include "backends/sdl/SdlAppServices.h"
+#include "engine/app/Platform.h"
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+
+namespace mb {
+
+class SceneRenderer;
+class TextureCache;
+class UiRenderer;
+
+// The desktop window: an SDL window with an OpenGL ES 3.0 context, keyboard, mouse, touch and
+// game controllers, SDL_mixer sound, and frame pacing to the game's target frame rate.
+class SdlPlatform : public Platform {
+public:
+    SdlPlatform();
+    ~SdlPlatform() override;
+
+    bool Start(Engine& engine, const PlatformOptions& options, std::string& error) override;
+    bool PumpEvents(Engine& engine) override;
+    void Present(Engine& engine) override;
+    double PaceFrame(int targetFrameRate) override;
+    bool Screenshot(Engine& engine, const std::string& file, std::string& error) override;
+    bool Windowed() const override { return true; }
+    AppServices& App() override { return app_; }
+
+    // Draws the current state of the engine into the back buffer without showing it.
+    void DrawFrame(Engine& engine);
+    void DrawableSize(int& w, int& h) const;
+    // How many meshes the last frame drew (after culling).
+    int MeshesDrawn() const;
+
+private:
+    void UpdateCanvasSizes(Engine& engine);
+    void PressAtPixel(Engine& engine, float x, float y);
+    void OnKey(Engine& engine, const SDL_KeyboardEvent& key);
+    void OnPadButton(Engine& engine, Uint8 button);
+    void SetBackground(Engine& engine, bool background);
+    void ToggleFullscreen();
+
+    SdlAppServices app_;
+    Engine* engine_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<UiRenderer> ui_;
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    Uint64 lastFrame_ = 0;
+    Uint64 deadline_ = 0;
+    bool minimised_ = false;
+    bool background_ = false;
+    bool sdlStarted_ = false;
+};
+
+} // namespace mb

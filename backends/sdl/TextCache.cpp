@@ -1,0 +1,105 @@
+#include "backends/sdl/TextCache.h"
+
+#include "engine/core/AssetStore.h"
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstring>
+#include <vector>
+
+namespace mb {
+
+namespace {
+// Frames a string may go undrawn before its texture is freed.
+constexpr long long kKeepFrames = 180;
+} // namespace
+
+TextCache::~TextCache() {
+    for (auto& [key, e] : entries_)
+        glDeleteTextures(1, &e.texture.id);
+    for (auto& [key, f] : fonts_)
+        if (f) TTF_CloseFont(f);
+}
+
+TTF_Font* TextCache::Font(int px, bool bold) {
+    auto key = std::make_pair(px, bold);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    std::string file = bold ? "fonts/DejaVuSans-Bold.ttf" : "fonts/DejaVuSans.ttf";
+    TTF_Font* f = TTF_OpenFont(assets_.PathOf(file).c_str(), px);
+    if (!f && bold) f = TTF_OpenFont(assets_.PathOf("fonts/DejaVuSans.ttf").c_str(), px);
+    if (!f && !warned_) {
+        warned_ = true;
+        LogError(file + ": " + TTF_GetError() + "; labels are not drawn");
+    }
+    fonts_[key] = f;
+    return f;
+}
+
+const GlTexture& TextCache::Get(const std::string& text, int px, bool bold, bool outline, int wrapWidth,
+                                TextHAlign align) {
+    if (text.empty() || px <= 0) return none_;
+    px = std::min(px, 512);
+    Key key{text, px, bold, outline, wrapWidth, static_cast<int>(align)};
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture;
+    }
+    TTF_Font* font = Font(px, bold);
+    if (!font) return none_;
+    TTF_SetFontWrappedAlign(font, align == TextHAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
+                                  : align == TextHAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                                                : TTF_WRAPPED_ALIGN_RIGHT);
+    auto render = [&](SDL_Color c) {
+        return wrapWidth > 0
+                   ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), c, static_cast<Uint32>(wrapWidth))
+                   : TTF_RenderUTF8_Blended(font, text.c_str(), c);
+    };
+    SDL_Surface* glyphs = render({255, 255, 255, 255});
+    if (!glyphs) return none_;
+    SDL_Surface* out = glyphs;
+    if (outline) {
+        int o = std::max(1, px / 14);
+        TTF_SetFontOutline(font, o);
+        SDL_Surface* ring = render({0, 0, 0, 255});
+        TTF_SetFontOutline(font, 0);
+        if (ring) {
+            SDL_Rect at{o, o, glyphs->w, glyphs->h};
+            SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
+            SDL_BlitSurface(glyphs, nullptr, ring, &at);
+            out = ring;
+        }
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(out, SDL_PIXELFORMAT_ABGR8888, 0);
+    GlTexture t;
+    if (rgba) {
+        std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+        for (int y = 0; y < rgba->h; ++y)
+            std::memcpy(&pixels[static_cast<size_t>(y * rgba->w) * 4],
+                        static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                        static_cast<size_t>(rgba->w) * 4);
+        t = TextureCache::Upload(pixels.data(), rgba->w, rgba->h);
+        SDL_FreeSurface(rgba);
+    }
+    if (out != glyphs) SDL_FreeSurface(out);
+    SDL_FreeSurface(glyphs);
+    auto& e = entries_[key];
+    e.texture = t;
+    e.lastUsed = frame_;
+    return e.texture;
+}
+
+void TextCache::EndFrame() {
+    ++frame_;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            glDeleteTextures(1, &it->second.texture.id);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace mb

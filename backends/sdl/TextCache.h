@@ -1,0 +1,48 @@
+#pragma once
+#include "backends/sdl/TextureCache.h"
+
+#include <map>
+#include <string>
+#include <tuple>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace mb {
+
+class AssetStore;
+
+enum class TextHAlign { Left, Center, Right };
+
+// Labels rendered by SDL_ttf into textures, white on transparent so one texture serves every
+// colour, with a black outline baked in when asked. A string is rendered once and kept while
+// it is drawn; textures unused for a few seconds are freed (counters change every frame).
+class TextCache {
+public:
+    explicit TextCache(const AssetStore& assets) : assets_(assets) {}
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // Texture of `text` at `pixelSize`, wrapped at `wrapWidth` pixels (0: one line). Empty
+    // texture (id 0) for empty text or when no font could be opened.
+    const GlTexture& Get(const std::string& text, int pixelSize, bool bold, bool outline, int wrapWidth,
+                         TextHAlign align);
+    // Frees what was not drawn for a while; call once per frame.
+    void EndFrame();
+
+private:
+    TTF_Font* Font(int pixelSize, bool bold);
+    using Key = std::tuple<std::string, int, bool, bool, int, int>;
+    struct Entry {
+        GlTexture texture;
+        long long lastUsed = 0;
+    };
+    const AssetStore& assets_;
+    std::map<Key, Entry> entries_;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    long long frame_ = 0;
+    bool warned_ = false;
+    GlTexture none_;
+};
+
+} // namespace mb

@@ -1,0 +1,86 @@
+#include "backends/sdl/TextureCache.h"
+
+#include "engine/core/AssetStore.h"
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace mb {
+
+TextureCache::~TextureCache() {
+    for (auto& [name, t] : pictures_)
+        if (t.id != placeholder_.id) glDeleteTextures(1, &t.id);
+    if (white_.id) glDeleteTextures(1, &white_.id);
+    if (placeholder_.id) glDeleteTextures(1, &placeholder_.id);
+}
+
+GlTexture TextureCache::Upload(const void* rgba, int width, int height, bool repeat) {
+    GlTexture t{0, width, height};
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return t;
+}
+
+const GlTexture& TextureCache::White() {
+    if (!white_.id) {
+        const uint8_t px[4] = {255, 255, 255, 255};
+        white_ = Upload(px, 1, 1);
+    }
+    return white_;
+}
+
+const GlTexture& TextureCache::Placeholder() {
+    if (!placeholder_.id) {
+        std::vector<uint8_t> px(16 * 16 * 4);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                uint8_t v = ((x / 4 + y / 4) % 2) ? 150 : 110;
+                uint8_t* p = &px[static_cast<size_t>(y * 16 + x) * 4];
+                p[0] = p[1] = p[2] = v;
+                p[3] = 255;
+            }
+        placeholder_ = Upload(px.data(), 16, 16);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    return placeholder_;
+}
+
+const GlTexture& TextureCache::Picture(const std::string& name) {
+    if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
+    SDL_Surface* loaded = nullptr;
+    if (!name.empty() && name.find("..") == std::string::npos)
+        loaded = IMG_Load(assets_.PathOf("textures/" + name + ".png").c_str());
+    SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
+    GlTexture t;
+    if (rgba) {
+        // Rows may be padded; copy them tight for the upload.
+        std::vector<uint8_t> px(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+        for (int y = 0; y < rgba->h; ++y)
+            std::memcpy(&px[static_cast<size_t>(y * rgba->w) * 4],
+                        static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                        static_cast<size_t>(rgba->w) * 4);
+        t = Upload(px.data(), rgba->w, rgba->h);
+    } else {
+        LogError("textures/" + name +
+                 ".png: " + (name.empty() ? std::string("no picture named") : IMG_GetError()) +
+                 "; showing a placeholder");
+        t = Placeholder();
+    }
+    if (rgba) SDL_FreeSurface(rgba);
+    if (loaded) SDL_FreeSurface(loaded);
+    return pictures_.emplace(name, t).first->second;
+}
+
+} // namespace mb
