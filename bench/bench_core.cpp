@@ -15,7 +15,8 @@ public:
     std::string label;
     void Update() override { ++ticks; }
     mb::Sequence Forever() {
-        for (;;) co_await mb::NextFrame();
+        for (;;)
+            co_await mb::NextFrame();
     }
     static void Describe(mb::ClassBuilder<Ticker>& c) {
         c.Field("speed", &Ticker::speed, "").Field("label", &Ticker::label, "");
@@ -33,9 +34,11 @@ std::string SceneText(int count) {
     for (int g = 0; g < count / 20; ++g) {
         nlohmann::json children = nlohmann::json::array();
         for (int i = 0; i < 19; ++i)
-            children.push_back({{"name", "Item" + std::to_string(i)},
-                                {"transform", {{"position", {i * 1.5, 0.5, 0}}}},
-                                {"components", nlohmann::json::array({{{"type", "Ticker"}, {"speed", 2.5}, {"label", "coin"}}})}});
+            children.push_back(
+                {{"name", "Item" + std::to_string(i)},
+                 {"transform", {{"position", {i * 1.5, 0.5, 0}}}},
+                 {"components",
+                  nlohmann::json::array({{{"type", "Ticker"}, {"speed", 2.5}, {"label", "coin"}}})}});
         objects.push_back({{"name", "Group" + std::to_string(g)}, {"children", children}});
     }
     return nlohmann::json({{"objects", objects}}).dump();
@@ -77,10 +80,13 @@ void BM_FrameDispatch5000Behaviours1000Sequences(benchmark::State& state) {
     Register();
     mb::Engine engine;
     std::vector<Ticker*> all;
-    for (int i = 0; i < 5000; ++i) all.push_back(&engine.CreateObject("T").AddComponent<Ticker>());
+    for (int i = 0; i < 5000; ++i)
+        all.push_back(&engine.CreateObject("T").AddComponent<Ticker>());
     engine.Frame(1.0 / 30);
-    for (int i = 0; i < 1000; ++i) all[static_cast<size_t>(i) * 5]->StartSequence(all[static_cast<size_t>(i) * 5]->Forever());
-    for (auto _ : state) engine.Frame(1.0 / 30);
+    for (int i = 0; i < 1000; ++i)
+        all[static_cast<size_t>(i) * 5]->StartSequence(all[static_cast<size_t>(i) * 5]->Forever());
+    for (auto _ : state)
+        engine.Frame(1.0 / 30);
     state.counters["behaviours"] = 5000;
 }
 BENCHMARK(BM_FrameDispatch5000Behaviours1000Sequences)->Unit(benchmark::kMicrosecond);
@@ -91,10 +97,11 @@ void BM_HeadlessEmptySceneRealTimeFactor(benchmark::State& state) {
     engine.ActivateSceneFromJson("Empty", {{"objects", nlohmann::json::array()}});
     constexpr int kFrames = 3000; // 100 s of game time at 30 fps
     for (auto _ : state)
-        for (int i = 0; i < kFrames; ++i) engine.Frame(1.0 / 30);
+        for (int i = 0; i < kFrames; ++i)
+            engine.Frame(1.0 / 30);
     // Game seconds per wall-clock second.
-    state.counters["x_real_time"] =
-        benchmark::Counter(kFrames / 30.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["x_real_time"] = benchmark::Counter(
+        kFrames / 30.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HeadlessEmptySceneRealTimeFactor)->Unit(benchmark::kMillisecond);
 

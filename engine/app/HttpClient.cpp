@@ -3,7 +3,9 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace mb {
 
@@ -43,7 +45,12 @@ HttpClient::HttpClient(Engine& engine)
 }
 
 HttpClient::~HttpClient() {
-    // Requests still running are cut short rather than waited out.
+    // A report sent just before the game closes gets a short moment to arrive (a headless run can
+    // end a few milliseconds after sending); whatever is still running then is cut short.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    for (auto& w : workers_)
+        while (!w.finished->load() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     stopping_->store(true);
     for (auto& w : workers_)
         if (w.thread.joinable()) w.thread.join();
