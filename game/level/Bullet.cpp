@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneFile.h"
+#include "game/level/LevelServices.h"
 #include "game/level/Player.h"
 
 void Bullet::OnCreate() {
@@ -14,7 +15,7 @@ mb::Sequence Bullet::Lifetime() {
 }
 
 void Bullet::OnDestroy() {
-    if (auto* player = FindObjectOfType<Player>()) player->SetBullet(false);
+    if (auto* player = LevelServices::ScenePlayer(*this)) player->SetBullet(false);
 }
 
 void Bullet::Describe(mb::ClassBuilder<Bullet>& c) {

@@ -18,7 +18,7 @@ void Coin::Update() {
 
 void Coin::OnTriggerEnter(mb::Object& other) {
     if (other.Name() != "Player") return;
-    if (auto* player = FindObjectOfType<Player>()) player->coins += value;
+    if (auto* player = LevelServices::ScenePlayer(*this)) player->coins += value;
     if (MusicManager* music = LevelServices::Music(*this)) music->PlayCoinSound();
     animate = false;
     if (coll) coll->SetEnabled(false);

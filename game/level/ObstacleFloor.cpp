@@ -9,7 +9,7 @@
 void ObstacleFloor::OnTriggerEnter(mb::Object& other) {
     if (other.Name() != "Player") return;
     if (MusicManager* music = LevelServices::Music(*this)) music->PlayHitSound();
-    if (auto* player = FindObjectOfType<Player>()) player->DecreaseHealth();
+    if (auto* player = LevelServices::ScenePlayer(*this)) player->DecreaseHealth();
     mb::Vec3 p = other.transform.Position();
     other.transform.SetPosition({p.x, p.y + 1, p.z});
 }

@@ -19,7 +19,7 @@ void Obstacles::EnterCollision(mb::Object& collider) {
         DisableColliders();
         kick = false;
         StartSequence(Blinking());
-        if (auto* player = FindObjectOfType<Player>()) player->DecreaseHealth();
+        if (auto* player = LevelServices::ScenePlayer(*this)) player->DecreaseHealth();
     } else if (collider.Name() == "Bullet") {
         collider.Destroy();
     }

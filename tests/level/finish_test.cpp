@@ -1,0 +1,91 @@
+#include "level/LevelFixture.h"
+
+#include "engine/ui/Text.h"
+#include "game/flow/TextManager.h"
+#include "game/level/Finish.h"
+
+using nlohmann::json;
+
+namespace {
+
+json FinishAt(float x, const std::string& item) {
+    return {{"name", "Finish"},
+            {"transform", {{"position", {x, 0.95, 0}}}},
+            {"components",
+             {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {1, 5, 3}}, {"center", {0, 2.5, 0}}},
+              {{"type", "Finish"},
+               {"FinishCanvas", "PlayerUI/Finish"},
+               {"item", item},
+               {"FinishText", "PlayerUI/Finish/Background/Text"},
+               {"RetryButton", "PlayerUI/Finish/Background/Retry/Text"},
+               {"MenuButton", "PlayerUI/Finish/Background/Menu/Text"},
+               {"NextLevelButton", "PlayerUI/Finish/Background/NextLevel/Text"}}}}};
+}
+
+} // namespace
+
+TEST_F(LevelFixture, FinishStoresManaCoinsAndTheIngredientAndWritesTheFile) {
+    struct Case {
+        std::string item;
+        bool Save::*flag; // nullptr: no flag is set
+        int leafReports;
+    } cases[] = {{"leaf", &Save::leaf, 1},     {"daisy", &Save::daisy, 0},
+                 {"fish", &Save::blueFish, 0}, {"gold mushroom", &Save::goldMushroom, 0},
+                 {"Leaf", nullptr, 0},         {"blue mushroom ", nullptr, 0},
+                 {"red  mushroom", nullptr, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("item '" + c.item + "'");
+        services = std::make_shared<LocalGameServices>();
+        GooglePlay::SetClient(services);
+        std::filesystem::remove(SaveLoad::FilePath());
+        *Save::current = Save();
+        save().mana = 5;
+        save().money = 4;
+        save().numOfJumps = 7;
+        ASSERT_TRUE(OpenTemplate("Test", json::array({FinishAt(4, c.item)})));
+        ASSERT_FALSE(Obj("PlayerUI/Finish").Shown());
+        player().manaValue = 2;
+        player().coins = 7;
+        Seconds(2);
+        ASSERT_TRUE(Obj("PlayerUI/Finish").Shown());
+        EXPECT_EQ(save().mana, 2);
+        EXPECT_EQ(save().money, 7);
+        Save expected;
+        expected.mana = 2;
+        expected.money = 7;
+        expected.numOfJumps = 7;
+        if (c.flag) expected.*c.flag = true;
+        EXPECT_EQ(save(), expected) << "only the ingredient's own flag changes";
+        ASSERT_TRUE(std::filesystem::exists(SaveLoad::FilePath()));
+        auto stored = SaveLoad::ReadFile(SaveLoad::FilePath());
+        ASSERT_FALSE(stored->saves.Empty());
+        EXPECT_EQ(stored->saves[0], expected) << "the whole record is written";
+        EXPECT_EQ(Reports(AchievementIds::ACH_LEAF), c.leafReports);
+        EXPECT_TRUE(player().col);
+        EXPECT_EQ(player().speed, 0);
+        EXPECT_FALSE(player().buttonLeft->object().Shown());
+        EXPECT_EQ(h.engine.time.timeScale, 1) << "time runs on behind the finish screen";
+        EXPECT_EQ(Obj("PlayerUI/Finish/Background/NextLevel/Text").GetComponent<mb::Text>()->text,
+                  TextManager::GetText("ButtonNextLevel"));
+    }
+}
+
+TEST_F(LevelFixture, ProjectileInTheFinishChangesNothing) {
+    ASSERT_TRUE(OpenTemplate("Test", json::array({FinishAt(5, "leaf")})));
+    Steps(1);
+    player().speed = 0;
+    player().Shoot();
+    Seconds(2.6);
+    EXPECT_FALSE(Obj("PlayerUI/Finish").Shown());
+    EXPECT_FALSE(save().leaf);
+    EXPECT_FALSE(std::filesystem::exists(SaveLoad::FilePath()));
+}
+
+TEST_F(LevelFixture, FinishingAgainWritesAgainAndChangesNoFlag) {
+    save().leaf = true;
+    ASSERT_TRUE(OpenTemplate("Test", json::array({FinishAt(3, "leaf")})));
+    Seconds(2);
+    EXPECT_TRUE(Obj("PlayerUI/Finish").Shown());
+    EXPECT_TRUE(std::filesystem::exists(SaveLoad::FilePath()));
+    EXPECT_TRUE(save().leaf);
+}
