@@ -107,6 +107,12 @@ void Menu::ButtonLoadScene(std::string scene) {
         SaveLoad::SaveGame();
         scene = "Video";
     }
+    // A screen this build does not have would leave the menu faded to black with live controls
+    // underneath; the loader would ignore the name anyway, so the menu stays as it is.
+    if (engine().BuildIndexOf(scene) < 0) {
+        mb::LogInfo("Menu: this build has no scene '" + scene + "'");
+        return;
+    }
     FadeOff();
     auto* loader = FindObjectOfType<LoadingSceneScript>();
     if (!loader) {

@@ -179,4 +179,26 @@ TEST(MenuEntry, EveryEntryResetsTheLevelSelectionPage) {
     EXPECT_EQ(FromRoom::fromRoom, 1);
 }
 
+// The workshop, shop and settings screens are not in this build yet: their controls must not
+// leave the player on a black screen.
+TEST(MenuPlayControl, AScreenTheBuildLacksLeavesTheMenuUsable) {
+    GameRun run;
+    ASSERT_TRUE(run.ToMenu());
+    run.game->Frames(1);
+    run.Tap("Question/Later");
+    run.game->Seconds(1);
+    const std::pair<const char*, const char*> controls[] = {{"Screen/Main/Potion", "MenuPotion"},
+                                                            {"Screen/Main/Shop", "MenuShop"},
+                                                            {"Screen/Main/Settings", "MenuSettings"}};
+    for (auto [control, scene] : controls) {
+        if (run.game->engine.BuildIndexOf(scene) >= 0) continue; // that screen has landed
+        SCOPED_TRACE(control);
+        run.Tap(control);
+        run.game->Seconds(1);
+        EXPECT_EQ(run.game->engine.ActiveSceneName(), "Menu");
+        EXPECT_FLOAT_EQ(run.FadeAlpha(), 0.0f);
+        EXPECT_TRUE(run.Shown("Screen/Main/Play"));
+    }
+}
+
 } // namespace
