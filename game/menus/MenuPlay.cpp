@@ -207,6 +207,12 @@ void MenuPlay::LoadLevel(int num) {
 }
 
 void MenuPlay::LoadScene(std::string scene) {
+    // A screen this build does not have (the potion workshop before it lands) would only fade the
+    // selection to black for good; the loader would ignore the name anyway.
+    if (engine().BuildIndexOf(scene) < 0) {
+        mb::LogInfo("MenuPlay: this build has no scene '" + scene + "'");
+        return;
+    }
     StartSequence(Load(std::move(scene)));
 }
 

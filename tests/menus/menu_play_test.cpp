@@ -276,6 +276,20 @@ TEST_F(LevelSelection, EverySlotOpensItsLevelAndPotionSlotsTheWorkshop) {
     }
 }
 
+// Before the potion workshop is in the build, its slot must not fade the selection to black.
+TEST_F(LevelSelection, APotionSlotForAMissingWorkshopKeepsTheScreen) {
+    SetSlots({0, 1, 2, 3, 4, 5});
+    std::vector<std::string> build = game->engine.BuildList();
+    std::erase(build, "MenuPotion");
+    game->engine.SetBuildList(build);
+    Open();
+    std::string error;
+    ASSERT_TRUE(game->Tap(SlotPath(5), &error)) << error;
+    game->Seconds(1);
+    EXPECT_EQ(game->engine.ActiveSceneName(), "MenuPlay");
+    EXPECT_FLOAT_EQ(game->Find("Canvas/Fade")->GetComponent<mb::Image>()->DrawAlpha(), 0.0f);
+}
+
 TEST_F(LevelSelection, SlotsWithoutALevelLoadNothing) {
     SetSlots({0, 1, 2, 3, 4, 5});
     Open();
