@@ -1,22 +1,14 @@
 #pragma once
-#include "engine/core/Behaviour.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Registry.h"
+#include "game/flow/VideoScene.h"
 
-class MusicManager;
-namespace mb {
-class VideoPlayer;
-}
-
-// The ending video, played once the final potion is brewed: the music stops and the banner hides
-// while it plays; its end, or the skip control, brings both back and returns to the main menu.
-class EndVideo : public mb::Behaviour {
+// The ending video, played once the final potion is brewed; it returns to the main menu.
+class EndVideo : public VideoScene {
 public:
-    mb::Ref<MusicManager> manager;
-
-    void OnCreate() override;
-    void ButtonSkip();
-    void EndReached(mb::VideoPlayer* vp);
-
     static void Describe(mb::ClassBuilder<EndVideo>& c);
+
+protected:
+    void ReportStart() override;
+    const char* NextScene() const override { return "Menu"; }
+    const char* SceneClass() const override { return "EndVideo"; }
 };

@@ -1,22 +1,14 @@
 #pragma once
-#include "engine/core/Behaviour.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Registry.h"
+#include "game/flow/VideoScene.h"
 
-class MusicManager;
-namespace mb {
-class VideoPlayer;
-}
-
-// The intro video scene: the music stops and the banner hides while the story plays; the end of
-// the video, or the skip control, brings both back and opens level selection.
-class Video : public mb::Behaviour {
+// The intro video scene: the story before the first level; it leads to level selection.
+class Video : public VideoScene {
 public:
-    mb::Ref<MusicManager> manager;
-
-    void OnCreate() override;
-    void ButtonSkip();
-    void EndReached(mb::VideoPlayer* vp);
-
     static void Describe(mb::ClassBuilder<Video>& c);
+
+protected:
+    void ReportStart() override;
+    const char* NextScene() const override { return "MenuPlay"; }
+    const char* SceneClass() const override { return "Video"; }
 };
