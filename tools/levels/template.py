@@ -142,8 +142,8 @@ def level_template():
          "buttonLeft": "PlayerUI/Jump", "buttonRight": "PlayerUI/Shoot"},
     ], children=[obj("Ground", pos=[0, -1.0, 0]), heroine_running(), heroine_flying()])
     camera_pos = [START[0] + CAMERA_OFFSET[0], 1.4 + CAMERA_OFFSET[1], CAMERA_OFFSET[2]]
-    camera = obj("Main Camera", pos=camera_pos, rot=[4, -14, 0], components=[
-        {"type": "Camera", "fieldOfView": 60, "far": 200, "clearColor": colour("sky")},
+    camera = obj("Main Camera", pos=camera_pos, rot=[3, -8, 0], components=[
+        {"type": "Camera", "fieldOfView": 78, "far": 200, "clearColor": colour("sky")},
         {"type": "CameraFollow", "target": "CameraCenter", "smoothSpeed": 0.125, "offset": CAMERA_OFFSET},
     ])
     light = obj("Main Light", pos=[0, 10, 0], rot=[50, 35, 0], components=[
