@@ -67,11 +67,11 @@ float Lit() {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float z = p.z - 0.0015;
     if (uShadowMode == 1) return texture(uShadowMap, vec3(p.xy, z));
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uTexel * 1.5, z));
-    return sum / 9.0;
+    // Four taps of hardware 2x2 PCF in a rotated square: a filtered 4x4 texel footprint.
+    vec2 d1 = vec2(-0.45, -1.05) * uTexel, d2 = vec2(1.05, -0.45) * uTexel;
+    float sum = texture(uShadowMap, vec3(p.xy + d1, z)) + texture(uShadowMap, vec3(p.xy - d1, z)) +
+                texture(uShadowMap, vec3(p.xy + d2, z)) + texture(uShadowMap, vec3(p.xy - d2, z));
+    return sum * 0.25;
 }
 
 void main() {
@@ -137,8 +137,9 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * uColor; }
 )";
 
-// How far from the camera shadows reach, in world units.
-constexpr float kShadowDistance = 40;
+// How far from the camera shadows reach, in world units: the play happens about ten units
+// in front of the camera, and beyond this the backdrop takes over.
+constexpr float kShadowDistance = 25;
 
 struct Item {
     const GlMesh* mesh;
@@ -220,7 +221,8 @@ bool SceneRenderer::Init(std::string& error) {
 
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_);
+    // 16 bits resolve millimetres over the light box and take half the memory of 24.
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &shadowFbo_);
@@ -363,7 +365,11 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         glViewport(0, 0, width, height);
     }
 
-    // ---- lit meshes ----
+    // ---- lit meshes, nearest first so hidden pixels fail the depth test before shading ----
+    Vec3 viewDir = camRot.Rotate({0, 0, 1});
+    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        return Dot(a.centre - eye, viewDir) < Dot(b.centre - eye, viewDir);
+    });
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);

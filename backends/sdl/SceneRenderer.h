@@ -15,8 +15,8 @@ class Engine;
 class TextureCache;
 
 // Draws the 3D scene seen by the first active camera: lit meshes with the shadows of the main
-// directional light (a 2048x2048 depth map, filtered with 3x3 taps of hardware 2x2 PCF for soft
-// shadows, one unfiltered tap for hard ones), then the sprites back to front.
+// directional light (a 2048x2048 depth map, filtered with four taps of hardware 2x2 PCF for
+// soft shadows, one unfiltered tap for hard ones), then the sprites back to front.
 class SceneRenderer {
 public:
     SceneRenderer(const AssetStore& assets, TextureCache& textures) : assets_(assets), textures_(textures) {}

@@ -82,6 +82,8 @@ void UiRenderer::Quad(const PixelRect& r, GLuint texture, Color c, float u0, flo
 void UiRenderer::DrawVideo(VideoPlayer& vp, const PixelRect& r) {
     auto& v = videos_[&vp];
     v.lastFrame = frame_;
+    // Rounded up to a multiple of 64 so a rectangle that is moving does not rescale every frame.
+    vp.SetDisplayWidth((static_cast<int>(r.w) + 63) / 64 * 64);
     if (const VideoFrame* f = vp.TakeFrame()) {
         if (v.texture.id && v.texture.width == f->width && v.texture.height == f->height) {
             glBindTexture(GL_TEXTURE_2D, v.texture.id);

@@ -34,10 +34,10 @@ struct MeshData {
     size_t VertexCount() const { return positions.size() / 3; }
 
     static MeshData Box();
-    static MeshData Sphere(int slices = 24, int stacks = 16);
-    static MeshData Capsule(int slices = 24, int stacks = 8);
-    static MeshData Cylinder(int slices = 24);
-    static MeshData Cone(int slices = 24);
+    static MeshData Sphere(int slices = 20, int stacks = 12);
+    static MeshData Capsule(int slices = 20, int stacks = 6);
+    static MeshData Cylinder(int slices = 20);
+    static MeshData Cone(int slices = 20);
     static MeshData Plane();
 
     static bool IsBuiltIn(const std::string& name);

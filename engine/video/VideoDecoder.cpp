@@ -13,7 +13,7 @@ namespace mb {
 
 namespace {
 // Pictures decoded ahead of the clock: enough to ride out a slow frame, little memory.
-constexpr size_t kQueueDepth = 3;
+constexpr size_t kQueueDepth = 2;
 } // namespace
 
 VideoDecoder::VideoDecoder(std::string path, bool loop, int maxWidth)
@@ -81,7 +81,9 @@ void VideoDecoder::Run() {
         }
         codec = avcodec_alloc_context3(decoder);
         avcodec_parameters_to_context(codec, fmt->streams[streamIndex]->codecpar);
-        codec->thread_count = 2;
+        // One decoding thread: frame threads would each hold their own pictures, and a cut scene
+        // at screen size decodes faster than it plays on one core.
+        codec->thread_count = 1;
         if (avcodec_open2(codec, decoder, nullptr) < 0) {
             fail("cannot open the decoder");
             break;
@@ -90,11 +92,6 @@ void VideoDecoder::Run() {
         double timeBase = av_q2d(st->time_base);
         double start = st->start_time != AV_NOPTS_VALUE ? static_cast<double>(st->start_time) * timeBase : 0;
         double frameStep = st->avg_frame_rate.num ? 1.0 / av_q2d(st->avg_frame_rate) : 1.0 / 30;
-        int outW = codec->width, outH = codec->height;
-        if (outW > maxWidth_ && maxWidth_ > 0) {
-            outH = std::max(2, outH * maxWidth_ / outW);
-            outW = maxWidth_;
-        }
         double lapOffset = 0, lastTime = 0;
         bool draining = false;
 
@@ -109,6 +106,11 @@ void VideoDecoder::Run() {
                 spare_.pop_back();
             }
             lock.unlock();
+            int outW = frame->width, outH = frame->height, limit = maxWidth_;
+            if (limit >= 16 && outW > limit) {
+                outH = std::max(2, outH * limit / outW);
+                outW = limit;
+            }
             sws = sws_getCachedContext(sws, frame->width, frame->height,
                                        static_cast<AVPixelFormat>(frame->format), outW, outH, AV_PIX_FMT_RGBA,
                                        SWS_BILINEAR, nullptr, nullptr, nullptr);

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -18,7 +19,7 @@ struct VideoFrame {
 
 // Decodes a video's pictures on a worker thread a few frames ahead of the player's clock, so
 // the main thread only copies the picture that is due. Pictures wider than `maxWidth` are scaled
-// down on the worker (a full-screen cut scene needs no more than the screen).
+// down on the worker: a picture needs no more pixels than it is drawn with.
 class VideoDecoder {
 public:
     VideoDecoder(std::string path, bool loop, int maxWidth = 1280);
@@ -29,6 +30,8 @@ public:
     // Moves the newest picture due at `time` (seconds, growing; wraps for a looping video) into
     // `out`; false when no newer picture is due yet.
     bool TakeFrame(double time, VideoFrame& out);
+    // Pictures from now on are scaled down to at most this width (the size they are drawn at).
+    void SetMaxWidth(int width) { maxWidth_ = width; }
     bool Failed() const;
     std::string Error() const;
 
@@ -37,7 +40,7 @@ private:
 
     std::string path_;
     bool loop_;
-    int maxWidth_;
+    std::atomic<int> maxWidth_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<VideoFrame> ready_;

@@ -58,6 +58,10 @@ const VideoFrame* VideoPlayer::TakeFrame() {
     return decoder_->TakeFrame(clock_, *frame_) ? frame_.get() : nullptr;
 }
 
+void VideoPlayer::SetDisplayWidth(int pixels) {
+    if (decoder_) decoder_->SetMaxWidth(pixels);
+}
+
 void VideoPlayer::OnCreate() {
     if (playOnAwake) Play();
 }

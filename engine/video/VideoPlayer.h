@@ -35,6 +35,8 @@ public:
     // The newest picture due since the last call, for the window's renderer; nullptr when the
     // shown picture is still current. Only a windowed engine decodes.
     const VideoFrame* TakeFrame();
+    // The width in pixels the picture is drawn at, so the decoder scales it down to that.
+    void SetDisplayWidth(int pixels);
 
     VideoPlayer();
     ~VideoPlayer() override;
