@@ -139,8 +139,9 @@ bool Engine::ActivateParsed(const std::string& name, const std::string& file, co
         LogError("scene '" + name + "' was not opened because of the errors above");
         return false;
     }
-    auto old = std::move(active_);
-    TearDown(*old);
+    // The old scene stays the active one while it is torn down, so its last moments can still
+    // look things up (the kept objects, above all).
+    TearDown(*active_);
     active_ = std::move(next);
     ++sceneSerial_;
     active_->live_ = true;

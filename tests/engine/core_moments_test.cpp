@@ -51,6 +51,28 @@ TEST_F(CoreTest, ReplacedSceneIsDisabledAndDestroyedButKeptObjectsSurvive) {
     EXPECT_EQ(engine.Find("Old"), nullptr);
 }
 
+// A behaviour whose last moments look for a kept object, as a level's heroine reaches the audio
+// manager when her scene is left.
+class Farewell : public mb::Behaviour {
+public:
+    void OnDisable() override { Log().push_back(FindByName("Keep") ? "found keep" : "no keep"); }
+    void OnDestroy() override {
+        Log().push_back(engine().FindObjectOfType<Probe>() ? "found probe" : "no probe");
+    }
+};
+
+TEST_F(CoreTest, LastMomentsOfAReplacedSceneCanStillLookThingsUp) {
+    ASSERT_TRUE(
+        engine.ActivateSceneFromJson("One", {{"objects", json::array({ProbeObject("Keep", "keep")})}}));
+    engine.KeepAcrossLoads(*engine.Find("Keep"));
+    engine.CreateObject("Leaving").AddComponent<Farewell>();
+    engine.Frame(0.02);
+    Log().clear();
+    ASSERT_TRUE(engine.ActivateSceneFromJson("Two", {{"objects", json::array()}}));
+    std::vector<std::string> expected = {"found keep", "found probe"};
+    EXPECT_EQ(Log(), expected);
+}
+
 TEST_F(CoreTest, HiddenObjectsAreCreatedWhenFirstShown) {
     json hidden = ProbeObject("H", "h");
     hidden["shown"] = false;
