@@ -1,0 +1,102 @@
+#!/usr/bin/python3
+"""Runs a scene full of missing and broken assets in a real window and checks that the game
+carries on: it exits normally, logs each bad asset once, draws a neutral grey placeholder (no
+magenta) for a missing picture and a box for a mesh that cannot be read.
+
+usage: check_broken_assets.py GAME_EXECUTABLE ASSET_DIR
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+import numpy as np
+from PIL import Image
+
+
+def scene():
+    ui = lambda name, comps: {"name": name, "components": comps}
+    return {"objects": [
+        {"name": "Cam", "transform": {"position": [0, 0, -6]},
+         "components": [{"type": "Camera", "clearColor": "#000000"}]},
+        {"name": "Sun", "transform": {"rotation": [30, 20, 0]},
+         "components": [{"type": "Light", "shadows": "Soft"}]},
+        # Left of centre: a mesh file that is not JSON; right: one that does not exist.
+        {"name": "Broken", "transform": {"position": [-1.5, 0, 0]},
+         "components": [{"type": "MeshRenderer", "mesh": "Broken", "color": "#ffffff"}]},
+        {"name": "Gone", "transform": {"position": [1.5, 0, 0]},
+         "components": [{"type": "MeshRenderer", "mesh": "NoSuchMesh", "color": "#ffffff"}]},
+        {"name": "Back", "transform": {"position": [0, 0, 5]},
+         "components": [{"type": "SpriteRenderer", "sprite": "NoSuchBackdrop"}]},
+        {"name": "Sound", "components": [{"type": "AudioSource", "clip": "NoSuchSound"}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            ui("Picture", [{"type": "UIRect", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
+                            "anchoredPosition": [60, -60], "sizeDelta": [300, 300]},
+                           {"type": "Image", "sprite": "NoSuchPicture"}]),
+            ui("Film", [{"type": "UIRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+                         "anchoredPosition": [-60, -60], "sizeDelta": [300, 200]},
+                        {"type": "VideoPlayer", "clip": "NoSuchFilm.mp4"}]),
+        ]},
+    ]}
+
+
+def main():
+    game, assets = sys.argv[1], sys.argv[2]
+    failures = []
+
+    def check(ok, what):
+        print(("ok   " if ok else "FAIL ") + what)
+        if not ok:
+            failures.append(what)
+
+    with tempfile.TemporaryDirectory(prefix="mossbrew-broken-") as tmp:
+        root = os.path.join(tmp, "assets")
+        os.makedirs(os.path.join(root, "scenes"))
+        os.makedirs(os.path.join(root, "models"))
+        for entry in os.listdir(assets):
+            if entry not in ("scenes", "models"):
+                os.symlink(os.path.join(assets, entry), os.path.join(root, entry))
+        with open(os.path.join(root, "scenes", "Broken.json"), "w") as f:
+            json.dump(scene(), f)
+        with open(os.path.join(root, "scenes", "build.json"), "w") as f:
+            json.dump({"scenes": ["Broken"]}, f)
+        with open(os.path.join(root, "models", "Broken.json"), "w") as f:
+            f.write('{"mossbrewMesh": 1, "positions": [0, 0')
+        with open(os.path.join(tmp, "script.txt"), "w") as f:
+            f.write("frames 20\nscreenshot shot.png\nquit\n")
+        env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy", MOSSBREW_ASSETS=root)
+        run = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", game, "--scene", "Broken",
+                              "--script", "script.txt", "--data-dir", os.path.join(tmp, "data")],
+                             cwd=tmp, env=env, capture_output=True, text=True, timeout=120)
+        sys.stdout.write(run.stdout)
+        log = run.stderr
+        sys.stderr.write(log)
+        check(run.returncode == 0, "the game ran the scene and exited normally (%d)" % run.returncode)
+        for name in ("NoSuchPicture", "NoSuchBackdrop", "NoSuchMesh", "models/Broken.json", "NoSuchSound",
+                     "NoSuchFilm.mp4"):
+            n = sum(1 for line in log.splitlines() if name in line)
+            check(n == 1, "%s is reported once (%d messages)" % (name, n))
+        if run.returncode != 0:
+            return 1
+        img = np.asarray(Image.open(os.path.join(tmp, "shot.png")).convert("RGB")).astype(np.int32)
+        h, w = img.shape[:2]
+        s = 2 ** (0.5 * np.log2(w / 1920) + 0.5 * np.log2(h / 1080))
+        pic = img[int(70 * s):int(350 * s), int(70 * s):int(350 * s)].reshape(-1, 3)
+        grey = (np.abs(pic[:, 0] - pic[:, 1]) < 4) & (np.abs(pic[:, 1] - pic[:, 2]) < 4)
+        levels = np.unique(pic[:, 1] // 8)
+        check(grey.all(), "the missing picture shows as grey")
+        check(len(levels) >= 2 and pic[:, 1].min() > 60 and pic[:, 1].max() < 200,
+              "a visible checker of mid greys (%s)" % sorted(set(pic[:, 1].tolist()))[:6])
+        magenta = (img[..., 0] > 180) & (img[..., 1] < 90) & (img[..., 2] > 180)
+        check(not magenta.any(), "no magenta anywhere")
+        # Both unreadable meshes stand in as lit boxes left and right of the centre.
+        for side, x in (("broken mesh file", 0.32), ("missing mesh", 0.68)):
+            patch = img[int(h * 0.45):int(h * 0.55), int(w * (x - 0.03)):int(w * (x + 0.03))]
+            check(patch.mean() > 60, "a box is drawn for the %s (mean %.0f)" % (side, patch.mean()))
+    print("%d check(s) failed" % len(failures) if failures else "all checks passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
