@@ -14,6 +14,12 @@ constexpr int kMaxDepth = 64;
 std::string JoinPath(const Object* parent, const std::string& name) {
     return parent ? parent->Path() + "/" + name : name;
 }
+
+// The entry's "name" for messages; a name that is not text is reported where it is read.
+std::string NameOr(const json& node, const std::string& fallback) {
+    auto it = node.find("name");
+    return it != node.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
 } // namespace
 
 std::string SceneError::ToString() const {
@@ -232,7 +238,7 @@ void SceneBuilder::BuildObjects(const json& list, Scene& scene, Object* parent, 
 
 void SceneBuilder::ExpandTemplate(const json& node, Scene& scene, Object* parent, LoadContext& ctx,
                                   int depth) {
-    ctx.SetObjectPath(JoinPath(parent, node.value("name", std::string("(template)"))));
+    ctx.SetObjectPath(JoinPath(parent, NameOr(node, "(template)")));
     ctx.SetField("template");
     if (depth >= kMaxDepth) {
         ctx.Error("templates nested too deeply (a template that includes itself?)");
@@ -256,7 +262,7 @@ void SceneBuilder::ExpandTemplate(const json& node, Scene& scene, Object* parent
     std::vector<Object*> made;
     BuildObjects((*doc)["objects"], scene, parent, ctx, &made, depth + 1);
     for (auto& [key, value] : node.items()) {
-        ctx.SetObjectPath(JoinPath(parent, node.value("name", name)));
+        ctx.SetObjectPath(JoinPath(parent, NameOr(node, name)));
         ctx.SetField(key);
         if (key == "template" || key == "comment") continue;
         if (key == "name" || key == "transform" || key == "shown") {
@@ -340,7 +346,7 @@ void SceneBuilder::ApplyOverrides(const json& overrides, Scene& scene, Object* p
 
 Object* SceneBuilder::BuildObject(const json& node, Scene& scene, Object* parent, LoadContext& ctx,
                                   int depth) {
-    ctx.SetObjectPath(JoinPath(parent, node.is_object() ? node.value("name", std::string("?")) : "?"));
+    ctx.SetObjectPath(JoinPath(parent, node.is_object() ? NameOr(node, "?") : "?"));
     ctx.SetField("");
     if (depth >= kMaxDepth) {
         ctx.Error("objects nested too deeply");

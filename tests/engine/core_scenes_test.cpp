@@ -166,6 +166,9 @@ TEST_F(LoadTest, BadFilesAreReportedWithFileObjectAndFieldAndChangeNothing) {
         {"unknown template", R"({"objects": [{"template": "Ghost"}]})", "no template 'Ghost'"},
         {"self-including template", R"({"objects": [{"template": "Loop"}]})", "nested too deeply"},
         {"nameless object", R"({"objects": [{"components": []}]})", "needs a non-empty \"name\""},
+        {"name not text", R"({"objects": [{"name": 5}]})", "needs a non-empty \"name\""},
+        {"template name not text", R"({"objects": [{"template": "Loop", "name": ["A"]}]})",
+         "Loop: name: 'name' on a template instance needs a template with exactly one top-level object"},
     };
     folder.Write("templates/Loop.json", R"({"objects": [{"template": "Loop"}]})");
     folder.Write("scenes/build.json", R"({"scenes": ["First", "Bad"]})");
