@@ -4,7 +4,8 @@
 // the game has them and all crowded into view. Before the benchmarks it reports how long the
 // process took from its start to the first presented frame of the Demo scene, and its resident
 // memory after playing that scene (video and sound included) for five seconds; each benchmark
-// adds the resident memory while it plays its level.
+// adds the resident memory while it plays its level. Last, how evenly PaceFrame spaces frames. Last, how
+// evenly PaceFrame spaces frames.
 #include "backends/sdl/SdlPlatform.h"
 #include "engine/classes/EngineClasses.h"
 #include "engine/core/Engine.h"
@@ -221,6 +222,15 @@ int main(int argc, char** argv) {
             first, atMain, started, loaded);
         std::printf("rss_while_playing_mb=%.1f (Demo scene after 5 s: meshes, shadows, UI, video)\n",
                     ResidentMB());
+        // Frame pacing at the game's 30 frames a second: the lengths PaceFrame reports.
+        std::vector<double> gaps;
+        for (int i = 0; i < 90; ++i) {
+            window->Frame();
+            gaps.push_back(window->platform.PaceFrame(30) * 1000);
+        }
+        std::sort(gaps.begin(), gaps.end());
+        std::printf("paced_frame_ms median=%.2f p5=%.2f p95=%.2f (target 33.33)\n", gaps[gaps.size() / 2],
+                    gaps[gaps.size() * 5 / 100], gaps[gaps.size() * 95 / 100]);
     }
     benchmark::RunSpecifiedBenchmarks();
     delete window;

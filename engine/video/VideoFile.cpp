@@ -17,8 +17,12 @@ std::optional<VideoInfo> VideoFile::Probe(const std::string& path, std::string& 
         return std::nullopt;
     }
     VideoInfo info;
-    bool ok = avformat_find_stream_info(fmt, nullptr) >= 0;
-    int stream = ok ? av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
+    // Containers with an index (MP4, Matroska) know the length and picture size from their
+    // headers; only the others need frames decoded to find out, which costs a scene's start.
+    int stream = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    bool known = stream >= 0 && fmt->duration != AV_NOPTS_VALUE && fmt->streams[stream]->codecpar->width > 0;
+    if (!known && avformat_find_stream_info(fmt, nullptr) >= 0)
+        stream = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (stream < 0) {
         error = path + " holds no video stream";
         avformat_close_input(&fmt);
