@@ -89,8 +89,10 @@ bool FieldCodec<int>::Read(const json& j, int& v, LoadContext& ctx) {
         return false;
     }
     auto n = j.get<long long>();
-    if (n < INT32_MIN || n > INT32_MAX) {
-        ctx.Error("integer " + std::to_string(n) + " is out of range");
+    // Beyond the signed 64-bit range the number is held unsigned, and read as signed it would wrap.
+    if ((j.is_number_unsigned() && j.get<unsigned long long>() > INT32_MAX) || n < INT32_MIN ||
+        n > INT32_MAX) {
+        ctx.Error("integer " + j.dump() + " is out of range");
         return false;
     }
     v = static_cast<int>(n);
