@@ -69,12 +69,32 @@ void MixerAudioDevice::Play(int voice, const AudioClip& clip, bool loop, float v
     }
     Mix_Chunk* c = Chunk(clip.path);
     if (!c) return;
-    if (voice >= allocated_) {
-        allocated_ = std::max(16, (voice + 1) * 2);
-        Mix_AllocateChannels(allocated_);
+    int channel = ChannelOf(voice);
+    Mix_Volume(channel, MixVolume(volume));
+    Mix_PlayChannel(channel, c, loop ? -1 : 0);
+}
+
+int MixerAudioDevice::ChannelOf(int voice) {
+    if (auto it = channels_.find(voice); it != channels_.end()) return it->second;
+    if (freeChannels_.empty()) {
+        int more = std::max(16, allocated_);
+        Mix_AllocateChannels(allocated_ + more);
+        for (int c = allocated_ + more - 1; c >= allocated_; --c)
+            freeChannels_.push_back(c);
+        allocated_ += more;
     }
-    Mix_Volume(voice, MixVolume(volume));
-    if (Mix_PlayChannel(voice, c, loop ? -1 : 0) >= 0) channels_[voice] = voice;
+    int channel = freeChannels_.back();
+    freeChannels_.pop_back();
+    channels_[voice] = channel;
+    return channel;
+}
+
+void MixerAudioDevice::Release(int voice) {
+    Stop(voice);
+    if (auto it = channels_.find(voice); it != channels_.end()) {
+        freeChannels_.push_back(it->second);
+        channels_.erase(it);
+    }
 }
 
 void MixerAudioDevice::Stop(int voice) {
@@ -82,10 +102,7 @@ void MixerAudioDevice::Stop(int voice) {
         Mix_HaltMusic();
         streamVoice_ = -1;
     }
-    if (auto it = channels_.find(voice); it != channels_.end()) {
-        Mix_HaltChannel(it->second);
-        channels_.erase(it);
-    }
+    if (auto it = channels_.find(voice); it != channels_.end()) Mix_HaltChannel(it->second);
 }
 
 bool MixerAudioDevice::IsPlaying(int voice, double) const {

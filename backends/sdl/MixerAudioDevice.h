@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
@@ -23,12 +24,19 @@ public:
     bool IsPlaying(int voice, double now) const override;
     void SetVolume(int voice, float volume) override;
     void SetPaused(bool paused) override;
+    void Release(int voice) override;
 
 private:
     Mix_Chunk* Chunk(const std::string& path);
+    // The voice's mixing channel, taken from the free ones (or newly allocated) on first use.
+    int ChannelOf(int voice);
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<std::string, Mix_Music*> music_;
+    // Voice numbers only grow over a run (every new source takes one), so channels are lent to
+    // voices and given back when a source goes, keeping the mixer's channel count to the sources
+    // alive at once.
     std::map<int, int> channels_; // voice -> channel
+    std::vector<int> freeChannels_;
     int streamVoice_ = -1;
     int allocated_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "backends/sdl/MixerAudioDevice.h"
 #include "engine/audio/AudioClip.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -61,6 +62,18 @@ TEST_F(MixerTest, MusicStreamsUnderEffectsAndPausingHoldsBoth) {
     EXPECT_TRUE(device->IsPlaying(0, 0));
     device->Stop(0);
     EXPECT_FALSE(device->IsPlaying(0, 0));
+}
+
+TEST_F(MixerTest, ChannelsOfReleasedVoicesAreReused) {
+    // Every source of every scene takes a new voice number; the mixer must not grow with them.
+    auto click = Clip("SoundClick.ogg");
+    for (int voice = 0; voice < 1000; ++voice) {
+        device->Play(voice, click, false, 1, 0);
+        if (voice >= 3) device->Release(voice - 3); // four sources alive at a time
+    }
+    EXPECT_LE(Mix_AllocateChannels(-1), 16);
+    EXPECT_TRUE(device->IsPlaying(999, 0));
+    EXPECT_TRUE(device->IsPlaying(997, 0));
 }
 
 TEST_F(MixerTest, UnreadableFilesPlaySilently) {
