@@ -79,8 +79,10 @@ void main() {
     if (uHasTex == 1) base *= texture(uTex, vUv);
     vec3 n = normalize(vNormal);
     vec3 light = uAmbient;
-    float shadow = mix(1.0, Lit(), uShadowStrength);
-    light += uDirColor * max(dot(n, -uDirDir), 0.0) * shadow;
+    // Faces turned away from the sun are dark anyway: only lit ones look up the shadow map.
+    float sun = max(dot(n, -uDirDir), 0.0);
+    if (sun > 0.0) sun *= mix(1.0, Lit(), uShadowStrength);
+    light += uDirColor * sun;
     for (int i = 0; i < 8; ++i) {
         if (i >= uLightCount) break;
         vec3 c = uLightColor[i].rgb;
@@ -101,7 +103,8 @@ void main() {
         light += c * max(dot(n, l), 0.0) * fade;
     }
     // A touch of rim light keeps dark sides readable against the backdrop.
-    float rim = pow(1.0 - max(dot(n, normalize(uEye - vWorld)), 0.0), 3.0) * 0.15;
+    float edge = 1.0 - max(dot(n, normalize(uEye - vWorld)), 0.0);
+    float rim = edge * edge * edge * 0.15;
     fragColor = vec4(base.rgb * light + rim * base.rgb, base.a);
 }
 )";
