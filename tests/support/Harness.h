@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameRegistry.h"
+#include "game/state/SaveLoad.h"
 
 #include <cmath>
 #include <filesystem>
@@ -35,6 +36,7 @@ public:
         std::string error;
         platform->Start(engine, {}, error);
         app().SetPersistentDataPath(dataDir.string());
+        SaveLoad::SetDataDirectory(dataDir);
         engine.LoadBuildList();
     }
     ~Harness() {
