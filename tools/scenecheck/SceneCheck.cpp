@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
     if (!engine.LoadBuildList(&buildError)) errors.push_back({"scenes/build.json", "", "", buildError});
     for (auto& name : engine.BuildList())
         if (!engine.assets.Exists("scenes/" + name + ".json"))
-            errors.push_back({"scenes/build.json", "", "scenes", "scene '" + name + "' has no file scenes/" + name + ".json"});
+            errors.push_back({"scenes/build.json", "", "scenes",
+                              "scene '" + name + "' has no file scenes/" + name + ".json"});
 
     int files = 0;
     for (const char* folder : {"scenes", "templates"}) {
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
         if (!fs::is_directory(dir, ec)) continue;
         std::vector<fs::path> paths;
         for (auto& e : fs::directory_iterator(dir))
-            if (e.path().extension() == ".json" && e.path().filename() != "build.json") paths.push_back(e.path());
+            if (e.path().extension() == ".json" && e.path().filename() != "build.json")
+                paths.push_back(e.path());
         std::sort(paths.begin(), paths.end());
         for (auto& p : paths) {
             ++files;
@@ -66,7 +68,8 @@ int main(int argc, char** argv) {
             errors.insert(errors.end(), found.begin(), found.end());
         }
     }
-    for (auto& e : errors) std::cout << e.ToString() << "\n";
+    for (auto& e : errors)
+        std::cout << e.ToString() << "\n";
     std::cout << files << " files checked, " << errors.size() << " problems\n";
     return errors.empty() ? 0 : 1;
 }
