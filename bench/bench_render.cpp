@@ -4,8 +4,7 @@
 // the game has them and all crowded into view. Before the benchmarks it reports how long the
 // process took from its start to the first presented frame of the Demo scene, and its resident
 // memory after playing that scene (video and sound included) for five seconds; each benchmark
-// adds the resident memory while it plays its level. Last, how evenly PaceFrame spaces frames. Last, how
-// evenly PaceFrame spaces frames.
+// adds the resident memory while it plays its level. Last, how evenly PaceFrame spaces frames.
 #include "backends/sdl/SdlPlatform.h"
 #include "engine/classes/EngineClasses.h"
 #include "engine/core/Engine.h"
