@@ -109,8 +109,20 @@ def tree(name, x, z):
         mesh("Trunk", "cylinder", "bark", pos=[0, 1.3, 0], scale=[0.45, 1.3, 0.45]),
         mesh("Crown", "sphere", "moss", pos=[0, 3.1, 0], scale=[2.4, 2.0, 2.2]),
         mesh("Crown2", "sphere", "moss_light", pos=[-0.5, 3.6, -0.4], scale=[1.4, 1.2, 1.3]),
-        mesh("Mushroom", "sphere", "honey", pos=[0.5, 0.15, -0.4], scale=[0.35, 0.2, 0.35]),
+        # A mossy stone at the foot; anything round and yellow here would be taken for a coin.
+        mesh("Stone", "sphere", "#8d8a7a", pos=[0.55, 0.08, -0.45], scale=[0.5, 0.3, 0.4]),
+        mesh("StoneMoss", "sphere", "moss_light", pos=[0.5, 0.17, -0.45], scale=[0.36, 0.14, 0.3], shadows=False),
     ])
+
+
+def _bunting():
+    """Little flags hung from the banner, alternating the palette's festive colours."""
+    flags = []
+    for i in range(7):
+        x = -1.15 + i * 0.35
+        flags.append(mesh("Flag%d" % (i + 1), "cone", ("honey", "lavender", "leaf_bright")[i % 3],
+                          pos=[x, 1.9, 1.56], rot=[0, 0, 180], scale=[0.24, 0.24, 0.03], shadows=False))
+    return flags
 
 
 def finish_object(x, item):
@@ -123,17 +135,24 @@ def finish_object(x, item):
          "MenuButton": "PlayerUI/Finish/Background/Menu/Text",
          "NextLevelButton": "PlayerUI/Finish/Background/NextLevel/Text"},
     ], children=[
-        mesh("PostL", "cylinder", "wood", pos=[-0.2, 1.4, 1.6], scale=[0.18, 1.4, 0.18]),
-        mesh("PostR", "cylinder", "wood", pos=[-0.2, 1.4, -1.3], scale=[0.18, 1.4, 0.18]),
-        mesh("Banner", "box", "berry", pos=[-0.2, 2.7, 0.15], scale=[0.08, 0.5, 3.0]),
-        mesh("BannerTrim", "box", "honey", pos=[-0.2, 2.42, 0.15], scale=[0.1, 0.08, 3.0]),
-        mesh("Pedestal", "cylinder", "wood_light", pos=[2.2, 0.35, 0], scale=[0.8, 0.35, 0.8]),
-        mesh("PedestalTop", "cylinder", "moss_light", pos=[2.2, 0.72, 0], scale=[0.85, 0.04, 0.85]),
+        # The arch stands behind the track: a post on the camera side would hide the heroine.
+        mesh("PostL", "cylinder", "wood", pos=[-1.3, 1.35, 1.7], scale=[0.16, 1.35, 0.16]),
+        mesh("PostR", "cylinder", "wood", pos=[1.1, 1.35, 1.7], scale=[0.16, 1.35, 0.16]),
+        mesh("CapL", "sphere", "honey", pos=[-1.3, 2.75, 1.7], scale=[0.24, 0.24, 0.24]),
+        mesh("CapR", "sphere", "honey", pos=[1.1, 2.75, 1.7], scale=[0.24, 0.24, 0.24]),
+        mesh("Banner", "box", "berry", pos=[-0.1, 2.35, 1.62], scale=[2.3, 0.5, 0.06]),
+        mesh("BannerTrim", "box", "honey", pos=[-0.1, 2.06, 1.6], scale=[2.34, 0.08, 0.07]),
+        mesh("BannerTop", "box", "honey", pos=[-0.1, 2.62, 1.6], scale=[2.34, 0.06, 0.07]),
+    ] + _bunting() + [
+        # A mossy tree stump to stand the prize on.
+        mesh("Pedestal", "cylinder", "bark", pos=[2.2, 0.35, 0], scale=[0.8, 0.35, 0.8]),
+        mesh("PedestalTop", "cylinder", "wood_light", pos=[2.2, 0.71, 0], scale=[0.74, 0.02, 0.74]),
+        mesh("PedestalMoss", "cylinder", "moss_light", pos=[2.2, 0.66, 0], scale=[0.84, 0.06, 0.84], shadows=False),
         obj("Ingredient", pos=[2.2, 1.6, 0], rot=[0, 0, 0], scale=[1.6, 1.6, 1.6],
             components=[{"type": "IngredientAnimation", "amplitude": 0.15, "cons": 0.8}],
             children=ingredient_model(item) + [obj("Shine", pos=[0, 0, -0.6], components=[
-                {"type": "Light", "lightType": "Point", "color": colour("honey_light"), "intensity": 2,
-                 "range": 3}])]),
+                {"type": "Light", "lightType": "Point", "color": colour("honey_light"), "intensity": 1.2,
+                 "range": 2.5}])]),
     ])
 
 

@@ -4,6 +4,7 @@ Every model is a list of scene objects made of the renderer's built-in shapes, c
 game's palette (assets/palette.json), so the levels share one look with the painted textures.
 """
 import json
+import math
 import os
 
 _ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -81,9 +82,14 @@ def heroine_running():
     return obj("Character1", pos=[0, -1.0, 0], children=[
         obj("Body", pos=[0, 0.95, 0], children=[
             mesh("Dress", "cone", "berry", pos=[0, -0.05, 0], scale=[0.55, 0.6, 0.45]),
+            # A cream petticoat peeping out under the hem; a flat apron slab stood off the cone.
+            mesh("Petticoat", "cone", "cream", pos=[0, -0.09, 0], scale=[0.57, 0.6, 0.47]),
             mesh("Top", "capsule", "berry_dark", pos=[0, 0.28, 0], scale=[0.3, 0.22, 0.26]),
-            mesh("Apron", "box", "cream", pos=[-0.12, -0.02, 0.06], rot=[0, 0, 8], scale=[0.05, 0.42, 0.3]),
-            mesh("Satchel", "box", "wood", pos=[0.18, 0.0, 0.2], scale=[0.18, 0.16, 0.08]),
+            mesh("Belt", "cylinder", "honey", pos=[0, 0.16, 0], scale=[0.27, 0.03, 0.25], shadows=False),
+            mesh("Strap", "box", "wood", pos=[0, 0.3, 0.0], rot=[35, 0, 0], scale=[0.31, 0.04, 0.04], shadows=False),
+            mesh("Satchel", "box", "wood", pos=[0.02, 0.02, 0.19], scale=[0.16, 0.14, 0.07]),
+            mesh("SatchelFlap", "box", "wood_light", pos=[0.02, 0.07, 0.225], scale=[0.165, 0.06, 0.02],
+                 shadows=False),
             obj("Head", pos=[0, 0.68, 0], children=_head()),
             _limb("ArmL", [0, 0.42, 0.2], 0.42, 0.1, "peach"),
             _limb("ArmR", [0, 0.42, -0.2], 0.42, 0.1, "peach"),
@@ -112,65 +118,139 @@ def heroine_flying():
 
 
 # ---- pick-ups -------------------------------------------------------------------------------
+# Pick-ups face the camera, which looks along +z from the near side, so their fronts are at -z.
+# Every raised detail stands clear of the surface below it: coplanar faces shimmer as they move.
+
+def star(prefix, col, z, radius, point_width, depth, points=5, turn=0.0):
+    """A flat star in the xy plane at depth z: flattened cones fanned round a small hub."""
+    kids = [mesh(prefix + "Hub", "cylinder", col, pos=[0, 0, z], rot=[90, 0, 0],
+                 scale=[radius * 0.9, depth * 0.8, radius * 0.9], shadows=False)]
+    for i in range(points):
+        a = turn + i * 360.0 / points
+        kids.append(obj("%sRay%d" % (prefix, i + 1), pos=[0, 0, z], rot=[0, 0, a], children=[
+            mesh("Mesh", "cone", col, pos=[0, radius, 0], scale=[point_width, radius * 1.3, depth * 2],
+                 shadows=False)]))
+    return kids
+
 
 def coin_model():
+    """A gold coin: a bright milled rim round a deeper gold face with a raised star."""
     return [
-        mesh("Model", "cylinder", "gold", rot=[90, 0, 0], scale=[0.42, 0.05, 0.42]),
-        mesh("Face", "cylinder", "honey_light", pos=[0, 0, -0.03], rot=[90, 0, 0], scale=[0.3, 0.02, 0.3],
+        mesh("Model", "cylinder", "honey_light", rot=[90, 0, 0], scale=[0.46, 0.045, 0.46]),
+        mesh("Face", "cylinder", "gold", pos=[0, 0, -0.02], rot=[90, 0, 0], scale=[0.36, 0.04, 0.36],
              shadows=False),
-    ]
+    ] + star("Star", "lemon", -0.065, 0.075, 0.085, 0.012)
 
 
 def special_coin_model():
+    """A violet star gem with a pale heart and a soft violet light, unlike any gold coin."""
     return [
-        mesh("Model", "box", "lavender", rot=[0, 0, 45], scale=[0.42, 0.42, 0.08]),
-        mesh("Spike", "box", "lavender", scale=[0.42, 0.42, 0.08]),
-        mesh("Core", "sphere", "white", pos=[0, 0, -0.05], scale=[0.24, 0.24, 0.1], shadows=False),
-        obj("Glow", pos=[0, 0, -0.4], components=[{"type": "Light", "lightType": "Point", "color": colour("lavender"),
-                                                  "intensity": 2.0, "range": 2.5}]),
+        mesh("Model", "cylinder", "dusk_purple", rot=[90, 0, 0], scale=[0.34, 0.05, 0.34]),
+    ] + star("Gem", "#9b5fe0", -0.04, 0.14, 0.2, 0.03, points=8, turn=22.5) + [
+        mesh("Facet", "cylinder", "lavender", pos=[0, 0, -0.085], rot=[90, 0, 0], scale=[0.2, 0.012, 0.2],
+             shadows=False),
+        mesh("Core", "sphere", "white", pos=[-0.03, 0.03, -0.1], scale=[0.07, 0.07, 0.03], shadows=False),
+        obj("Glow", pos=[0, 0, -0.9], components=[{"type": "Light", "lightType": "Point", "color": "#b98cff",
+                                                  "intensity": 0.9, "range": 2.2}]),
     ]
 
 
 # ---- hazards --------------------------------------------------------------------------------
 
 def enemy_model():
-    """A grumpy toadstool: red cap with pale spots, cream stem, frowning eyes."""
-    return [
+    """A grumpy toadstool: red cap with pale spots, cream stem, frowning face.
+
+    The toadstool is turned half round about y, so in its own frame the camera side is +z and
+    the heroine comes from +x: the face and spots sit on that quarter.
+    """
+    kids = [
         mesh("Cap", "sphere", "berry", pos=[0, 0.85, 0], scale=[1.0, 0.62, 0.9]),
-        mesh("Spot1", "sphere", "cream", pos=[-0.2, 1.08, -0.3], scale=[0.18, 0.1, 0.14], shadows=False),
-        mesh("Spot2", "sphere", "cream", pos=[0.22, 0.98, -0.34], scale=[0.14, 0.08, 0.1], shadows=False),
+        mesh("Gills", "cylinder", "rose", pos=[0, 0.62, 0], scale=[0.86, 0.03, 0.78], shadows=False),
         mesh("Stem", "cylinder", "cream", pos=[0, 0.3, 0], scale=[0.5, 0.3, 0.5]),
-        mesh("EyeL", "sphere", "ink", pos=[-0.12, 0.38, -0.24], scale=[0.08, 0.11, 0.05], shadows=False),
-        mesh("EyeR", "sphere", "ink", pos=[0.12, 0.38, -0.24], scale=[0.08, 0.11, 0.05], shadows=False),
-        mesh("BrowL", "box", "ink", pos=[-0.12, 0.5, -0.25], rot=[0, 0, -25], scale=[0.14, 0.03, 0.03],
-             shadows=False),
-        mesh("BrowR", "box", "ink", pos=[0.12, 0.5, -0.25], rot=[0, 0, 25], scale=[0.14, 0.03, 0.03],
-             shadows=False),
+        mesh("Foot", "sphere", "cream", pos=[0, 0.05, 0], scale=[0.6, 0.16, 0.6]),
     ]
+    # Face on the stem, turned between the camera (+z) and the heroine (+x). theta is the angle
+    # round the stem from +x towards +z; each feature's own z axis points out of the stem.
+    face = [("EyeL", "sphere", "white", 48, 0.42, 0.26, [0.12, 0.15, 0.06], 0),
+            ("EyeR", "sphere", "white", 88, 0.42, 0.26, [0.12, 0.15, 0.06], 0),
+            ("PupilL", "sphere", "ink", 52, 0.4, 0.285, [0.06, 0.08, 0.03], 0),
+            ("PupilR", "sphere", "ink", 84, 0.4, 0.285, [0.06, 0.08, 0.03], 0),
+            ("BrowL", "box", "ink", 48, 0.53, 0.27, [0.15, 0.035, 0.03], 22),
+            ("BrowR", "box", "ink", 88, 0.53, 0.27, [0.15, 0.035, 0.03], -22),
+            ("Mouth", "box", "berry_dark", 68, 0.22, 0.255, [0.13, 0.03, 0.03], 0)]
+    for name, shape, col, theta, y, out, scale, roll in face:
+        t = math.radians(theta)
+        kids.append(mesh(name, shape, col, pos=[out * math.cos(t), y, out * math.sin(t)], rot=[0, 90 - theta, roll],
+                         scale=scale, shadows=False))
+    # Spots on the cap's near half: (angle round from +x towards +z, elevation, size).
+    for i, (theta, elev, size) in enumerate([(70, 25, 0.2), (20, 35, 0.15), (120, 30, 0.15), (80, 62, 0.17),
+                                             (160, 15, 0.12), (35, 8, 0.12)]):
+        t, e = math.radians(theta), math.radians(elev)
+        p = [0.48 * math.cos(e) * math.cos(t), 0.85 + 0.3 * math.sin(e), 0.43 * math.cos(e) * math.sin(t)]
+        kids.append(mesh("Spot%d" % (i + 1), "sphere", "white", pos=p, scale=[size, size * 0.7, size],
+                         shadows=False))
+    return kids
 
 
 def obstacle_model():
-    """A thorny stump."""
+    """A thorny stump: dark bark wrapped in bramble, pale thorns pointing every way."""
     kids = [mesh("Stump", "cylinder", "bark", pos=[0, 0.35, 0], scale=[0.7, 0.35, 0.7]),
-            mesh("Rings", "cylinder", "wood_light", pos=[0, 0.71, 0], scale=[0.6, 0.02, 0.6], shadows=False)]
-    thorns = [(-0.3, 0.5, -0.3, 0, 0, 50), (0.3, 0.45, -0.3, 0, 0, -50), (0, 0.78, -0.1, 0, 0, 0),
-              (-0.2, 0.75, 0.1, 0, 0, 30), (0.22, 0.76, 0.05, 0, 0, -30), (0, 0.35, -0.36, -70, 0, 0)]
-    for i, (x, y, z, rx, ry, rz) in enumerate(thorns):
-        kids.append(mesh("Thorn%d" % (i + 1), "cone", "berry_dark", pos=[x, y, z], rot=[rx, ry, rz],
-                         scale=[0.12, 0.25, 0.12]))
+            mesh("Rings", "cylinder", "wood_light", pos=[0, 0.7, 0], scale=[0.6, 0.012, 0.6], shadows=False),
+            mesh("Heart", "cylinder", "wood", pos=[0, 0.705, 0], scale=[0.3, 0.012, 0.3], shadows=False),
+            mesh("Root1", "capsule", "bark_dark", pos=[-0.36, 0.06, -0.1], rot=[0, 0, 70], scale=[0.12, 0.12, 0.12]),
+            mesh("Root2", "capsule", "bark_dark", pos=[0.34, 0.06, -0.15], rot=[0, 0, -70], scale=[0.12, 0.12, 0.12]),
+            mesh("Bramble1", "cylinder", "moss_dark", pos=[0, 0.2, 0], rot=[0, 0, 8], scale=[0.74, 0.03, 0.74],
+                 shadows=False),
+            mesh("Bramble2", "cylinder", "moss_dark", pos=[0, 0.5, 0], rot=[0, 0, -8], scale=[0.74, 0.03, 0.74],
+                 shadows=False)]
+    # Thorns: (angle round the stump seen from above, height, tilt up from horizontal).
+    thorns = [(-150, 0.2, 10), (-110, 0.5, 15), (-70, 0.2, 5), (-30, 0.5, 10), (10, 0.2, 10), (170, 0.5, 10),
+              (-90, 0.72, 60), (-20, 0.72, 55), (-160, 0.72, 55), (100, 0.72, 60), (30, 0.36, 0)]
+    for i, (a, y, tilt) in enumerate(thorns):
+        r = math.radians(a)
+        x, z = 0.36 * math.cos(r), 0.36 * math.sin(r)
+        # The cone points up its own y; lay it over by (90 - tilt) towards the outside.
+        kids.append(obj("Thorn%d" % (i + 1), pos=[x, y, z], rot=[0, -a, 0], children=[
+            obj("Tilt", rot=[0, 0, -(90 - tilt)], children=[
+                mesh("Mesh", "cone", "parchment", pos=[0, 0.1, 0], scale=[0.09, 0.22, 0.09], shadows=False),
+                mesh("Tip", "cone", "berry", pos=[0, 0.19, 0], scale=[0.035, 0.06, 0.035], shadows=False)])]))
     return kids
 
 
 def bog_model(width):
-    kids = [mesh("Slime", "box", "#8a3fb8", pos=[0, 0.0, 0], scale=[width, 0.08, 2.6], shadows=False),
-            mesh("Rim", "box", "#5d2a7d", pos=[0, -0.01, 0], scale=[width + 0.3, 0.06, 2.8], shadows=False)]
-    n = max(2, int(width * 1.5))
+    """Poison bog: sickly green ooze in a black mud rim, bubbles, scum and a sunken bone."""
+    kids = [mesh("Slime", "box", "#3d6512", pos=[0, 0.0, 0], scale=[width, 0.1, 2.6], shadows=False),
+            mesh("Rim", "box", "#2c2a12", pos=[0, -0.01, 0], scale=[width + 0.3, 0.1, 2.8], shadows=False)]
+    n = max(4, int(width * 4))
     for i in range(n):
         x = -width / 2 + (i + 0.5) * width / n
-        z = -0.7 + (i * 0.53) % 1.4
-        s = 0.14 + (i % 3) * 0.05
-        kids.append(mesh("Bubble%d" % (i + 1), "sphere", "#b7f05a", pos=[x, 0.06, z], scale=[s, s * 0.8, s],
+        z = -1.05 + (i * 0.53) % 1.8
+        s = 0.12 + (i % 3) * 0.07
+        kids.append(mesh("Bubble%d" % (i + 1), "sphere", "#c6ef4e", pos=[x, 0.06, z], scale=[s, s * 0.75, s],
                          shadows=False))
+        if i % 2 == 0:
+            kids.append(mesh("Gleam%d" % (i + 1), "sphere", "white", pos=[x - s * 0.18, 0.06 + s * 0.26,
+                                                                             z - s * 0.3],
+                             scale=[s * 0.25, s * 0.2, s * 0.2], shadows=False))
+    for i in range(max(2, int(width))):
+        x = -width / 2 + (i + 0.5) * width / max(2, int(width))
+        z = 0.6 - (i * 0.71) % 1.5
+        kids.append(mesh("Scum%d" % (i + 1), "cylinder", "#8cbf2a", pos=[x, 0.05, z],
+                         scale=[0.5 + (i % 2) * 0.3, 0.01, 0.32], shadows=False))
+    # Fumes drifting up off the ooze, on the camera side so the heroine's path stays clear to see.
+    for i in range(max(2, int(width * 1.5))):
+        x = -width / 2 + (i + 0.7) * width / max(2, int(width * 1.5))
+        y = 0.35 + (i % 3) * 0.22
+        s = 0.1 - (i % 3) * 0.025
+        kids.append(mesh("Fume%d" % (i + 1), "sphere", "#b5e05a", pos=[x, y, -0.9 + (i % 2) * 0.25],
+                         scale=[s, s, s], shadows=False))
+    # A bone half sunk near the middle says "do not step here" better than any colour.
+    kids += [obj("Bone", pos=[width * 0.12, 0.06, -0.3], rot=[0, 20, 0], children=[
+        mesh("Shaft", "cylinder", "cream", rot=[0, 0, 90], scale=[0.08, 0.22, 0.08], shadows=False),
+        mesh("KnobA", "sphere", "cream", pos=[-0.24, 0.0, 0.05], scale=[0.11, 0.11, 0.11], shadows=False),
+        mesh("KnobB", "sphere", "cream", pos=[-0.24, 0.0, -0.05], scale=[0.11, 0.11, 0.11], shadows=False),
+        mesh("KnobC", "sphere", "cream", pos=[0.24, 0.0, 0.05], scale=[0.11, 0.11, 0.11], shadows=False),
+        mesh("KnobD", "sphere", "cream", pos=[0.24, 0.0, -0.05], scale=[0.11, 0.11, 0.11], shadows=False)])]
     return kids
 
 

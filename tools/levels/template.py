@@ -5,7 +5,7 @@ the main light; the endless backdrop band; the "PlayerUI" canvas with the health
 the two control groups and the pause, death and finish screens; the scene loader and the coin
 manager. A level scene instantiates it and adds its own layout.
 """
-from models import colour, heroine_flying, heroine_running, obj
+from models import colour, heroine_flying, heroine_running, obj, star
 
 START = [0.0, 1.95, 0.0]
 CAMERA_OFFSET = [2.5, 0.1, -3.1]
@@ -21,13 +21,13 @@ def stretch():
     return rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0])
 
 
-def label(name, text, pos, size, font=48, col="cream", anchor=(0.5, 0.5), bold=True):
+def label(name, text, pos, size, font=48, col="cream", anchor=(0.5, 0.5), bold=True, outline=True):
     return obj(name, components=[rect(list(anchor), list(anchor), [0.5, 0.5], pos, size),
                                  {"type": "Text", "text": text, "fontSize": font, "color": colour(col),
-                                  "bold": bold, "outline": True}])
+                                  "bold": bold, "outline": outline}])
 
 
-def button(name, path, call, pos, size=(420, 130), arg=None, shortcut=None, caption="", anchor=(0.5, 0.5)):
+def button(name, path, call, pos, size=(420, 130), arg=None, shortcut=None, caption="", anchor=(0.5, 0.5), font=46):
     click = {"call": call}
     if arg is not None:
         click["arg"] = arg
@@ -36,7 +36,7 @@ def button(name, path, call, pos, size=(420, 130), arg=None, shortcut=None, capt
         b["shortcut"] = shortcut
     return obj(name, components=[rect(list(anchor), list(anchor), [0.5, 0.5], list(pos), list(size)),
                                  {"type": "Image", "sprite": "Button"}, b],
-               children=[obj("Text", components=[stretch(), {"type": "Text", "text": caption, "fontSize": 46,
+               children=[obj("Text", components=[stretch(), {"type": "Text", "text": caption, "fontSize": font,
                                                              "color": colour("ink"), "bold": True}])])
 
 
@@ -88,28 +88,37 @@ def player_ui():
         control("ShootButton", "Shoot", "ShootSprite", "Player.Shoot", "shoot", [0, 120], [250, 250], "Shoot"),
         control("PauseButton", "Shoot", "PauseSprite", "Player.PauseMenu", "pause", [0, 860], [120, 120]),
     ])
+    # The three screens share the menus' parchment look: a Panel card with ink letters and
+    # parchment buttons. The pause card is a sibling drawn first, because the player addresses
+    # "PlayerUI/Pause/Text" and the buttons directly under "Pause".
     pause = screen("Pause", [
-        label("Text", "Paused", [0, 300], [1000, 120], font=84),
-        button("Continue", "PlayerUI/Pause/Continue", "Player.PauseMenu", [0, 120], shortcut="pause"),
-        button("Restart", "PlayerUI/Pause/Restart", "LoadingSceneScript.ReloadCurrentScene", [0, -40]),
-        button("Menu", "PlayerUI/Pause/Menu", "Player.LoadScene", [0, -200], arg="MenuPlay"),
+        obj("Card", components=[rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [760, 750]),
+                                {"type": "Image", "sprite": "Panel"}]),
+        label("Text", "Paused", [0, 270], [660, 120], font=80, col="ink", outline=False),
+        button("Continue", "PlayerUI/Pause/Continue", "Player.PauseMenu", [0, 100], size=(460, 130),
+               shortcut="pause"),
+        button("Restart", "PlayerUI/Pause/Restart", "LoadingSceneScript.ReloadCurrentScene", [0, -60],
+               size=(460, 130)),
+        button("Menu", "PlayerUI/Pause/Menu", "Player.LoadScene", [0, -220], size=(460, 130), arg="MenuPlay"),
     ])
     death = screen("Death", [panel("Background", [
-        label("Text", "You fell!", [0, 190], [900, 150], font=72, col="berry_dark", bold=True),
-        button("Retry", "PlayerUI/Death/Background/Retry", "LoadingSceneScript.ReloadCurrentScene", [-230, -160]),
-        button("Menu", "PlayerUI/Death/Background/Menu", "Player.LoadScene", [230, -160], arg="MenuPlay"),
+        label("Text", "You fell!", [0, 150], [900, 220], font=64, col="berry_dark", outline=False),
+        button("Retry", "PlayerUI/Death/Background/Retry", "LoadingSceneScript.ReloadCurrentScene", [-230, -170],
+               size=(400, 130)),
+        button("Menu", "PlayerUI/Death/Background/Menu", "Player.LoadScene", [230, -170], size=(400, 130),
+               arg="MenuPlay"),
     ])], shade="#2b1b17a0")
     finish = screen("Finish", [panel("Background", [
-        label("Text", "Well done!", [0, 210], [900, 150], font=72, col="moss_dark", bold=True),
-        obj("Ingredient", components=[rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 40], [180, 180]),
+        label("Text", "Well done!", [0, 215], [960, 170], font=62, col="moss_dark", outline=False),
+        obj("Ingredient", components=[rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 35], [190, 190]),
                                       {"type": "Image", "sprite": "Item01", "preserveAspect": True}]),
         button("Retry", "PlayerUI/Finish/Background/Retry", "LoadingSceneScript.ReloadCurrentScene",
-               [-300, -200], size=(280, 120)),
-        button("Menu", "PlayerUI/Finish/Background/Menu", "Player.LoadScene", [0, -200], size=(280, 120),
-               arg="MenuPlay"),
-        button("NextLevel", "PlayerUI/Finish/Background/NextLevel", "Player.LoadScene", [300, -200],
-               size=(280, 120), arg="MenuShop"),
-    ])], shade="#1f234080")
+               [-330, -200], size=(310, 120), font=40),
+        button("Menu", "PlayerUI/Finish/Background/Menu", "Player.LoadScene", [0, -200], size=(310, 120),
+               arg="MenuPlay", font=40),
+        button("NextLevel", "PlayerUI/Finish/Background/NextLevel", "Player.LoadScene", [330, -200],
+               size=(310, 120), arg="MenuShop", font=40),
+    ], size=(1120, 720))], shade="#1f234080")
     return obj("PlayerUI", components=[{"type": "Canvas", "sortOrder": 1}], children=[
         bar("Health", [110, -40], "Heart", "berry", 3),
         bar("Mana", [110, -120], "Mana", "water", 4),
@@ -170,10 +179,12 @@ def bullet_template():
         {"type": "SphereCollider", "radius": 0.25, "isTrigger": True, "layer": "Projectile"},
         {"type": "Bullet"},
     ], children=[
+        # Meshes are drawn opaque, so a see-through halo would hide the spark: a bright heart
+        # with a four-point sparkle in front of it, and a small light for the glow.
         obj("Glow", components=[{"type": "MeshRenderer", "mesh": "sphere", "color": colour("honey_light"),
                                  "castShadows": False}], scale=[0.3, 0.3, 0.3]),
-        obj("Halo", components=[{"type": "MeshRenderer", "mesh": "sphere", "color": colour("lavender") + "90",
-                                 "castShadows": False}], scale=[0.5, 0.5, 0.5]),
+        obj("Halo", pos=[0, 0, -0.12], components=[], children=star("Spark", "white", 0, 0.1, 0.09, 0.02,
+                                                                    points=4, turn=45)),
         obj("Light", components=[{"type": "Light", "lightType": "Point", "color": colour("honey_light"),
-                                  "intensity": 2, "range": 3}]),
+                                  "intensity": 1.2, "range": 2.2}]),
     ])]}
