@@ -24,6 +24,13 @@ namespace mb {
 SdlPlatform::SdlPlatform() = default;
 
 SdlPlatform::~SdlPlatform() {
+    if (audioOpener_.joinable()) {
+        audioOpener_.join();
+        if (audioOpened_) {
+            // Opened but never handed over: a device that owns it closes it again.
+            MixerAudioDevice closer;
+        }
+    }
     // The engine may outlive us: give its audio back a silent device while SDL_mixer is open.
     if (engine_ && Engine::CurrentOrNull() == engine_)
         if (auto* audio = engine_->Get<AudioSystem>()) audio->SetDevice(nullptr);
@@ -83,11 +90,7 @@ bool SdlPlatform::Start(Engine& engine, const PlatformOptions& options, std::str
     engine.Provide<AppServices>(&app_);
     Input::Of(engine);
     UISystem::Of(engine);
-    std::string audioError;
-    if (MixerAudioDevice::Open(audioError))
-        AudioSystem::Of(engine).SetDevice(std::make_unique<MixerAudioDevice>());
-    else
-        LogInfo("no sound device (" + audioError + "); the game plays silently");
+    StartAudioOpen();
     lastFrame_ = deadline_ = SDL_GetPerformanceCounter();
     return true;
 }
@@ -179,7 +182,26 @@ void SdlPlatform::SetBackground(Engine& engine, bool background) {
     AudioSystem::Of(engine).SetPaused(background);
 }
 
+void SdlPlatform::StartAudioOpen() {
+    audioOpener_ = std::thread([this] {
+        audioOpened_ = MixerAudioDevice::Open(audioError_);
+        audioTried_.store(true);
+    });
+}
+
+// On the main thread, once the worker has its answer: until then sources play on the silent
+// device, which the start-up scene (silent anyway) never notices.
+void SdlPlatform::FinishAudioOpen(Engine& engine) {
+    if (!audioOpener_.joinable() || !audioTried_.load()) return;
+    audioOpener_.join();
+    if (audioOpened_)
+        AudioSystem::Of(engine).SetDevice(std::make_unique<MixerAudioDevice>());
+    else
+        LogInfo("no sound device (" + audioError_ + "); the game plays silently");
+}
+
 bool SdlPlatform::PumpEvents(Engine& engine) {
+    FinishAudioOpen(engine);
     UpdateCanvasSizes(engine);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

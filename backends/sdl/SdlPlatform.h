@@ -4,8 +4,11 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <string>
+#include <thread>
 
 namespace mb {
 
@@ -41,6 +44,8 @@ private:
     void OnPadButton(Engine& engine, Uint8 button);
     void SetBackground(Engine& engine, bool background);
     void ToggleFullscreen();
+    void StartAudioOpen();
+    void FinishAudioOpen(Engine& engine);
 
     SdlAppServices app_;
     Engine* engine_ = nullptr;
@@ -55,6 +60,12 @@ private:
     bool minimised_ = false;
     bool background_ = false;
     bool sdlStarted_ = false;
+    // The sound device opens on a worker thread: probing for one can take a good part of a
+    // second (longest where there is none), and the first picture should not wait for it.
+    std::thread audioOpener_;
+    std::atomic<bool> audioTried_{false};
+    bool audioOpened_ = false;
+    std::string audioError_;
 };
 
 } // namespace mb
