@@ -9,6 +9,9 @@
 #include "game/state/SaveLoad.h"
 
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -100,6 +103,11 @@ std::string DefaultDataDir() {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Decoded pictures and parsed scene files are large and short-lived: keep them in their own
+    // mappings so they go back to the system when freed, instead of growing the heap for good.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     Options opt;
     std::string error;
     if (!ParseOptions(argc, argv, opt, error)) {
