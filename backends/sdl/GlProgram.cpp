@@ -57,4 +57,13 @@ bool GlProgram::Build(const char* name, const char* vs, const char* fs) {
     return true;
 }
 
+const char* const kTintedTextureFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * uColor; }
+)";
+
 } // namespace mb

@@ -23,4 +23,7 @@ private:
     GLuint program_ = 0;
 };
 
+// Fragment shader shared by sprites and the UI: the picture tinted by a colour.
+extern const char* const kTintedTextureFs;
+
 } // namespace mb

@@ -131,15 +131,6 @@ void main() {
 }
 )";
 
-const char* kSpriteFs = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-uniform sampler2D uTex;
-uniform vec4 uColor;
-out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv) * uColor; }
-)";
-
 // How far from the camera shadows reach, in world units: the play happens about ten units
 // in front of the camera, and beyond this the backdrop takes over.
 constexpr float kShadowDistance = 25;
@@ -187,7 +178,7 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init(std::string& error) {
     if (!lit_.Build("lit", kLitVs, kLitFs) || !depth_.Build("depth", kDepthVs, kDepthFs) ||
-        !sprite_.Build("sprite", kSpriteVs, kSpriteFs)) {
+        !sprite_.Build("sprite", kSpriteVs, kTintedTextureFs)) {
         error = "the scene shaders do not compile (see the log)";
         return false;
     }

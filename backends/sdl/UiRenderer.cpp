@@ -27,15 +27,6 @@ void main() {
     gl_Position = uScreen * vec4(uRect.xy + aCorner * uRect.zw, 0.0, 1.0);
 }
 )";
-const char* kUiFs = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-uniform sampler2D uTex;
-uniform vec4 uColor;
-out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv) * uColor; }
-)";
-
 // How a pressed control looks at the peak of its glow: darker and a little smaller.
 constexpr float kPressedDarken = 0.3f;
 constexpr float kPressedShrink = 0.06f;
@@ -49,7 +40,7 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::Init(std::string& error) {
-    if (!program_.Build("ui", kUiVs, kUiFs)) {
+    if (!program_.Build("ui", kUiVs, kTintedTextureFs)) {
         error = "the UI shader does not compile (see the log)";
         return false;
     }
