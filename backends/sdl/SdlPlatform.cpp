@@ -102,8 +102,20 @@ void SdlPlatform::DrawableSize(int& w, int& h) const {
 void SdlPlatform::UpdateCanvasSizes(Engine& engine) {
     int w = 0, h = 0;
     DrawableSize(w, h);
-    for (Canvas* c : engine.FindObjectsOfType<Canvas>())
+    float scale = 0;
+    for (Canvas* c : engine.FindObjectsOfType<Canvas>()) {
         c->SetScreenSize(static_cast<float>(w), static_cast<float>(h));
+        scale = c->ScaleFactor();
+    }
+    // Density in drawable pixels: the display's dots per inch, times the HiDPI factor, over the
+    // 160 dpi that one dp is defined at. Displays that do not say count as 160 dpi.
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) != 0 || ddpi <= 0)
+        ddpi = 160;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    float hidpi = ww > 0 ? static_cast<float>(w) / static_cast<float>(ww) : 1.0f;
+    UISystem::Of(engine).minTouchSize = UISystem::TouchSizeFor(ddpi / 160.0f * hidpi, scale);
 }
 
 void SdlPlatform::PressAtPixel(Engine& engine, float x, float y) {

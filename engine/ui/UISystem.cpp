@@ -59,10 +59,51 @@ Object* UISystem::TopTargetAt(Vec2 p) const {
     return nullptr;
 }
 
+float UISystem::TouchSizeFor(float pixelsPerDp, float scaleFactor) {
+    if (pixelsPerDp <= 0 || scaleFactor <= 0) return 0;
+    return 48.0f * pixelsPerDp / scaleFactor;
+}
+
+namespace {
+// The rectangle grown about its centre to at least `size` each way.
+Rect GrownTo(Rect r, float size) {
+    Vec2 c = r.Centre(), half = r.Size() * 0.5f;
+    half.x = std::max(half.x, size * 0.5f);
+    half.y = std::max(half.y, size * 0.5f);
+    return {c - half, c + half};
+}
+float DistanceTo(const Rect& r, Vec2 p) {
+    float dx = std::max({r.min.x - p.x, 0.0f, p.x - r.max.x});
+    float dy = std::max({r.min.y - p.y, 0.0f, p.y - r.max.y});
+    return dx * dx + dy * dy;
+}
+} // namespace
+
 Button* UISystem::ButtonAt(Vec2 p) const {
     for (Object* o = TopTargetAt(p); o; o = o->Parent())
         if (auto* b = o->GetComponent<Button>(); b && b->IsActive()) return b;
-    return nullptr;
+    if (minTouchSize <= 0) return nullptr;
+    // Nothing pressable under the finger itself: the nearest small control whose touch area
+    // holds the point, among those drawn above whatever the finger did land on.
+    auto order = DrawOrder();
+    Object* top = TopTargetAt(p);
+    size_t from = 0;
+    if (top) from = static_cast<size_t>(std::find(order.begin(), order.end(), top) - order.begin());
+    Button* best = nullptr;
+    float bestDistance = 0;
+    for (size_t i = from; i < order.size(); ++i) {
+        auto* b = order[i]->GetComponent<Button>();
+        auto* r = order[i]->GetComponent<UIRect>();
+        if (!b || !r || !b->IsActive() || !b->interactable) continue;
+        Rect exact = r->WorldRect();
+        if (!GrownTo(exact, minTouchSize).Contains(p)) continue;
+        float d = DistanceTo(exact, p);
+        if (!best || d < bestDistance) {
+            best = b;
+            bestDistance = d;
+        }
+    }
+    return best;
 }
 
 bool UISystem::PressAt(Vec2 p) {

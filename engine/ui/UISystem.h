@@ -14,6 +14,14 @@ namespace mb {
 // and presses by path for the scripted driver.
 class UISystem : public Subsystem {
 public:
+    // The smallest control a finger can hit reliably (48 dp), in canvas units; the platform sets
+    // it from the screen's density. A smaller control takes presses in that much room around its
+    // centre, unless something drawn over it or a nearer control is there. 0 turns it off.
+    float minTouchSize = 0;
+    // 48 dp in canvas units for a screen `pixelsPerDp` dense whose canvas has `scaleFactor` pixels
+    // per canvas unit.
+    static float TouchSizeFor(float pixelsPerDp, float scaleFactor);
+
     // Shown UI objects of every canvas, back to front.
     std::vector<Object*> DrawOrder() const;
     // The frontmost shown object that catches presses at a canvas point, or nullptr.

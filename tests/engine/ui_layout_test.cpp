@@ -1,5 +1,6 @@
 #include "engine/classes/EngineClasses.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIRect.h"
@@ -72,6 +73,47 @@ TEST_F(UiTest, AnImageThatTakesNoPressesDoesNotCoverControls) {
     EXPECT_EQ(ui.TopTargetAt({960, 540}), nullptr);
     engine.Find("Canvas/Fade")->GetComponent<mb::Image>()->raycastTarget = true;
     EXPECT_EQ(ui.TopTargetAt({960, 540}), engine.Find("Canvas/Fade"));
+}
+
+// Small controls take presses in a finger's width around them, but never through something drawn
+// over them and never from a nearer control.
+TEST(UiTouch, SmallControlsTakePressesInAFingersWidth) {
+    mb::Engine engine;
+    mb::RegisterEngineClasses(engine.registry);
+    ASSERT_TRUE(engine.ActivateSceneFromJson("Touch", nlohmann::json::parse(R"({"objects": [
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+          {"name": "A", "components": [{"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0],
+             "anchoredPosition": [200, 200], "sizeDelta": [60, 40]}, {"type": "Image"}, {"type": "Button"}]},
+          {"name": "B", "components": [{"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0],
+             "anchoredPosition": [300, 200], "sizeDelta": [60, 40]}, {"type": "Image"}, {"type": "Button"}]},
+          {"name": "Popup", "shown": false, "components": [{"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0],
+             "anchoredPosition": [250, 300], "sizeDelta": [300, 100]}, {"type": "Image"}]}]}]})")));
+    auto& ui = mb::UISystem::Of(engine);
+    auto* a = engine.Find("Canvas/A")->GetComponent<mb::Button>();
+    auto* b = engine.Find("Canvas/B")->GetComponent<mb::Button>();
+    struct Case {
+        const char* name;
+        float size;
+        mb::Vec2 point;
+        mb::Button* expected;
+    } cases[] = {
+        {"on the control", 0, {200, 200}, a},
+        {"beside it, no touch size", 0, {200, 250}, nullptr},
+        {"beside it, within a finger", 144, {200, 250}, a},
+        {"too far even for a finger", 144, {200, 290}, nullptr},
+        {"between two: the nearer", 144, {262, 200}, b},
+        {"between two: the other nearer", 144, {236, 200}, a},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.minTouchSize = c.size;
+        EXPECT_EQ(ui.ButtonAt(c.point), c.expected);
+    }
+    // A popup drawn over the controls keeps its area to itself.
+    engine.Find("Canvas/Popup")->SetShown(true);
+    ui.minTouchSize = 144;
+    EXPECT_EQ(ui.ButtonAt({200, 255}), nullptr);
+    EXPECT_NEAR(mb::UISystem::TouchSizeFor(3.0f, 1.0f), 144, 1e-4) << "48 dp at 3 pixels per dp";
 }
 
 } // namespace
