@@ -62,7 +62,7 @@ def mushroom(p, cap, spots, stem="cream", skirt=False, round_cap=False, spot_col
     p.shaded(cm, cap, light=0.35, dark=0.45, hx=0.32, hy=0.15, reach=1.05)
     for (sx, sy, r) in spots:
         p.fill(p.intersect(p.ellipse(sx, sy, r, r * 0.8), cm), spot_col)
-    p.spec(92, 92, 22, 10, 0.45, angle=-25)
+    p.highlight(92, 92, 22, 10, 0.45, angle=-25)
     return cm
 
 
@@ -94,7 +94,7 @@ def fish(p, body, belly, fin, fancy=False):
     p.fill(p.ellipse(52, 115, 8.5), "ink")
     p.fill(p.ellipse(49, 111, 3.2), "white")
     p.fill(p.stroke(bezier((30, 138), (36, 144), (42, 144), (46, 140), 8), 3), darken(body, 0.5))
-    p.spec(110, 92, 30, 8, 0.5, angle=-8)
+    p.highlight(110, 92, 30, 8, 0.5, angle=-8)
 
 
 def glass_vessel(p, glass, liquid_top, liquid_col, tint="sky_pale", bubbles=(), wave=4.0, glass_alpha=0.6):
@@ -153,8 +153,8 @@ def item03_bone(p):
     m = p.union(shaft, *knobs)
     p.shaded(m, "cream", light=0.3, dark=0.3, hx=0.3, hy=0.3, reach=1.1)
     p.fill(p.intersect(p.stroke([(80, 184), (184, 80)], 6), m), "parchment_dark", 0.5)
-    p.spec(170, 58, 12, 6, 0.8, angle=-45)
-    p.spec(58, 170, 12, 6, 0.8, angle=-45)
+    p.highlight(170, 58, 12, 6, 0.8, angle=-45)
+    p.highlight(58, 170, 12, 6, 0.8, angle=-45)
     del cx0, cy0, cx1, cy1, end
 
 
@@ -213,7 +213,7 @@ def item08_apple(p):
     p.fill(p.ellipse(128, 76, 22, 10), darken("berry", 0.4), 0.8)
     p.fill(p.stroke(bezier((128, 82), (126, 62), (132, 44), (142, 30), 10), 8), "bark")
     leaf(p, 136, 52, 74, 36, -20, "moss_light")
-    p.spec(88, 110, 20, 13, 0.75, angle=-35)
+    p.highlight(88, 110, 20, 13, 0.75, angle=-35)
 
 
 def item09_egg(p):
@@ -235,7 +235,7 @@ def item09_egg(p):
         x = 128 + math.cos(a) * r * 50
         y = 130 + math.sin(a) * r * 76
         p.fill(p.intersect(p.ellipse(x, y, rng.uniform(2.5, 5)), em), "parchment_dark", 0.7)
-    p.spec(104, 82, 14, 22, 0.75, angle=10)
+    p.highlight(104, 82, 14, 22, 0.75, angle=10)
     rim = p.subtract(p.ellipse(128, 200, 104, 38), p.ellipse(128, 186, 84, 26))
     rim = p.subtract(rim, p.rect(0, 0, 256, 196))
     p.shaded(p.union(rim, p.subtract(p.ellipse(128, 206, 96, 30), p.rect(0, 0, 256, 204))), "wood_light",
@@ -265,8 +265,8 @@ def item10_chestnut(p):
     p.fill(base, "parchment_dark")
     p.fill(p.intersect(base, p.stroke(ellipse_points(128, 248, 110, 64, start=200, end=340, n=40), 4)), "bark", 0.7)
     p.fill(p.stroke(bezier((128, 56), (126, 46), (130, 36), (134, 30), 8), 6), "parchment_dark")
-    p.spec(92, 104, 16, 30, 0.7, angle=20)
-    p.spec(150, 86, 8, 5, 0.5)
+    p.highlight(92, 104, 16, 30, 0.7, angle=20)
+    p.highlight(150, 86, 8, 5, 0.5)
 
 
 def item11_water(p):
@@ -292,7 +292,7 @@ def item12_lemon(p):
         x, y = 128 + math.cos(a) * r * 80, 140 + math.sin(a) * r * 52
         p.fill(p.intersect(p.ellipse(x, y, 2.2), body), "gold", 0.45)
     leaf(p, 200, 96, 64, 30, -100, "moss_light")
-    p.spec(92, 118, 26, 10, 0.7, angle=-20)
+    p.highlight(92, 118, 26, 10, 0.7, angle=-20)
 
 
 def item13_melon(p):
@@ -333,7 +333,7 @@ def item14_orange(p):
     p.fill(p.stroke(bezier((128, 58), (128, 50), (130, 42), (132, 36), 8), 7), "bark")
     p.fill(p.ellipse(128, 58, 10, 6), "moss_dark")
     leaf(p, 134, 46, 70, 34, -25, "moss")
-    p.spec(92, 102, 22, 14, 0.7, angle=-35)
+    p.highlight(92, 102, 22, 14, 0.7, angle=-35)
 
 
 def item15_acorn(p):
@@ -348,7 +348,7 @@ def item15_acorn(p):
                                                     bezier((128, 236), (144, 228), (160, 214), (184, 170), 16)))
     p.shaded(nm, "honey", light=0.35, dark=0.5, hx=0.3, hy=0.35)
     p.fill(p.ellipse(128, 234, 6), "bark_dark")
-    p.spec(96, 156, 12, 26, 0.6, angle=15)
+    p.highlight(96, 156, 12, 26, 0.6, angle=15)
     cap = p.union(p.ellipse(128, 108, 82, 42), p.ellipse(128, 92, 60, 36))
     cap = p.subtract(cap, p.rect(0, 120, 256, 256))
     cap = p.union(cap, p.ellipse(128, 118, 82, 14))
@@ -417,7 +417,7 @@ def item19_carrot(p):
         p.fill(p.intersect(body, p.stroke([(x - ln * 0.7, y + ln * 0.7), (x, y)], 3)), darken("orange", 0.35), 0.7)
         p.fill(p.intersect(body, p.stroke([(x + 8, y - 8), (x + 8 + ln * 0.5, y - 8 - ln * 0.5)], 3)),
                darken("orange", 0.35), 0.5)
-    p.spec(88, 86, 16, 8, 0.6, angle=40)
+    p.highlight(88, 86, 16, 8, 0.6, angle=40)
 
 
 def item20_crystal(p):
@@ -465,7 +465,7 @@ def item21_eye(p):
                darken("teal", 0.3), 0.5)
     p.fill(p.stroke(ellipse_points(112, 112, 47, 47, n=80), 4), darken("teal", 0.5))
     p.fill(p.ellipse(112, 112, 22), "ink")
-    p.spec(96, 94, 12, 10, 0.95)
+    p.highlight(96, 94, 12, 10, 0.95)
     p.fill(p.ellipse(126, 126, 5), "white", 0.8)
 
 
@@ -477,7 +477,7 @@ def item22_heart(p):
     p.shaded(m, "berry", light=0.35, dark=0.45, hx=0.3, hy=0.25)
     p.fill(p.intersect(m, p.stroke(bezier((150, 90), (130, 130), (160, 170), (132, 226), 20), 5)), "berry_dark", 0.7)
     p.fill(p.intersect(m, p.stroke(bezier((90, 150), (110, 156), (130, 168), (142, 184), 12), 3)), "berry_dark", 0.5)
-    p.spec(82, 104, 20, 12, 0.65, angle=-35)
+    p.highlight(82, 104, 20, 12, 0.65, angle=-35)
 
 
 def item23_brain(p):
@@ -499,7 +499,7 @@ def item23_brain(p):
             pts.append((x, y))
         p.fill(p.intersect(p.stroke(pts, 6), shrink(p, m, 10)), darken("rose", 0.3), 0.8)
     p.fill(p.intersect(p.stroke(bezier((72, 126), (110, 120), (150, 130), (206, 122), 20), 5), m), "berry", 0.8)
-    p.spec(104, 76, 22, 9, 0.6, angle=-15)
+    p.highlight(104, 76, 22, 9, 0.6, angle=-15)
 
 
 def item24_elf_beer(p):

@@ -233,7 +233,7 @@ class Painter:
         arr[..., 3] = a * 255
         self.img.alpha_composite(Image.fromarray(arr.astype(np.uint8), "RGBA"))
 
-    def spec(self, cx, cy, rx, ry, alpha=0.7, angle=0.0):
+    def highlight(self, cx, cy, rx, ry, alpha=0.7, angle=0.0):
         m = self.blur(self.ellipse(cx, cy, rx, ry, angle), min(rx, ry) * 0.35)
         self.fill(m, (255, 252, 240, 255), alpha)
 

@@ -176,7 +176,7 @@ def slot_locked():
     p.fill(p.subtract(body, shrink(p, body, 10)), "gold_dark", 0.6)
     hole = p.union(p.ellipse(128, 156, 18), p.poly([(118, 160), (138, 160), (146, 204), (110, 204)]))
     p.fill(hole, "bark_dark")
-    p.spec(82, 130, 22, 8, 0.6)
+    p.highlight(82, 130, 22, 8, 0.6)
     return icons.finish(p)
 
 
@@ -190,7 +190,7 @@ def slot_done():
     tick = p.stroke([(80, 130), (114, 164), (178, 90)], 26)
     p.fill(tick, "cream")
     p.fill(p.intersect(tick, p.rect(0, 150, 256, 256)), "parchment_dark", 0.5)
-    p.spec(88, 78, 22, 10, 0.5, angle=-30)
+    p.highlight(88, 78, 22, 10, 0.5, angle=-30)
     return icons.finish(p)
 
 
@@ -228,7 +228,7 @@ def boot(p, cx, cy, scale=1.0):
     p.fill(p.rrect(*t([(90, 50), (156, 72)])[0], *t([(90, 50), (156, 72)])[1], 6 * scale), "wood_light")
     for y in (88, 108, 128):
         p.fill(p.stroke(t([(110, y), (136, y + 6)]), 4 * scale), "honey_light", 0.9)
-    p.spec(*t([(110, 100)])[0], 6 * scale, 20 * scale, 0.4)
+    p.highlight(*t([(110, 100)])[0], 6 * scale, 20 * scale, 0.4)
 
 
 def jump_sprite():
@@ -286,7 +286,7 @@ def heart():
     p = icons.new()
     m = p.poly(heart_points(128, 132, 220))
     p.shaded(m, "berry_light", light=0.3, dark=0.45, hx=0.3, hy=0.2)
-    p.spec(84, 82, 24, 14, 0.8, angle=-35)
+    p.highlight(84, 82, 24, 14, 0.8, angle=-35)
     p.fill(p.ellipse(112, 68, 6), "white", 0.9)
     return icons.finish(p)
 
@@ -311,14 +311,14 @@ def coin(special=False):
         p.fill(face, p.radial(104, 100, 120, "lavender", "dusk_purple"))
         st = p.poly(star_points(128, 132, 64, 28))
         p.shaded(st, "honey_light", light=0.4, dark=0.3)
-        p.spec(104, 98, 16, 8, 0.8, angle=-30)
+        p.highlight(104, 98, 16, 8, 0.8, angle=-30)
     else:
         p.fill(face, p.radial(104, 100, 120, "honey_light", "honey"))
         p.fill(p.subtract(face, p.ellipse(128, 128, 80)), "gold_dark", 0.5)
         leaf_m = p.poly(leaf_points(88, 170, 104, 56, -48))
         p.fill(leaf_m, "gold_dark", 0.8)
         p.fill(p.stroke([(88, 170), (152, 104)], 5), "honey_light")
-    p.spec(78, 70, 26, 12, 0.7, angle=-40)
+    p.highlight(78, 70, 26, 12, 0.7, angle=-40)
     if special:
         p.sparkle(204, 48, 22, "white")
         p.sparkle(48, 206, 14, "white", 0.8)
