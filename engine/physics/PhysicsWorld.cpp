@@ -144,10 +144,19 @@ struct Touch {
     bool operator==(const Touch& o) const = default;
 };
 
+// Bullet's default pools hold 4096 contact manifolds and algorithms each (several MB per world).
+// A level touches a few dozen pairs at once; a pool that runs out falls back to the heap.
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 struct PhysicsWorldImpl {
     PhysicsWorldImpl()
-        : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config),
-          triggerDispatcher(&triggerConfig),
+        : config(SmallPools()), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config),
+          triggerConfig(SmallPools()), triggerDispatcher(&triggerConfig),
           triggerWorld(&triggerDispatcher, &triggerBroadphase, &triggerConfig) {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&solidFilter);
         triggerBroadphase.getOverlappingPairCache()->setOverlapFilterCallback(&triggerFilter);
