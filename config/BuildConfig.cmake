@@ -28,7 +28,7 @@ mb_config_value(MB_ADS_REWARDED_ID "^${MB_PUB}/${MB_TEN}$" "ads.rewardedUnitId" 
 # Empty server: the build sends no usage reports.
 mb_config_value(MB_STATS_BASE_URL "^(https://[A-Za-z0-9.-]+(:[0-9]+)?)?$" "statistics.baseUrl" statistics baseUrl)
 mb_config_value(MB_STATS_TOKEN "^[A-Za-z0-9]*$" "statistics.token" statistics token)
-mb_config_value(MB_WEBSITE "^https://[A-Za-z0-9._~:/?#@!$&'()*+,;=%-]*$" "website" website)
+mb_config_value(MB_WEBSITE "^https://[A-Za-z0-9.-]+(:[0-9]+)?/?$" "website" website)
 
 set(MB_ACHIEVEMENT_KEYS
   ACH_SHOOT_20 ACH_POTION_SPECIAL_5 ACH_FIRST_DEATH ACH_SPECIAL_COINS_5 ACH_FLY ACH_LEAF
