@@ -41,7 +41,7 @@ PICTURES = (
         ("Heart.png", (256, 256), "sticker"),
         ("Mana.png", (256, 256), "sticker"),
         ("Coin.png", (256, 256), "sticker"),
-        ("SpecialCoin.png", (256, 256), "sticker"),
+        ("StarCoin.png", (256, 256), "sticker"),
         ("Fade.png", (64, 64), "opaque"),
         ("White.png", (64, 64), "opaque"),
     ]

@@ -52,7 +52,7 @@ def build_textures():
     save(ui.heart(), "Heart.png")
     save(ui.mana(), "Mana.png")
     save(ui.coin(), "Coin.png")
-    save(ui.coin(special=True), "SpecialCoin.png")
+    save(ui.coin(special=True), "StarCoin.png")
     save(Image.new("RGBA", (64, 64), (0, 0, 0, 255)), "Fade.png")
     save(Image.new("RGBA", (64, 64), (255, 255, 255, 255)), "White.png")
 
