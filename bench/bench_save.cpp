@@ -9,49 +9,7 @@
 #include "game/state/NrbfReader.h"
 #include "game/state/NrbfWriter.h"
 #include "game/state/UnreadableSaveError.h"
-
-namespace {
-
-std::size_t liveBytes = 0;
-std::size_t peakBytes = 0;
-constexpr std::size_t HeaderSize = alignof(std::max_align_t);
-
-void* Allocate(std::size_t size) {
-    auto* block = static_cast<unsigned char*>(std::malloc(size + HeaderSize));
-    if (block == nullptr) throw std::bad_alloc();
-    *reinterpret_cast<std::size_t*>(block) = size;
-    liveBytes += size;
-    if (liveBytes > peakBytes) peakBytes = liveBytes;
-    return block + HeaderSize;
-}
-
-void Release(void* p) {
-    if (p == nullptr) return;
-    auto* block = static_cast<unsigned char*>(p) - HeaderSize;
-    liveBytes -= *reinterpret_cast<std::size_t*>(block);
-    std::free(block);
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    Release(p);
-}
-void operator delete[](void* p) noexcept {
-    Release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    Release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    Release(p);
-}
+#include "tests/support/HeapCounter.h"
 
 namespace {
 
@@ -222,14 +180,14 @@ void Hostile(benchmark::State& state, std::string (*make)()) {
     const std::string bytes = make();
     std::size_t peak = 0;
     for (auto _ : state) {
-        const std::size_t before = liveBytes;
-        peakBytes = liveBytes;
+        const std::size_t before = heap_counter::liveBytes;
+        heap_counter::peakBytes = heap_counter::liveBytes;
         try {
             auto container = NrbfReader::Read(bytes);
             benchmark::DoNotOptimize(container.get());
         } catch (const UnreadableSaveError&) {
         }
-        peak = std::max(peak, peakBytes - before);
+        peak = std::max(peak, heap_counter::peakBytes - before);
     }
     state.counters["input_KiB"] = static_cast<double>(bytes.size()) / 1024;
     state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;

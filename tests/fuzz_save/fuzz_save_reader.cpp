@@ -11,30 +11,9 @@
 #include "game/state/NrbfReader.h"
 #include "game/state/NrbfWriter.h"
 #include "game/state/UnreadableSaveError.h"
+#include "tests/support/HeapCounter.h"
 
 namespace {
-
-std::size_t liveBytes = 0;
-std::size_t peakBytes = 0;
-
-// Each block carries its size in front, so frees can be counted without the allocator's help.
-constexpr std::size_t HeaderSize = alignof(std::max_align_t);
-
-void* Allocate(std::size_t size) {
-    auto* block = static_cast<unsigned char*>(std::malloc(size + HeaderSize));
-    if (block == nullptr) throw std::bad_alloc();
-    *reinterpret_cast<std::size_t*>(block) = size;
-    liveBytes += size;
-    if (liveBytes > peakBytes) peakBytes = liveBytes;
-    return block + HeaderSize;
-}
-
-void Release(void* p) {
-    if (p == nullptr) return;
-    auto* block = static_cast<unsigned char*>(p) - HeaderSize;
-    liveBytes -= *reinterpret_cast<std::size_t*>(block);
-    std::free(block);
-}
 
 bool SameRecord(const Save& a, const Save& b) {
     if (std::isnan(a.lightIntensity) && std::isnan(b.lightIntensity)) {
@@ -48,44 +27,15 @@ bool SameRecord(const Save& a, const Save& b) {
 
 } // namespace
 
-void* operator new(std::size_t size) {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    Release(p);
-}
-void operator delete[](void* p) noexcept {
-    Release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    Release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    Release(p);
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     constexpr std::size_t MemoryLimit = 16u << 20;
-    const std::size_t baseline = liveBytes;
-    peakBytes = liveBytes;
+    const std::size_t baseline = heap_counter::liveBytes;
+    heap_counter::peakBytes = heap_counter::liveBytes;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     try {
         const auto container = NrbfReader::Read(bytes);
-        if (peakBytes - baseline > MemoryLimit) {
-            std::fprintf(stderr, "reading held %zu bytes of heap\n", peakBytes - baseline);
+        if (heap_counter::peakBytes - baseline > MemoryLimit) {
+            std::fprintf(stderr, "reading held %zu bytes of heap\n", heap_counter::peakBytes - baseline);
             std::abort();
         }
         const auto again = NrbfReader::Read(NrbfWriter::Write(*container));
@@ -102,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             }
         }
     } catch (const UnreadableSaveError&) {
-        if (peakBytes - baseline > MemoryLimit) {
-            std::fprintf(stderr, "rejecting the input held %zu bytes of heap\n", peakBytes - baseline);
+        if (heap_counter::peakBytes - baseline > MemoryLimit) {
+            std::fprintf(stderr, "rejecting the input held %zu bytes of heap\n",
+                         heap_counter::peakBytes - baseline);
             std::abort();
         }
     }
