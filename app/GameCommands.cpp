@@ -81,8 +81,7 @@ void RegisterFlowDriverCommands() {
                 error = "scene '" + ctx.engine.ActiveSceneName() + "' has no LoadingSceneScript";
                 return false;
             }
-            loader->LoadScene(args[0]);
-            loader->StartSequence(loader->AllowLoad());
+            ChangeScene(*loader, args[0]);
             return true;
         });
 }

@@ -1,5 +1,6 @@
 #include "game/flow/LoadingSceneScript.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 
 void LoadingSceneScript::LoadScene(std::string sceneName) {
@@ -30,8 +31,7 @@ mb::Sequence LoadingSceneScript::AllowLoad(float time) {
 }
 
 void LoadingSceneScript::ReloadCurrentScene() {
-    LoadScene(GetCurrentSceneName());
-    StartSequence(AllowLoad());
+    ChangeScene(*this, GetCurrentSceneName());
 }
 
 bool LoadingSceneScript::IsLoadingSomething() const {
@@ -47,4 +47,16 @@ void LoadingSceneScript::Describe(mb::ClassBuilder<LoadingSceneScript>& c) {
         .Handler("LoadScene",
                  static_cast<void (LoadingSceneScript::*)(std::string)>(&LoadingSceneScript::LoadScene))
         .Handler("ReloadCurrentScene", &LoadingSceneScript::ReloadCurrentScene);
+}
+
+bool ChangeScene(mb::Behaviour& caller, const std::string& scene) {
+    auto* loader = caller.FindObjectOfType<LoadingSceneScript>();
+    if (!loader) {
+        mb::LogError("scene '" + caller.engine().ActiveSceneName() + "' has no LoadingSceneScript to open '" +
+                     scene + "'");
+        return false;
+    }
+    loader->LoadScene(scene);
+    caller.StartSequence(loader->AllowLoad());
+    return true;
 }

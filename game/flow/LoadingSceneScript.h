@@ -9,9 +9,7 @@
 // The scene loader every leaving scene holds one of. Loading is split in two so that a caller can
 // fade or show its logo while the next scene loads: LoadScene starts the background load with
 // activation held back, AllowLoad lets it replace the current scene. Callers start AllowLoad on
-// their own behaviour:
-//     loader->LoadScene("Menu");
-//     StartSequence(loader->AllowLoad());
+// their own behaviour, so the permission dies with the caller's scene; ChangeScene below does both.
 class LoadingSceneScript : public mb::Behaviour {
 public:
     // The pending load; none while idle.
@@ -34,3 +32,8 @@ public:
 private:
     void PermitPending();
 };
+
+// The scene change every screen makes: the active scene's loader starts loading `scene` and
+// `caller` lets it activate as soon as it has loaded. Returns false, and logs why, when the
+// scene has no loader.
+bool ChangeScene(mb::Behaviour& caller, const std::string& scene);

@@ -114,13 +114,7 @@ void Menu::ButtonLoadScene(std::string scene) {
         return;
     }
     FadeOff();
-    auto* loader = FindObjectOfType<LoadingSceneScript>();
-    if (!loader) {
-        mb::LogError("Menu: the scene has no LoadingSceneScript to open '" + scene + "'");
-        return;
-    }
-    loader->LoadScene(scene);
-    StartSequence(loader->AllowLoad());
+    ChangeScene(*this, scene);
 }
 
 void Menu::ButtonOpen(std::string section) {

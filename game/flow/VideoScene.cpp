@@ -28,15 +28,9 @@ void VideoScene::OnCreate() {
 }
 
 void VideoScene::ButtonSkip() {
-    auto* loader = FindObjectOfType<LoadingSceneScript>();
-    if (loader) loader->LoadScene(NextScene());
     Ads::EnableBanner();
     if (manager) manager->PlayMainMusicMusic();
-    if (loader)
-        StartSequence(loader->AllowLoad());
-    else
-        mb::LogError(std::string(SceneClass()) + ": the scene has no LoadingSceneScript to open " +
-                     NextScene());
+    ChangeScene(*this, NextScene());
 }
 
 void VideoScene::EndReached(mb::VideoPlayer* /*vp*/) {

@@ -250,10 +250,7 @@ void Player::InFinish() {
 
 void Player::LoadScene(std::string scene) {
     engine().time.timeScale = 1;
-    auto* loader = FindObjectOfType<LoadingSceneScript>();
-    if (!loader) return;
-    loader->LoadScene(scene);
-    StartSequence(loader->AllowLoad());
+    ChangeScene(*this, scene);
 }
 
 void Player::SetControlsShown(bool shown) {

@@ -197,13 +197,7 @@ void MenuPlay::LoadLevel(int num) {
                      ", which has no level");
         return;
     }
-    auto* loader = FindObjectOfType<LoadingSceneScript>();
-    if (!loader) {
-        mb::LogError("MenuPlay: the scene has no LoadingSceneScript to open a level");
-        return;
-    }
-    loader->LoadScene("Level" + std::to_string(level));
-    StartSequence(loader->AllowLoad());
+    ChangeScene(*this, "Level" + std::to_string(level));
 }
 
 void MenuPlay::LoadScene(std::string scene) {
@@ -230,10 +224,7 @@ void MenuPlay::ButtonBack() {
 mb::Sequence MenuPlay::ButtonBackTime() {
     FadeOut();
     co_await mb::Wait(kFadeSeconds);
-    if (auto* loader = FindObjectOfType<LoadingSceneScript>()) {
-        loader->LoadScene("Menu");
-        StartSequence(loader->AllowLoad());
-    }
+    ChangeScene(*this, "Menu");
 }
 
 void MenuPlay::Describe(mb::ClassBuilder<MenuPlay>& c) {
