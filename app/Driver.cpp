@@ -2,7 +2,11 @@
 
 #include "engine/app/Platform.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneFile.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/UISystem.h"
 
 #include <cmath>
@@ -53,6 +57,52 @@ double ResidentMB() {
     long pages = 0, resident = 0;
     in >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// "print field CLASS.FIELD": the value of one described field of the one component of that class
+// in the active scene, as one JSON value.
+bool PrintField(DriverContext& ctx, const std::vector<std::string>& w, std::string& error) {
+    if (w.size() != 3) {
+        error = "print field takes CLASS.FIELD";
+        return false;
+    }
+    const std::string& wanted = w[2];
+    auto dot = wanted.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == wanted.size()) {
+        error = "print field takes CLASS.FIELD, got '" + wanted + "'";
+        return false;
+    }
+    std::string className = wanted.substr(0, dot), fieldName = wanted.substr(dot + 1);
+    const mb::ClassInfo* info = mb::ClassRegistry::Instance().Find(className);
+    if (!info) {
+        error = "no class '" + className + "'";
+        return false;
+    }
+    const mb::FieldInfo* field = info->FindField(fieldName);
+    if (!field) {
+        error = "class " + className + " has no field '" + fieldName + "'";
+        return false;
+    }
+    if (!field->write) {
+        error = "field " + wanted + " (" + field->typeName + ") has no printable value";
+        return false;
+    }
+    std::vector<const mb::Component*> found;
+    ctx.engine.ActiveScene().ForEachObject([&](mb::Object& o) {
+        if (o.IsDestroyed()) return;
+        for (auto& c : o.Components())
+            if (!c->IsDestroyed() && info->isInstance(*c)) found.push_back(c.get());
+    });
+    if (found.size() != 1) {
+        error = "scene '" + ctx.engine.ActiveSceneName() + "' has " +
+                (found.empty() ? std::string("no ") : std::to_string(found.size()) + " of ") + className +
+                (found.empty() ? "" : ", not one");
+        return false;
+    }
+    nlohmann::json value;
+    field->write(*found[0], value);
+    ctx.out << value.dump() << "\n";
+    return true;
 }
 
 int FramesFor(DriverContext& ctx, double seconds) {
@@ -159,6 +209,30 @@ bool RunBuiltin(DriverContext& ctx, const std::string& line, const std::vector<s
         if (what == "controls") {
             for (auto& [path, label] : mb::UISystem::Of(e).Controls())
                 ctx.out << path << "\t" << label << "\n";
+            return true;
+        }
+        if (what == "bindings") {
+            for (mb::Object* o : mb::UISystem::Of(e).DrawOrder()) {
+                auto* b = o->GetComponent<mb::Button>();
+                if (!b || !b->IsActive()) continue;
+                ctx.out << o->Path() << "\t" << b->onClick.CallText() << "\n";
+            }
+            return true;
+        }
+        if (what == "field") return PrintField(ctx, w, error);
+        if (what == "picture") {
+            std::string path = Rest(line, 2);
+            mb::Object* o = path.empty() ? nullptr : e.Find(path);
+            if (!o) {
+                error = "no object at '" + path + "'";
+                return false;
+            }
+            auto* image = o->GetComponent<mb::Image>();
+            if (!image) {
+                error = "no image on '" + path + "'";
+                return false;
+            }
+            ctx.out << (image->sprite.empty() ? "none" : image->sprite) << "\n";
             return true;
         }
         if (what == "stats") {

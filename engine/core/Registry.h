@@ -29,6 +29,9 @@ struct FieldInfo {
     std::string typeName;
     std::string doc;
     std::function<bool(Component&, const nlohmann::json&, LoadContext&)> read;
+    // The field's current value as the scene file would hold it; empty for kinds that have no
+    // such form (the driver and tools report those as not printable).
+    std::function<void(const Component&, nlohmann::json&)> write;
 };
 
 struct HandlerInfo {
@@ -70,6 +73,11 @@ public:
         f.read = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
             return FieldCodec<F>::Read(j, static_cast<T&>(c).*member, ctx);
         };
+        if constexpr (requires(const F& v, nlohmann::json& j) { FieldCodec<F>::Write(v, j); }) {
+            f.write = [member](const Component& c, nlohmann::json& j) {
+                FieldCodec<F>::Write(static_cast<const T&>(c).*member, j);
+            };
+        }
         info_.fields.push_back(std::move(f));
         return *this;
     }

@@ -3,6 +3,10 @@
 #include "engine/core/AssetStore.h"
 #include "engine/core/Scene.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
 namespace mb {
 
 using nlohmann::json;
@@ -186,6 +190,65 @@ bool FieldCodec<TemplateRef>::Read(const json& j, TemplateRef& v, LoadContext& c
         return false;
     }
     return true;
+}
+
+// ---- values written back, as a scene file would hold them -----------------------------------
+
+void FieldCodec<bool>::Write(const bool& v, json& j) {
+    j = v;
+}
+
+void FieldCodec<int>::Write(const int& v, json& j) {
+    j = v;
+}
+
+namespace {
+// The shortest decimal that reads back as the same float, so 0.2 prints as 0.2 and not as the
+// double nearest to the float nearest to 0.2.
+double ShortestDouble(float v) {
+    if (!std::isfinite(v)) return v;
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    if (ec != std::errc()) return v;
+    return std::strtod(std::string(buf, end).c_str(), nullptr);
+}
+} // namespace
+
+void FieldCodec<float>::Write(const float& v, json& j) {
+    // JSON has no infinities or NaN; null says the value is not a number.
+    if (std::isfinite(v))
+        j = ShortestDouble(v);
+    else
+        j = nullptr;
+}
+
+void FieldCodec<std::string>::Write(const std::string& v, json& j) {
+    j = v;
+}
+
+void FieldCodec<Vec2>::Write(const Vec2& v, json& j) {
+    j = json::array();
+    for (float f : {v.x, v.y})
+        FieldCodec<float>::Write(f, j.emplace_back());
+}
+
+void FieldCodec<Vec3>::Write(const Vec3& v, json& j) {
+    j = json::array();
+    for (float f : {v.x, v.y, v.z})
+        FieldCodec<float>::Write(f, j.emplace_back());
+}
+
+void FieldCodec<Color>::Write(const Color& v, json& j) {
+    j = json::array();
+    for (float f : {v.r, v.g, v.b, v.a})
+        FieldCodec<float>::Write(f, j.emplace_back());
+}
+
+void FieldCodec<TemplateRef>::Write(const TemplateRef& v, json& j) {
+    if (v.empty())
+        j = nullptr;
+    else
+        j = v.name;
 }
 
 // ---- builder -------------------------------------------------------------------------------

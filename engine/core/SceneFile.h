@@ -99,26 +99,32 @@ std::string JsonKind(const nlohmann::json& j);
 template <> struct FieldCodec<bool> {
     static const char* Name() { return "boolean"; }
     static bool Read(const nlohmann::json& j, bool& v, LoadContext& ctx);
+    static void Write(const bool& v, nlohmann::json& j);
 };
 template <> struct FieldCodec<int> {
     static const char* Name() { return "integer"; }
     static bool Read(const nlohmann::json& j, int& v, LoadContext& ctx);
+    static void Write(const int& v, nlohmann::json& j);
 };
 template <> struct FieldCodec<float> {
     static const char* Name() { return "number"; }
     static bool Read(const nlohmann::json& j, float& v, LoadContext& ctx);
+    static void Write(const float& v, nlohmann::json& j);
 };
 template <> struct FieldCodec<std::string> {
     static const char* Name() { return "text"; }
     static bool Read(const nlohmann::json& j, std::string& v, LoadContext& ctx);
+    static void Write(const std::string& v, nlohmann::json& j);
 };
 template <> struct FieldCodec<Vec2> {
     static const char* Name() { return "vector2"; }
     static bool Read(const nlohmann::json& j, Vec2& v, LoadContext& ctx);
+    static void Write(const Vec2& v, nlohmann::json& j);
 };
 template <> struct FieldCodec<Vec3> {
     static const char* Name() { return "vector3"; }
     static bool Read(const nlohmann::json& j, Vec3& v, LoadContext& ctx);
+    static void Write(const Vec3& v, nlohmann::json& j);
 };
 template <> struct FieldCodec<Quat> {
     static const char* Name() { return "rotation (euler degrees)"; }
@@ -127,10 +133,12 @@ template <> struct FieldCodec<Quat> {
 template <> struct FieldCodec<Color> {
     static const char* Name() { return "colour"; }
     static bool Read(const nlohmann::json& j, Color& v, LoadContext& ctx);
+    static void Write(const Color& v, nlohmann::json& j);
 };
 template <> struct FieldCodec<TemplateRef> {
     static const char* Name() { return "template"; }
     static bool Read(const nlohmann::json& j, TemplateRef& v, LoadContext& ctx);
+    static void Write(const TemplateRef& v, nlohmann::json& j);
 };
 
 // An object path, or an object path naming a component of type T on that object.
@@ -167,6 +175,23 @@ template <class T> struct FieldCodec<Ref<T>> {
         });
         return true;
     }
+    // The path of the object referred to (the component's object), or null.
+    static void Write(const Ref<T>& v, nlohmann::json& j) {
+        if (T* t = v.get()) {
+            if constexpr (std::is_same_v<T, Object>)
+                j = t->Path();
+            else
+                j = t->object().Path();
+        } else {
+            j = nullptr;
+        }
+    }
+};
+
+// Kinds whose values can be written back as JSON (for the driver and tools).
+template <class T>
+concept WritableField = requires(const T& v, nlohmann::json& j) {
+    FieldCodec<T>::Write(v, j);
 };
 
 template <class T> struct FieldCodec<std::vector<T>> {
@@ -186,6 +211,14 @@ template <class T> struct FieldCodec<std::vector<T>> {
         for (size_t i = 0; i < j.size(); ++i)
             ok = FieldCodec<T>::Read(j[i], v[i], ctx) && ok;
         return ok;
+    }
+    static void Write(const std::vector<T>& v, nlohmann::json& j) requires WritableField<T> {
+        j = nlohmann::json::array();
+        for (const T& e : v) {
+            nlohmann::json item;
+            FieldCodec<T>::Write(e, item);
+            j.push_back(std::move(item));
+        }
     }
 };
 
@@ -207,6 +240,14 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
             choices += std::string(choices.empty() ? "" : ", ") + name;
         ctx.Error("expected one of " + choices + ", got " + j.dump());
         return false;
+    }
+    static void Write(const E& v, nlohmann::json& j) {
+        j = nullptr;
+        for (auto& [name, value] : EnumNames<E>::values)
+            if (v == value) {
+                j = name;
+                return;
+            }
     }
 };
 

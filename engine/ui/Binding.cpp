@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
+#include <charconv>
+
 namespace mb {
 
 namespace {
@@ -42,6 +44,31 @@ bool Binding::Invoke() const {
     if (h->arg == ArgKind::Float && std::holds_alternative<int>(a)) a = static_cast<float>(std::get<int>(a));
     h->invoke(*c, a);
     return true;
+}
+
+std::string Binding::CallText() const {
+    struct ArgText {
+        std::string operator()(std::monostate) const { return ""; }
+        std::string operator()(const std::string& s) const { return s; }
+        std::string operator()(int i) const { return std::to_string(i); }
+        std::string operator()(float f) const {
+            char buf[32];
+            auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
+            return ec == std::errc() ? std::string(buf, end) : std::to_string(f);
+        }
+        std::string operator()(bool b) const { return b ? "true" : "false"; }
+    };
+    if (empty()) return "";
+    std::string text = Describe();
+    if (!std::holds_alternative<std::monostate>(arg)) text += "(" + std::visit(ArgText{}, arg) + ")";
+    return text;
+}
+
+void FieldCodec<Binding>::Write(const Binding& v, nlohmann::json& j) {
+    if (v.empty())
+        j = nullptr;
+    else
+        j = v.CallText();
 }
 
 bool FieldCodec<Binding>::Read(const nlohmann::json& j, Binding& v, LoadContext& ctx) {

@@ -20,11 +20,16 @@ struct Binding {
     // Runs the handler; false (with a message logged) when no such component is alive.
     bool Invoke() const;
     std::string Describe() const { return className + "." + handler; }
+    // "Class.Handler", or "Class.Handler(argument)" with the argument as the file gives it
+    // (text without quotes): what a control calls, for the driver and for messages.
+    std::string CallText() const;
 };
 
 template <> struct FieldCodec<Binding> {
     static const char* Name() { return "binding"; }
     static bool Read(const nlohmann::json& j, Binding& v, LoadContext& ctx);
+    // The call as CallText gives it, or null when unbound.
+    static void Write(const Binding& v, nlohmann::json& j);
 };
 
 } // namespace mb

@@ -54,6 +54,30 @@ check("frames run", stats.get("frames"), 45 + 5)
 check("stats keys", sorted(stats), ["cpu_ms_median", "cpu_ms_p99", "frames", "rss_mb"])
 check("nothing after quit", len(out), 8)
 
+# What the screen holds: controls' bindings, described fields, the pictures images show.
+out, _ = run("""print bindings
+print field DemoSpinner.degreesPerSecond
+print field DemoSpinner.spinning
+print field DemoSpinner.target
+print field DemoSpinner.shadowLabel
+print field DemoSpinner.light
+print field CoinsManager.coins
+print field Canvas.referenceWidth
+print field Canvas.sortOrder
+tap Canvas/Play
+print field DemoSpinner.spinning
+print picture Canvas/Play
+print picture Canvas/Cover
+""")
+# Hidden controls (Canvas/Secret) are left out; covered ones are still shown.
+check("bindings", out[0:2], ["Canvas/Play\tDemoSpinner.Toggle", "Canvas/Under\tLoadingSceneScript.LoadScene(Start)"])
+check("number, boolean, references, null, list", out[2:8],
+      ["45.5", "false", '"Canvas/Title"', '"Canvas/Title"', "null", '["Canvas/Title","Canvas/Cover"]'])
+check("the one canvas", out[8:10], ["1920.0", "0"])
+check("a tap runs the binding", out[10:11], ["true"])
+check("pictures", out[11:13], ["Button", "none"])
+check("one line each", len(out), 13)
+
 # The first failing command stops the run with exit 1 and names the line.
 for script, message in [
     ("tap Canvas/Secret\n", "script.txt:1: 'Canvas/Secret' is hidden"),
@@ -65,6 +89,13 @@ for script, message in [
     ("key jump\n", "no shown control takes the jump key"),
     ("dance\n", "unknown command 'dance'"),
     ("screenshot /tmp/x.png\n", "screenshots need a window"),
+    ("print field UIRect.sizeDelta\n", "scene 'Start' has 7 of UIRect, not one"),
+    ("print field Slider.value\n", "scene 'Start' has no Slider"),
+    ("print field DemoSpinner.speed\n", "class DemoSpinner has no field 'speed'"),
+    ("print field Dragon.fire\n", "no class 'Dragon'"),
+    ("print field DemoSpinner\n", "print field takes CLASS.FIELD"),
+    ("print picture Canvas/Title\n", "no image on 'Canvas/Title'"),
+    ("print picture Canvas/Nothing\n", "no object at 'Canvas/Nothing'"),
 ]:
     out, err = run(script, expect_rc=1)
     if message.replace("script.txt", "") not in err or not err.startswith("error: "):
