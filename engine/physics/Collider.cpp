@@ -34,6 +34,13 @@ void Collider::SetLayer(int layer) {
     ShapeChanged();
 }
 
+void Collider::SetFriction(float friction) {
+    if (!(friction >= 0)) friction = 0; // NaN or negative: no friction rather than a solver blow-up
+    if (friction_ == friction) return;
+    friction_ = friction;
+    ShapeChanged();
+}
+
 void Collider::ShapeChanged() {
     if (world_ && proxy_) world_->ColliderChanged(*this);
 }

@@ -23,6 +23,7 @@ struct ColliderProxy;
 // object's scale.
 class Collider : public Component {
 public:
+    static constexpr float kDefaultFriction = 0.5f;
     Collider();
     ~Collider() override;
 
@@ -32,6 +33,10 @@ public:
     void SetCenter(Vec3 center);
     int Layer() const { return layer_.index; }
     void SetLayer(int layer);
+    // Contact friction of the collider's material. Two touching colliders rub with the product of
+    // theirs, so 0 slides along everything; a body takes the lowest of its solid colliders.
+    float Friction() const { return friction_; }
+    void SetFriction(float friction);
 
     // Order of creation; trigger entries are reported in this order.
     uint64_t Serial() const { return serial_; }
@@ -53,6 +58,8 @@ protected:
         b.template Field<Vec3>("center", &Collider::center_, "[0, 0, 0]; offset from the object, scaled");
         b.template Field<PhysicsLayer>("layer", &Collider::layer_,
                                        "\"Default\"; the collision layer, see PhysicsLayers");
+        b.template Field<float>("friction", &Collider::friction_,
+                                "0.5; contact friction, multiplied with the other collider's (0: slides)");
     }
     // The size of the shape changed while it is in the world.
     void ShapeChanged();
@@ -63,6 +70,7 @@ private:
     bool isTrigger_ = false;
     Vec3 center_{};
     PhysicsLayer layer_{};
+    float friction_ = kDefaultFriction;
     uint64_t serial_ = 0;
     PhysicsWorld* world_ = nullptr;
     ColliderProxy* proxy_ = nullptr;

@@ -236,7 +236,7 @@ struct PhysicsWorldImpl {
                 p.fixed->setUserPointer(&p);
                 p.fixed->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
                 p.fixed->forceActivationState(ISLAND_SLEEPING);
-                p.fixed->setFriction(0.5f);
+                p.fixed->setFriction(std::max(c.Friction(), 0.0f));
                 world.addCollisionObject(p.fixed.get(), static_cast<int>(group), static_cast<int>(mask));
             }
         }
@@ -291,8 +291,12 @@ struct PhysicsWorldImpl {
 
         auto compound = std::make_unique<btCompoundShape>(false);
         uint32_t group = 0, mask = 0;
+        float friction = Collider::kDefaultFriction;
+        bool anySolid = false;
         for (ColliderProxy* r : b.riders) {
             if (r->collider->IsTrigger()) continue;
+            friction = anySolid ? std::min(friction, r->collider->Friction()) : r->collider->Friction();
+            anySolid = true;
             compound->addChildShape(r->inBody, r->shape.get());
             group |= LayerBit(r->collider->Layer());
             mask |= PhysicsLayers::MeetMask(r->collider->Layer());
@@ -314,7 +318,7 @@ struct PhysicsWorldImpl {
         bool gravity = rb.useGravity_ && !kinematic;
         b.body->setFlags(gravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
         b.body->setDamping(std::clamp(rb.drag_, 0.0f, 1.0f), std::clamp(rb.angularDrag_, 0.0f, 1.0f));
-        b.body->setFriction(0.5f);
+        b.body->setFriction(std::max(friction, 0.0f));
         b.body->forceActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(b.body.get(), static_cast<int>(group), static_cast<int>(mask));
         b.inWorld = true;

@@ -107,6 +107,31 @@ TEST_F(LevelFixture, GroundJumpThenFlightsOnManaUntilItRunsOut) {
     EXPECT_FALSE(p.animator->GetBool("Jump")) << "the jump flag lasts 0.5 s";
 }
 
+// A quick second press (two frames after the first, 67 ms) is already in the air: a flight on
+// mana, not a second ground jump. Standing, the probe touches the ground; the ground she runs on
+// does not brake her.
+TEST_F(LevelFixture, DoubleTapIsAJumpThenAFlightAndTheGroundDoesNotBrake) {
+    save().mana = 2;
+    ASSERT_TRUE(OpenTemplate("Level1"));
+    Steps(25);
+    Player& p = player();
+    ASSERT_TRUE(p.GroundCheck());
+    float x0 = body().Position().x;
+    Seconds(1);
+    EXPECT_NEAR(body().Position().x - x0, p.speed, 0.02f) << "one second on flat ground";
+    ASSERT_TRUE(p.GroundCheck());
+    p.Jump();
+    Steps(3);
+    EXPECT_FALSE(p.GroundCheck()) << "three steps after take-off";
+    p.Jump();
+    EXPECT_EQ(save().numOfJumps, 1);
+    EXPECT_EQ(p.manaValue, 1);
+    EXPECT_FLOAT_EQ(body().Velocity().y, 6);
+    // And she lands again: the probe finds the ground under her feet.
+    Seconds(3);
+    EXPECT_TRUE(p.GroundCheck());
+}
+
 TEST_F(LevelFixture, JumpMilestonesReportTheirOwnStepCounts) {
     ASSERT_TRUE(Open("Level1"));
     Steps(2);

@@ -10,7 +10,8 @@ import subprocess
 import sys
 import tempfile
 
-ITEMS = {"Level1": "leaf", "Level2": "blueMushroom", "Level3": "bone", "Level4": "daisy", "Level5": "mistletoe"}
+with open(os.path.join("assets", "levels", "levels.json"), encoding="utf-8") as _f:
+    ITEMS = {row["scene"]: row["flag"] for row in json.load(_f)["levels"]}
 
 
 def run(exe, scene, body):

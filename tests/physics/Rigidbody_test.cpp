@@ -43,6 +43,42 @@ TEST(Rigidbody, JumpReachesTheApexTheFixedStepAllows) {
     EXPECT_NEAR(player.transform.Position().y, rest, 0.02f);
 }
 
+// A body driven into a wall in mid-air, its run speed set every step as the heroine's is. The
+// wall pushes back as hard as she pushes, so any friction holds her up there for good; a
+// frictionless capsule slides down the face instead.
+struct WallCase {
+    const char* name;
+    float friction;
+    bool slides;
+};
+
+class RunIntoAWall : public testing::TestWithParam<WallCase> {};
+
+TEST_P(RunIntoAWall, OnlyAFrictionlessCapsuleSlidesDown) {
+    TestWorld w;
+    w.Box("Wall", {2, -10, 0}, {1, 25, 4}); // its top at 2.5, its foot far below
+    Object& player = w.Player({0.9f, 1.5f, 0});
+    auto* capsule = player.GetComponent<CapsuleCollider>();
+    capsule->SetRadius(0.35f);
+    capsule->SetFriction(GetParam().friction);
+    for (int i = 0; i < 100; ++i) {
+        Vec3 v = Body(player).Velocity();
+        Body(player).SetVelocity({3.5f, v.y, 0});
+        w.Steps(1);
+    }
+    float dropped = 1.5f - player.transform.Position().y;
+    EXPECT_LT(player.transform.Position().x, 1.2f) << "she went through the wall";
+    if (GetParam().slides)
+        EXPECT_GT(dropped, 3.0f) << "two seconds against the wall should have let her fall";
+    else
+        EXPECT_LT(dropped, 0.5f) << "with friction the wall holds her";
+}
+
+INSTANTIATE_TEST_SUITE_P(Friction, RunIntoAWall,
+                         testing::Values(WallCase{"Default", Collider::kDefaultFriction, false},
+                                         WallCase{"Frictionless", 0.0f, true}),
+                         [](const testing::TestParamInfo<WallCase>& i) { return std::string(i.param.name); });
+
 // Running into a box turned 45 degrees about the vertical axis pushes a free body sideways in
 // depth and sets it spinning; the normal set keeps depth and orientation exactly.
 struct PushCase {

@@ -4,13 +4,16 @@
     /usr/bin/python3 tools/levels/build_levels.py            # writes the files
     /usr/bin/python3 tools/levels/build_levels.py --check    # exits 1 if any file would change
 
-Reads assets/levels/LevelN.txt and writes assets/scenes/LevelN.json, plus the shared templates
-assets/templates/Level.json and assets/templates/Bullet.json. Level source lines (x along the
-run, y up; blank lines and '#' comments ignored):
+The levels and their order are the rows of assets/levels/levels.json: each row names the scene,
+the ingredient its finish takes, the save-record flag that ingredient sets, the level-selection
+page to return to and the ingredient's picture. For each row it reads assets/levels/SCENE.txt and
+writes assets/scenes/SCENE.json, plus the shared templates assets/templates/Level.json and
+assets/templates/Bullet.json. Level source lines (x along the run, y up; blank lines and '#'
+comments ignored):
 
     speed S                 running speed of the heroine (units per second)
-    item NAME...            the ingredient taken at the finish ("leaf", "blue mushroom", ...)
-    page N                  level-selection page to return to
+    needs MANA              the mana the level's solution may spend (a new record holds 4)
+    gives COINS             the coins its solution collects (10 buy 5 mana in the shop)
     backdrop B              backdrop pictures Backdrop{B}_Far / Backdrop{B}_Near
     ground X0 X1            a stretch of ground, top at 0.95
     platform X0 X1 TOP      a ledge whose top is at TOP
@@ -34,17 +37,36 @@ from models import (bog_model, coin_model, colour, enemy_model, ingredient_model
 from template import bullet_template, level_template  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+LEVELS_DIR = os.path.join(ROOT, "assets", "levels")
+TABLE = os.path.join(LEVELS_DIR, "levels.json")
 GROUND_TOP = 0.95
-INGREDIENT_PICTURES = {"leaf": "Item01", "blue mushroom": "Item02", "bone": "Item03", "daisy": "Item04",
-                       "mistletoe": "Item05"}
 
 
 class LevelError(Exception):
     pass
 
 
+def load_table(path=TABLE):
+    """The rows of levels.json, checked: every row has its fields and a scene name of its own."""
+    where = os.path.relpath(path, ROOT)
+    try:
+        with open(path, encoding="utf-8") as f:
+            rows = json.load(f)["levels"]
+    except (OSError, ValueError, KeyError, TypeError) as e:
+        raise LevelError("%s: cannot read the level list: %s" % (where, e))
+    seen = set()
+    for i, row in enumerate(rows):
+        for field, kind in (("scene", str), ("item", str), ("flag", str), ("page", int), ("picture", str)):
+            if not isinstance(row, dict) or not isinstance(row.get(field), kind):
+                raise LevelError("%s: row %d: '%s' missing or not a %s" % (where, i + 1, field, kind.__name__))
+        if row["scene"] in seen:
+            raise LevelError("%s: row %d: %s listed twice" % (where, i + 1, row["scene"]))
+        seen.add(row["scene"])
+    return rows
+
+
 def parse(path):
-    level = {"speed": 3.5, "item": "", "page": 1, "backdrop": 1, "ground": [], "platform": [], "gap": [],
+    level = {"speed": 3.5, "needs": None, "gives": None, "backdrop": 1, "ground": [], "platform": [], "gap": [],
              "coin": [], "special": [], "enemy": [], "obstacle": [], "floor": [], "tree": [], "finish": None}
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
@@ -54,13 +76,12 @@ def parse(path):
             word, *rest = line.split()
             where = "%s:%d" % (os.path.relpath(path, ROOT), number)
             try:
-                if word == "item":
-                    level["item"] = " ".join(rest)
-                    continue
+                if word in ("item", "page"):
+                    raise LevelError("%s: '%s' belongs in assets/levels/levels.json" % (where, word))
                 nums = [float(v) for v in rest]
             except ValueError:
                 raise LevelError("%s: numbers expected after '%s'" % (where, word))
-            shapes = {"speed": (1, 1), "page": (1, 1), "backdrop": (1, 1), "ground": (2, 2), "platform": (3, 3),
+            shapes = {"speed": (1, 1), "needs": (1, 1), "gives": (1, 1), "backdrop": (1, 1), "ground": (2, 2), "platform": (3, 3),
                       "gap": (2, 2), "coin": (2, 3), "special": (3, 3), "enemy": (1, 1), "obstacle": (1, 1),
                       "floor": (2, 2), "tree": (1, 2), "finish": (1, 1)}
             if word not in shapes:
@@ -68,7 +89,7 @@ def parse(path):
             lo, hi = shapes[word]
             if not lo <= len(nums) <= hi:
                 raise LevelError("%s: '%s' takes %d to %d numbers" % (where, word, lo, hi))
-            if word in ("speed", "page", "backdrop"):
+            if word in ("speed", "needs", "gives", "backdrop"):
                 level[word] = nums[0]
             elif word == "finish":
                 level["finish"] = nums[0]
@@ -76,6 +97,9 @@ def parse(path):
                 level[word].append(nums)
     if level["finish"] is None:
         raise LevelError("%s: no finish line" % os.path.relpath(path, ROOT))
+    for word in ("needs", "gives"):
+        if level[word] is None:
+            raise LevelError("%s: no '%s' line" % (os.path.relpath(path, ROOT), word))
     return level
 
 
@@ -156,7 +180,7 @@ def finish_object(x, item):
     ])
 
 
-def build_scene(name, level):
+def build_scene(name, level, row):
     objects = []
     coins, specials, hazards, world, fall = [], [], [], [], []
     for i, (x0, x1) in enumerate(level["ground"], 1):
@@ -205,7 +229,7 @@ def build_scene(name, level):
 
     backdrop = int(level["backdrop"])
     overrides = {
-        "Player": {"Player": {"speed": level["speed"], "toPage": int(level["page"])}},
+        "Player": {"Player": {"speed": level["speed"], "toPage": row["page"]}},
         "CoinsManager": {"CoinsManager": {"coins": ["Coins/Coin%d" % i for i in range(1, len(coins) + 1)]}},
         "BackdropFar": {"SpriteRenderer": {"sprite": "Backdrop%d_Far" % backdrop}},
         "BackdropFar/Left": {"SpriteRenderer": {"sprite": "Backdrop%d_Far" % backdrop}},
@@ -213,8 +237,7 @@ def build_scene(name, level):
         "BackdropNear": {"SpriteRenderer": {"sprite": "Backdrop%d_Near" % backdrop}},
         "BackdropNear/Left": {"SpriteRenderer": {"sprite": "Backdrop%d_Near" % backdrop}},
         "BackdropNear/Right": {"SpriteRenderer": {"sprite": "Backdrop%d_Near" % backdrop}},
-        "PlayerUI/Finish/Background/Ingredient": {"Image": {"sprite": INGREDIENT_PICTURES.get(level["item"],
-                                                                                            "Item01")}},
+        "PlayerUI/Finish/Background/Ingredient": {"Image": {"sprite": row["picture"]}},
     }
     objects.append({"template": "Level", "overrides": overrides})
     objects.append(obj("World", children=world))
@@ -222,7 +245,7 @@ def build_scene(name, level):
     objects.append(obj("Coins", children=coins))
     objects.append(obj("SpecialCoins", children=specials))
     objects.append(obj("Hazards", children=hazards))
-    objects.append(finish_object(level["finish"], level["item"]))
+    objects.append(finish_object(level["finish"], row["item"]))
     return {"comment": "Generated from assets/levels/%s.txt by tools/levels/build_levels.py" % name,
             "objects": objects}
 
@@ -236,12 +259,21 @@ def outputs():
         os.path.join(ROOT, "assets", "templates", "Level.json"): dump(level_template()),
         os.path.join(ROOT, "assets", "templates", "Bullet.json"): dump(bullet_template()),
     }
-    src = os.path.join(ROOT, "assets", "levels")
-    for fname in sorted(os.listdir(src)):
-        if fname.endswith(".txt"):
-            name = fname[:-4]
-            files[os.path.join(ROOT, "assets", "scenes", name + ".json")] = dump(
-                build_scene(name, parse(os.path.join(src, fname))))
+    rows = load_table()
+    listed = {row["scene"] for row in rows}
+    for fname in sorted(os.listdir(LEVELS_DIR)):
+        if fname.endswith(".txt") and fname[:-4] not in listed:
+            raise LevelError("assets/levels/%s: not a row of assets/levels/levels.json" % fname)
+    with open(os.path.join(ROOT, "assets", "scenes", "build.json"), encoding="utf-8") as f:
+        build = json.load(f)["scenes"]
+    for row in rows:
+        name = row["scene"]
+        src = os.path.join(LEVELS_DIR, name + ".txt")
+        if not os.path.exists(src):
+            raise LevelError("assets/levels/levels.json: %s has no source %s" % (name, os.path.relpath(src, ROOT)))
+        if name not in build:
+            raise LevelError("assets/scenes/build.json: %s is missing from the build's scenes" % name)
+        files[os.path.join(ROOT, "assets", "scenes", name + ".json")] = dump(build_scene(name, parse(src), row))
     return files
 
 

@@ -10,6 +10,10 @@ from models import colour, heroine_flying, heroine_running, obj, star
 START = [0.0, 1.95, 0.0]
 CAMERA_OFFSET = [2.5, 0.1, -3.1]
 DEFAULT_SPEED = 3.5
+# The ground probe's ball (radius 0.5) sits inside her, reaching 0.08 below her feet (the capsule
+# ends 1.0 below her centre): she stands on ground while touching it, and leaves it within the
+# first physics step of a jump, so a quick second press is a flight rather than another jump.
+GROUND_PROBE_Y = -1.0 + 0.5 - 0.08
 
 
 def rect(anchor_min, anchor_max, pivot, pos, size):
@@ -139,7 +143,9 @@ def backdrop(name, sprite, pos, scale, effect, order):
 def level_template():
     player = obj("Player", pos=START, rot=[0, 180, 0], components=[
         {"type": "Rigidbody", "mass": 1, "constraints": ["FreezePositionZ", "FreezeRotation"]},
-        {"type": "CapsuleCollider", "radius": 0.35, "height": 2, "layer": "Player"},
+        # Frictionless: pressed against a ledge's side or a gap's corner she slides down and
+        # falls instead of hanging there running in place, and on the ground she keeps `speed`.
+        {"type": "CapsuleCollider", "radius": 0.35, "height": 2, "layer": "Player", "friction": 0},
         {"type": "Animator", "strideRate": 1.8, "strideAngle": 38},
         {"type": "Player", "rb": "Player", "coll": "Player", "Ground": "Player/Ground",
          "whatIsGround": ["Ground"], "CameraCenter": "CameraCenter", "Bullet": "Bullet",
@@ -149,7 +155,7 @@ def level_template():
          "jumpSprite": "JumpSprite", "jumpButtonText": "PlayerUI/Jump/JumpButton/Text",
          "jumpButtonImage": "PlayerUI/Jump/JumpButton", "toPage": 1,
          "buttonLeft": "PlayerUI/Jump", "buttonRight": "PlayerUI/Shoot"},
-    ], children=[obj("Ground", pos=[0, -1.0, 0]), heroine_running(), heroine_flying()])
+    ], children=[obj("Ground", pos=[0, GROUND_PROBE_Y, 0]), heroine_running(), heroine_flying()])
     camera_pos = [START[0] + CAMERA_OFFSET[0], 1.4 + CAMERA_OFFSET[1], CAMERA_OFFSET[2]]
     camera = obj("Main Camera", pos=camera_pos, rot=[3, -8, 0], components=[
         {"type": "Camera", "fieldOfView": 78, "far": 200, "clearColor": colour("sky")},
