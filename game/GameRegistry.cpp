@@ -23,6 +23,7 @@
 #include "game/level/SpecialCoin.h"
 #include "game/level/Trigger.h"
 #include "game/menus/MenuPlay.h"
+#include "game/menus/MenuSettings.h"
 #include "game/services/AchievementsScreen.h"
 
 // The one list of the game's classes, by subsystem. Keep renamed types as aliases
@@ -55,4 +56,5 @@ void RegisterGameClasses(mb::ClassRegistry& r) {
     r.Register<MainLight>("MainLight");
     // menus
     r.Register<MenuPlay>("MenuPlay");
+    r.Register<MenuSettings>("MenuSettings");
 }

@@ -44,6 +44,9 @@ PICTURES = (
         ("StarCoin.png", (256, 256), "sticker"),
         ("Fade.png", (64, 64), "opaque"),
         ("White.png", (64, 64), "opaque"),
+        ("StepMark.png", (256, 256), "sticker"),
+        ("ButtonDanger.png", (512, 160), "card"),
+        ("Warning.png", (256, 256), "sticker"),
     ]
     + [("Backdrop%d_Far.png" % b, (2048, 1024), "opaque") for b in range(1, 6)]
     + [("Backdrop%d_Near.png" % b, (2048, 1024), "layer") for b in range(1, 6)]

@@ -27,7 +27,7 @@ SCREEN_KEYS = {
                     "CombinationFail", "Careful1", "Careful2"],
     "menuSettings_": ["SettingsTitle", "Shadows", "LightIntensity", "Music", "Sounds", "ButtonSides", "Framerate",
                       "ReplayVideo", "Language", "RestartText", "LoginText", "Replay", "Restart", "On", "Off",
-                      "Flip", "Normal"],
+                      "Flip", "Normal", "RestartDone", "Close"],
     "menuShop_": ["ShopTitle", "Mana", "Coins", "Hearts", "Immortality", "Show", "Continue", "Back", "BuyMana",
                   "BuyCoins", "BuyHearts", "AddHearths", "ImmortalityBuy", "NotEnoughMoney",
                   "NotEnoughtSpecialCoins", "Loading", "AddClose", "AddFail"],

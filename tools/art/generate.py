@@ -55,6 +55,10 @@ def build_textures():
     save(ui.coin(special=True), "StarCoin.png")
     save(Image.new("RGBA", (64, 64), (0, 0, 0, 255)), "Fade.png")
     save(Image.new("RGBA", (64, 64), (255, 255, 255, 255)), "White.png")
+    import settings
+    save(settings.step_mark(), "StepMark.png")
+    save(settings.danger_button(), "ButtonDanger.png")
+    save(settings.warning_sign(), "Warning.png")
 
 
 def build_backdrops():
