@@ -77,7 +77,8 @@ std::string MenuSettings::LanguageName(const std::string& code) {
 
 void MenuSettings::OnCreate() {
     Save* save = Record();
-    if (!save) mb::LogError("MenuSettings: opened without a save record; start the game from its first scene");
+    if (!save)
+        mb::LogError("MenuSettings: opened without a save record; start the game from its first scene");
     TextManager::LoadLanguage(kLanguageFilePrefix + (save ? Language(*save) : std::string("en")));
     Ads::EnableBanner();
     FadeIn();
@@ -300,14 +301,17 @@ void MenuSettings::ButtonRestart() {
     save->lang = "en";
     save->framerate = 30;
     save->negationButtons = false;
-    for (bool Save::*flag :
-         {&Save::leaf,       &Save::blueMushroom, &Save::bone,          &Save::daisy,           &Save::mistletoe,
-          &Save::redMushroom, &Save::blueFish,    &Save::apple,         &Save::egg,             &Save::chestnut,
-          &Save::waterFromStream, &Save::lemon,   &Save::melon,         &Save::orange,          &Save::acorn,
-          &Save::polecatExtract, &Save::frogConcentrate, &Save::goldFish, &Save::carrot,       &Save::crystal,
-          &Save::eye,        &Save::hearth,       &Save::brain,         &Save::elfBeer,         &Save::goldMushroom,
-          &Save::item1,      &Save::item2,        &Save::item3,         &Save::item4,           &Save::item5,
-          &Save::item6})
+    for (bool Save::*flag : {&Save::leaf,           &Save::blueMushroom,    &Save::bone,
+                             &Save::daisy,          &Save::mistletoe,       &Save::redMushroom,
+                             &Save::blueFish,       &Save::apple,           &Save::egg,
+                             &Save::chestnut,       &Save::waterFromStream, &Save::lemon,
+                             &Save::melon,          &Save::orange,          &Save::acorn,
+                             &Save::polecatExtract, &Save::frogConcentrate, &Save::goldFish,
+                             &Save::carrot,         &Save::crystal,         &Save::eye,
+                             &Save::hearth,         &Save::brain,           &Save::elfBeer,
+                             &Save::goldMushroom,   &Save::item1,           &Save::item2,
+                             &Save::item3,          &Save::item4,           &Save::item5,
+                             &Save::item6})
         save->*flag = false;
     // hearths, the counters, autoLogIn and firstPlay stay as they are.
     SaveLoad::SaveGame();

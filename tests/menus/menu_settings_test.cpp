@@ -161,7 +161,7 @@ TEST_F(Settings, LightIntensityStepsThroughItsCycleWithoutWriting) {
     Open();
     const float onFile = run->FileRecord().lightIntensity;
     const std::vector<std::pair<float, std::string>> steps = {{1.5f, "1.5"}, {2, "2"}, {2.5f, "2.5"},
-                                                              {3, "3"},      {1, "1"},  {1.5f, "1.5"}};
+                                                              {3, "3"},      {1, "1"}, {1.5f, "1.5"}};
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE("press " + std::to_string(i + 1));
         Press("Canvas/Page1/LightIntensityStep");
@@ -402,8 +402,9 @@ TEST_F(Settings, RestartResetsProgressKeepsTheRestAndSaysSo) {
     EXPECT_EQ(run->FileRecord(), expected) << "written at once";
 
     ASSERT_TRUE(run->Shown("Canvas/RestartPopup"));
-    EXPECT_EQ(Label("Canvas/RestartPopup/Panel/Message"),
-              "Your progress was reset: coins, mana, ingredients, potions and settings are back to the start.");
+    EXPECT_EQ(
+        Label("Canvas/RestartPopup/Panel/Message"),
+        "Your progress was reset: coins, mana, ingredients, potions and settings are back to the start.");
     EXPECT_EQ(Label("Canvas/RestartPopup/Panel/Close"), "Close");
     // The screen shows what is now in force.
     EXPECT_EQ(Label("Canvas/Page2/LanguageValue"), "English");
