@@ -59,11 +59,12 @@ double ResidentMB() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// "print field CLASS.FIELD": the value of one described field of the one component of that class
-// in the active scene, as one JSON value.
-bool PrintField(DriverContext& ctx, const std::vector<std::string>& w, std::string& error) {
-    if (w.size() != 3) {
-        error = "print field takes CLASS.FIELD";
+// "print field CLASS.FIELD [PATH]": the value of one described field of the one component of that
+// class in the active scene, or on the object at PATH, as one JSON value.
+bool PrintField(DriverContext& ctx, const std::vector<std::string>& w, const std::string& path,
+                std::string& error) {
+    if (w.size() < 3) {
+        error = "print field takes CLASS.FIELD and an optional object path";
         return false;
     }
     const std::string& wanted = w[2];
@@ -88,13 +89,25 @@ bool PrintField(DriverContext& ctx, const std::vector<std::string>& w, std::stri
         return false;
     }
     std::vector<const mb::Component*> found;
-    ctx.engine.ActiveScene().ForEachObject([&](mb::Object& o) {
+    auto collect = [&](mb::Object& o) {
         if (o.IsDestroyed()) return;
         for (auto& c : o.Components())
             if (!c->IsDestroyed() && info->isInstance(*c)) found.push_back(c.get());
-    });
+    };
+    std::string where = "scene '" + ctx.engine.ActiveSceneName() + "'";
+    if (!path.empty()) {
+        mb::Object* o = ctx.engine.Find(path);
+        if (!o) {
+            error = "no object at '" + path + "'";
+            return false;
+        }
+        collect(*o);
+        where = "'" + path + "'";
+    } else {
+        ctx.engine.ActiveScene().ForEachObject(collect);
+    }
     if (found.size() != 1) {
-        error = "scene '" + ctx.engine.ActiveSceneName() + "' has " +
+        error = where + " has " +
                 (found.empty() ? std::string("no ") : std::to_string(found.size()) + " of ") + className +
                 (found.empty() ? "" : ", not one");
         return false;
@@ -219,7 +232,7 @@ bool RunBuiltin(DriverContext& ctx, const std::string& line, const std::vector<s
             }
             return true;
         }
-        if (what == "field") return PrintField(ctx, w, error);
+        if (what == "field") return PrintField(ctx, w, Rest(line, 3), error);
         if (what == "picture") {
             std::string path = Rest(line, 2);
             mb::Object* o = path.empty() ? nullptr : e.Find(path);

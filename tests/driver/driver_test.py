@@ -68,6 +68,7 @@ tap Canvas/Play
 print field DemoSpinner.spinning
 print picture Canvas/Play
 print picture Canvas/Cover
+print field UIRect.sizeDelta Canvas/Under
 """)
 # Hidden controls (Canvas/Secret) are left out; covered ones are still shown.
 check("bindings", out[0:2], ["Canvas/Play\tDemoSpinner.Toggle", "Canvas/Under\tLoadingSceneScript.LoadScene(Start)"])
@@ -76,7 +77,8 @@ check("number, boolean, references, null, list", out[2:8],
 check("the one canvas", out[8:10], ["1920.0", "0"])
 check("a tap runs the binding", out[10:11], ["true"])
 check("pictures", out[11:13], ["Button", "none"])
-check("one line each", len(out), 13)
+check("a field of the component on one object", out[13:14], ["[400.0,120.0]"])
+check("one line each", len(out), 14)
 
 # The first failing command stops the run with exit 1 and names the line.
 for script, message in [
@@ -94,6 +96,8 @@ for script, message in [
     ("print field DemoSpinner.speed\n", "class DemoSpinner has no field 'speed'"),
     ("print field Dragon.fire\n", "no class 'Dragon'"),
     ("print field DemoSpinner\n", "print field takes CLASS.FIELD"),
+    ("print field Image.sprite Canvas/Nothing\n", "no object at 'Canvas/Nothing'"),
+    ("print field Slider.value Canvas/Play\n", "'Canvas/Play' has no Slider"),
     ("print picture Canvas/Title\n", "no image on 'Canvas/Title'"),
     ("print picture Canvas/Nothing\n", "no object at 'Canvas/Nothing'"),
 ]:
