@@ -24,7 +24,9 @@
 #include "game/level/Trigger.h"
 #include "game/menus/MenuPlay.h"
 #include "game/menus/MenuSettings.h"
+#include "game/menus/MenuShop.h"
 #include "game/services/AchievementsScreen.h"
+#include "game/services/RewardedAdScreen.h"
 
 // The one list of the game's classes, by subsystem. Keep renamed types as aliases
 // (registry.Alias("OldName", "NewName")) so older scene files still load.
@@ -39,6 +41,7 @@ void RegisterGameClasses(mb::ClassRegistry& r) {
     r.Register<EndVideo>("EndVideo");
     // platform services
     r.Register<AchievementsScreen>("AchievementsScreen");
+    r.Register<RewardedAdScreen>("RewardedAdScreen");
     // level play
     r.Register<Player>("Player");
     r.Register<Coin>("Coin");
@@ -57,4 +60,5 @@ void RegisterGameClasses(mb::ClassRegistry& r) {
     // menus
     r.Register<MenuPlay>("MenuPlay");
     r.Register<MenuSettings>("MenuSettings");
+    r.Register<MenuShop>("MenuShop");
 }

@@ -1,8 +1,13 @@
 #pragma once
+#include "game/services/AdEvent.h"
 #include "game/services/AdNetwork.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+
+class Save;
 
 // The game's advertising: started once at start-up, with one banner at the top of the screen that
 // menu screens show and level and video scenes hide. The rewarded advertisement the shop asks for
@@ -24,6 +29,13 @@ public:
     static void EnableBanner();
     static void DisableBanner();
 
+    // Stores the reward kind ("Coins" or "Hearts") in state, then starts a reward cycle.
+    static void LoadRewardAdd(std::string CurrentState);
+    // One reward cycle for the kind already in state: a new advertisement replaces reward, loads,
+    // shows itself once loaded, and its first ending (reward earned, closed, failed to load) goes
+    // to the shop of the loaded scene.
+    static void LoadRewardAdd();
+
     static AdNetwork& Network();
     static void SetNetwork(std::shared_ptr<AdNetwork> network);
     // "none", "shown" or "hidden".
@@ -32,5 +44,20 @@ public:
     static void Reset();
 
 private:
+    static void ShowRewardAdd();
+    static void HandleOnLoaded();
+    static void HandleOnReward();
+    static void HandleOnClosed();
+    static void HandleOnFail();
+    // Takes the four handlers off the advertisement in reward (the latest one) only.
+    static void DetachRewardHandlers();
+    static void ShowShopMessage(std::string_view key);
+    static void CreditWithoutShop(int32_t Save::*counter, int amount);
+
+    struct RewardHandlers {
+        AdEvent::Token loaded = 0, closed = 0, earned = 0, failed = 0;
+    };
+    // The handlers attached to the advertisement in reward.
+    static RewardHandlers rewardHandlers;
     static std::shared_ptr<AdNetwork> network;
 };

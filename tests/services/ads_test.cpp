@@ -1,4 +1,5 @@
 #include "engine/ui/UIRect.h"
+#include "engine/ui/UISystem.h"
 #include "flow/FlowFixture.h"
 #include "game/services/Ads.h"
 #include "game/services/HouseRewardedAd.h"
@@ -64,10 +65,12 @@ TEST_F(AdsTest, FailingFromTheEnvironment) {
     EXPECT_THROW(Ads::Start(), std::runtime_error);
 }
 
+// The stand-in's advertisement on its own, as a player meets it: about a second of loading, then a
+// full-screen countdown of five seconds with a close control.
 struct RewardedCase {
     const char* name;
     bool failing;
-    HouseRewardedAd::Outcome outcome;
+    double closeAfter; // seconds after it appears; < 0: never closed
     std::vector<std::string> events;
 };
 class RewardedStandIn : public AdsTest, public ::testing::WithParamInterface<RewardedCase> {};
@@ -75,7 +78,6 @@ class RewardedStandIn : public AdsTest, public ::testing::WithParamInterface<Rew
 TEST_P(RewardedStandIn, RaisesItsEventsOnTheMainThread) {
     const RewardedCase& c = GetParam();
     HouseAdNetwork::SetFailing(c.failing);
-    HouseRewardedAd::SetOutcome(c.outcome);
     auto ad = Ads::Network().CreateRewarded("unit");
     std::vector<std::string> seen;
     ad->OnAdLoaded.Add([&] {
@@ -87,18 +89,78 @@ TEST_P(RewardedStandIn, RaisesItsEventsOnTheMainThread) {
     ad->OnAdClosed.Add([&] { seen.push_back("closed"); });
     ad->LoadAd(AdRequest{});
     EXPECT_TRUE(seen.empty()) << "nothing is raised inside the call";
-    game.Frames(3);
+    game.Seconds(0.8);
+    EXPECT_TRUE(seen.empty()) << "a load takes about a second";
+    EXPECT_EQ(game.Find("RewardedAd"), nullptr);
+    game.Seconds(0.4);
+    if (!c.failing) {
+        ASSERT_NE(game.Find("RewardedAd/Panel/Close"), nullptr) << "shown once loaded";
+        EXPECT_TRUE(ad->IsLoaded());
+    }
+    if (c.closeAfter >= 0) {
+        game.Seconds(c.closeAfter);
+        std::string error;
+        EXPECT_TRUE(game.Tap("RewardedAd/Panel/Close", &error)) << error;
+    }
+    game.Seconds(c.closeAfter >= 0 ? 1 : 6);
     EXPECT_EQ(seen, c.events);
-    HouseRewardedAd::SetOutcome(HouseRewardedAd::Outcome::Rewarded);
+    if (c.closeAfter >= 0) EXPECT_EQ(game.Find("RewardedAd"), nullptr) << "closing takes the screen away";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, RewardedStandIn,
-    ::testing::Values(
-        RewardedCase{"watched", false, HouseRewardedAd::Outcome::Rewarded, {"loaded", "reward", "closed"}},
-        RewardedCase{"closed_early", false, HouseRewardedAd::Outcome::ClosedEarly, {"loaded", "closed"}},
-        RewardedCase{"fails_to_load", true, HouseRewardedAd::Outcome::Rewarded, {"failed"}}),
+    ::testing::Values(RewardedCase{"watched_then_closed", false, 5.2, {"loaded", "reward", "closed"}},
+                      RewardedCase{"watched_left_open", false, -1, {"loaded", "reward"}},
+                      RewardedCase{"closed_early", false, 2, {"loaded", "closed"}},
+                      RewardedCase{"fails_to_load", true, -1, {"failed"}}),
     [](const ::testing::TestParamInfo<RewardedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AdsTest, RewardedScreenCoversEverythingAndCountsDownInUnscaledTime) {
+    Ads::Start();
+    Ads::LoadBanner();
+    auto ad = Ads::Network().CreateRewarded("unit");
+    bool earned = false;
+    ad->OnAdLoaded.Add([&] { ad->Show(); });
+    ad->OnUserEarnedReward.Add([&] { earned = true; });
+    ad->LoadAd(AdRequest{});
+    game.Seconds(1.1);
+    ASSERT_NE(game.Find("RewardedAd"), nullptr);
+    game.engine.time.timeScale = 0; // a paused game does not hold the advertisement up
+
+    auto& ui = mb::UISystem::Of(game.engine);
+    for (mb::Vec2 p : {mb::Vec2{960, 1000}, mb::Vec2{960, 540}, mb::Vec2{100, 100}}) {
+        mb::Object* top = ui.TopTargetAt(p);
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->Path().rfind("RewardedAd", 0), 0u) << "the advertisement takes presses at every point";
+    }
+    std::vector<mb::Object*> order = ui.DrawOrder();
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.back()->Path().rfind("RewardedAd", 0), 0u) << "drawn over the banner";
+
+    auto countdown = [&] { return game.Find("RewardedAd/Panel/Countdown/Text")->GetComponent<mb::Text>()->text; };
+    EXPECT_EQ(countdown(), "5");
+    game.Seconds(2.5);
+    EXPECT_EQ(countdown(), "3");
+    EXPECT_FALSE(earned);
+    game.Seconds(2.6);
+    EXPECT_TRUE(earned) << "the countdown reached zero";
+    EXPECT_NE(countdown(), "0");
+    EXPECT_NE(game.Find("RewardedAd"), nullptr) << "it stays until the player closes it";
+    game.engine.time.timeScale = 1;
+}
+
+TEST_F(AdsTest, RewardedScreenSurvivesASceneChange) {
+    auto ad = Ads::Network().CreateRewarded("unit");
+    bool earned = false;
+    ad->OnAdLoaded.Add([&] { ad->Show(); });
+    ad->OnUserEarnedReward.Add([&] { earned = true; });
+    ad->LoadAd(AdRequest{});
+    game.Seconds(1.1);
+    ASSERT_TRUE(game.engine.ActivateSceneFromJson("Two", {{"objects", nlohmann::json::array()}}));
+    ASSERT_NE(game.Find("RewardedAd/Panel/Close"), nullptr);
+    game.Seconds(5.1);
+    EXPECT_TRUE(earned);
+}
 
 TEST(AdEventTest, HandlersRemovedWhileRaisingAreNotCalled) {
     AdEvent event;

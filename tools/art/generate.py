@@ -53,6 +53,11 @@ def build_textures():
     save(ui.mana(), "Mana.png")
     save(ui.coin(), "Coin.png")
     save(ui.coin(special=True), "StarCoin.png")
+    import shop
+    save(shop.shop_counter(), "ShopCounter.png")
+    save(shop.immortality(), "Immortality.png")
+    save(shop.coin_pile(), "CoinPile.png")
+    save(shop.watch_ad(), "WatchAd.png")
     save(Image.new("RGBA", (64, 64), (0, 0, 0, 255)), "Fade.png")
     save(Image.new("RGBA", (64, 64), (255, 255, 255, 255)), "White.png")
     import settings

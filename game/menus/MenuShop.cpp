@@ -1,0 +1,257 @@
+#include "game/menus/MenuShop.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneFile.h"
+#include "engine/ui/Image.h"
+#include "game/flow/LoadingSceneScript.h"
+#include "game/flow/TextManager.h"
+#include "game/services/AchievementIds.h"
+#include "game/services/Ads.h"
+#include "game/services/GooglePlay.h"
+#include "game/state/Counters.h"
+#include "game/state/Save.h"
+#include "game/state/SaveLoad.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr float kFadeSeconds = 0.5f;
+
+// Total mana bought at which the mana achievement advances, by that many steps; nothing after 300.
+constexpr int kManaAchievementSteps[] = {10, 30, 50, 100, 200, 300};
+
+// Labels set from the text table when the screen opens, by their path under "Canvas/Page1/".
+struct LabelKey {
+    const char* path;
+    const char* key;
+};
+constexpr LabelKey kLabels[] = {
+    {"Heading", "ShopTitle"},
+    {"Mana", "Mana"},
+    {"Money", "Coins"},
+    {"Money/Money", "Show"},
+    {"Immortality", "Immortality"},
+    {"Hearts", "Hearts"},
+    {"Continue/Text", "Continue"},
+    // The heart advertisement's control says the same as the coins one.
+    {"Hearts/Watch", "Show"},
+};
+
+// Continue: the first flag still false names the scene. The first level's ingredient is not
+// here, so Continue never leads back to the first level; each block's potion comes before the
+// next block.
+struct NextStep {
+    bool Save::*flag;
+    const char* scene;
+};
+constexpr NextStep kNextSteps[] = {
+    {&Save::blueMushroom, "Level2"},     {&Save::bone, "Level3"},
+    {&Save::daisy, "Level4"},            {&Save::mistletoe, "Level5"},
+    {&Save::item1, "MenuPotion"},        {&Save::redMushroom, "Level6"},
+    {&Save::blueFish, "Level7"},         {&Save::apple, "Level8"},
+    {&Save::egg, "Level9"},              {&Save::chestnut, "Level10"},
+    {&Save::item2, "MenuPotion"},        {&Save::waterFromStream, "Level11"},
+    {&Save::lemon, "Level12"},           {&Save::melon, "Level13"},
+    {&Save::orange, "Level14"},          {&Save::acorn, "Level15"},
+    {&Save::item3, "MenuPotion"},        {&Save::polecatExtract, "Level16"},
+    {&Save::frogConcentrate, "Level17"}, {&Save::goldFish, "Level18"},
+    {&Save::carrot, "Level19"},          {&Save::crystal, "Level20"},
+    {&Save::item4, "MenuPotion"},        {&Save::eye, "Level21"},
+    {&Save::hearth, "Level22"},          {&Save::brain, "Level23"},
+    {&Save::elfBeer, "Level24"},         {&Save::goldMushroom, "Level25"},
+    {&Save::item5, "MenuPotion"},
+};
+
+void SetLabel(mb::Text* label, const std::string& text) {
+    if (label) label->text = text;
+}
+
+} // namespace
+
+void MenuShop::OnCreate() {
+    Ads::EnableBanner();
+    Save* save = Save::current;
+    if (!save) mb::LogError("MenuShop: opened without a save record; start the game from its first scene");
+    TextManager::LoadLanguage("menuShop_" + (save ? save->lang.value_or("") : std::string("en")));
+    FadeIn();
+    LoadItems();
+    if (mb::Object* o = buttonLeft.get()) o->SetShown(false);
+    if (mb::Object* o = buttonRight.get()) o->SetShown(false);
+    LoadTexts();
+}
+
+void MenuShop::LoadItems() {
+    const Save* save = Save::current;
+    if (!save) return;
+    SetLabel(money.get(), std::to_string(save->money));
+    SetLabel(mana.get(), std::to_string(save->mana));
+    SetLabel(hearth.get(), std::to_string(save->hearths));
+    SetLabel(extraCoins.get(), std::to_string(save->extracoins));
+}
+
+void MenuShop::LoadTexts() {
+    for (const LabelKey& l : kLabels)
+        if (mb::Object* o = Find(std::string("Canvas/Page1/") + l.path))
+            SetLabel(o->GetComponentInChildren<mb::Text>(), TextManager::GetText(l.key));
+}
+
+void MenuShop::BackPopupLang() {
+    if (mb::Object* o = Find("Canvas/Page1/Popup/Back/Text"))
+        SetLabel(o->GetComponent<mb::Text>(), TextManager::GetText("Back"));
+}
+
+void MenuShop::ShowMessage(const std::string& message) {
+    if (mb::Object* o = Popup.get()) o->SetShown(true);
+    SetLabel(PopupText.get(), message);
+    BackPopupLang();
+}
+
+std::string MenuShop::ShopText(std::string_view key) const {
+    return TextManager::GetText(key);
+}
+
+void MenuShop::ClosePopup() {
+    if (mb::Object* o = Popup.get()) o->SetShown(false);
+}
+
+void MenuShop::FadeIn() {
+    if (mb::Object* fade = Find("Canvas/Fade"))
+        if (auto* image = fade->GetComponent<mb::Image>()) image->CrossFadeAlpha(0, kFadeSeconds, true);
+}
+
+void MenuShop::FadeOut() {
+    if (mb::Object* fade = Find("Canvas/Fade"))
+        if (auto* image = fade->GetComponent<mb::Image>()) image->CrossFadeAlpha(1, kFadeSeconds, true);
+}
+
+void MenuShop::BuyManaCoins() {
+    Save* s = Save::current;
+    if (!s) return;
+    if (s->money < kManaPrice) {
+        ShowMessage(TextManager::GetText("NotEnoughMoney"));
+        return;
+    }
+    s->numOfMana = AddSaturated(s->numOfMana, kManaGain);
+    s->money = AddSaturated(s->money, -kManaPrice);
+    s->mana = AddSaturated(s->mana, kManaGain);
+    SaveLoad::SaveGame();
+    ShowMessage(TextManager::GetText("BuyMana"));
+    LoadItems();
+    for (int steps : kManaAchievementSteps)
+        if (s->numOfMana == steps) GooglePlay::IncrementAchivment(AchievementIds::ACH_BUY_MANA, steps);
+}
+
+void MenuShop::BuyHearthsCoins() {
+    Save* s = Save::current;
+    if (!s) return;
+    if (s->money >= kHeartPrice) {
+        s->money = AddSaturated(s->money, -kHeartPrice);
+        s->hearths = AddSaturated(s->hearths, 1);
+        SaveLoad::SaveGame();
+        ShowMessage(TextManager::GetText("BuyHearts"));
+        LoadItems();
+    } else {
+        ShowMessage(TextManager::GetText("NotEnoughMoney"));
+    }
+}
+
+void MenuShop::BuyImmortality() {
+    Save* s = Save::current;
+    if (!s) return;
+    if (s->extracoins == kImmortalityPrice) {
+        s->extracoins = 0;
+        s->hearths = AddSaturated(s->hearths, kImmortalityHearts);
+        SaveLoad::SaveGame();
+        ShowMessage(TextManager::GetText("ImmortalityBuy"));
+        GooglePlay::UnlockAchivment(AchievementIds::ACH_IMMORTALITY);
+        LoadItems();
+    } else {
+        ShowMessage(TextManager::GetText("NotEnoughtSpecialCoins"));
+    }
+}
+
+void MenuShop::BuyCoinsAdd() {
+    Ads::LoadRewardAdd("Coins");
+    ShowMessage(TextManager::GetText("Loading"));
+}
+
+void MenuShop::BuyHearthsAdd() {
+    Ads::LoadRewardAdd("Hearts");
+    ShowMessage(TextManager::GetText("Loading"));
+}
+
+void MenuShop::BuyCoinsAddSuccess() {
+    Save* s = Save::current;
+    if (!s) return;
+    s->money = AddSaturated(s->money, kCoinsForAd);
+    SaveLoad::SaveGame();
+    ShowMessage(TextManager::GetText("BuyCoins"));
+    LoadItems();
+}
+
+void MenuShop::BuyHearthsAddSuccess() {
+    Save* s = Save::current;
+    if (!s) return;
+    s->hearths = AddSaturated(s->hearths, kHeartsForAd);
+    SaveLoad::SaveGame();
+    ShowMessage(TextManager::GetText("AddHearths"));
+    LoadItems();
+}
+
+void MenuShop::BuyFailMessages(std::string message) {
+    ShowMessage(message);
+}
+
+std::string MenuShop::NextScene(const Save& save) {
+    for (const NextStep& step : kNextSteps)
+        if (!(save.*step.flag)) return step.scene;
+    return {};
+}
+
+void MenuShop::ButtonNext() {
+    const Save* s = Save::current;
+    if (!s) return;
+    std::string scene = NextScene(*s);
+    if (scene.empty()) return;
+    if (engine().BuildIndexOf(scene) < 0) {
+        // A level or screen this build does not have yet; the loader would ignore it as well.
+        mb::LogInfo("MenuShop: this build has no scene '" + scene + "'");
+        return;
+    }
+    ChangeScene(*this, scene);
+}
+
+void MenuShop::ButtonBack() {
+    StartSequence(ButtonBackTime());
+}
+
+mb::Sequence MenuShop::ButtonBackTime() {
+    FadeOut();
+    co_await mb::Wait(kFadeSeconds);
+    ChangeScene(*this, "Menu");
+}
+
+void MenuShop::Describe(mb::ClassBuilder<MenuShop>& c) {
+    c.Doc("the shop: mana, hearts and immortality for coins and special coins, rewarded advertisements, "
+          "Continue to the next level")
+        .Field("buttonLeft", &MenuShop::buttonLeft, "left page arrow; hidden when the screen opens")
+        .Field("buttonRight", &MenuShop::buttonRight, "right page arrow; hidden when the screen opens")
+        .Field("money", &MenuShop::money, "label showing the coins")
+        .Field("mana", &MenuShop::mana, "label showing the mana")
+        .Field("hearth", &MenuShop::hearth, "label showing the hearts")
+        .Field("extraCoins", &MenuShop::extraCoins, "label showing the special coins")
+        .Field("Popup", &MenuShop::Popup, "the message popup, hidden until a message comes")
+        .Field("PopupText", &MenuShop::PopupText, "the popup's message")
+        .Handler("ButtonBack", &MenuShop::ButtonBack)
+        .Handler("FadeIn", &MenuShop::FadeIn)
+        .Handler("FadeOut", &MenuShop::FadeOut)
+        .Handler("ButtonNext", &MenuShop::ButtonNext)
+        .Handler("ClosePopup", &MenuShop::ClosePopup)
+        .Handler("BuyManaCoins", &MenuShop::BuyManaCoins)
+        .Handler("BuyHearthsCoins", &MenuShop::BuyHearthsCoins)
+        .Handler("BuyImmortality", &MenuShop::BuyImmortality)
+        .Handler("BuyCoinsAdd", &MenuShop::BuyCoinsAdd)
+        .Handler("BuyHearthsAdd", &MenuShop::BuyHearthsAdd);
+}

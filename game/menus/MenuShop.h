@@ -1,0 +1,63 @@
+#pragma once
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Registry.h"
+#include "engine/ui/Text.h"
+#include "game/services/RewardedShop.h"
+
+#include <string>
+#include <string_view>
+
+class Save;
+
+// The shop: coins buy mana and hearts, five special coins buy immortality (100 hearts), and a
+// rewarded advertisement watched to its end gives coins or a heart. Every purchase is written to
+// the save file at once and answered in the message popup. Continue leads to the next level not
+// yet finished, or to the potion workshop when a block's potion is due. The screen keeps no state
+// of its own: everything it sells is a counter of the save record.
+class MenuShop : public mb::Behaviour, public RewardedShop {
+public:
+    static constexpr int kManaPrice = 10;
+    static constexpr int kManaGain = 5;
+    static constexpr int kHeartPrice = 50;
+    static constexpr int kImmortalityPrice = 5; // special coins, all of them
+    static constexpr int kImmortalityHearts = 100;
+
+    mb::Ref<mb::Object> buttonLeft;
+    mb::Ref<mb::Object> buttonRight;
+    mb::Ref<mb::Text> money;
+    mb::Ref<mb::Text> mana;
+    mb::Ref<mb::Text> hearth;
+    mb::Ref<mb::Text> extraCoins;
+    mb::Ref<mb::Object> Popup;
+    mb::Ref<mb::Text> PopupText;
+
+    void OnCreate() override;
+
+    void ButtonBack();
+    void FadeIn();
+    void FadeOut();
+    void ButtonNext();
+    void ClosePopup();
+    void BuyManaCoins();
+    void BuyHearthsCoins();
+    void BuyImmortality();
+    void BuyCoinsAdd();
+    void BuyHearthsAdd();
+    void BuyCoinsAddSuccess() override;
+    void BuyHearthsAddSuccess() override;
+    void BuyFailMessages(std::string message) override;
+    std::string ShopText(std::string_view key) const override;
+
+    // The scene Continue opens for the record as it stands; empty when everything is done.
+    static std::string NextScene(const Save& save);
+
+    static void Describe(mb::ClassBuilder<MenuShop>& c);
+
+private:
+    void LoadItems();
+    void LoadTexts();
+    void BackPopupLang();
+    void ShowMessage(const std::string& message);
+    mb::Sequence ButtonBackTime();
+};

@@ -1,0 +1,170 @@
+#include "game/services/RewardedAdScreen.h"
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "game/services/HouseRewardedAd.h"
+#include "game/state/Save.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr int kPotions = 6;
+const mb::Color kInk{0.169f, 0.106f, 0.090f, 1};
+const mb::Color kGold{0.96f, 0.78f, 0.26f, 1};
+
+template <class T> T& Add(mb::Engine& e, mb::Object& o, const char* type) {
+    auto& c = o.AddComponent<T>();
+    e.registry.Tag(c, type);
+    return c;
+}
+
+mb::Object& Child(mb::Engine& e, mb::Object& parent, const char* name, mb::Vec2 anchor, mb::Vec2 position,
+                  mb::Vec2 size) {
+    mb::Object& o = e.ActiveScene().CreateObject(name, &parent);
+    auto& r = Add<mb::UIRect>(e, o, "UIRect");
+    r.anchorMin = r.anchorMax = r.pivot = anchor;
+    r.anchoredPosition = position;
+    r.sizeDelta = size;
+    return o;
+}
+
+mb::Object& Stretched(mb::Engine& e, mb::Object& parent, const char* name) {
+    mb::Object& o = e.ActiveScene().CreateObject(name, &parent);
+    auto& r = Add<mb::UIRect>(e, o, "UIRect");
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 1};
+    r.sizeDelta = {0, 0};
+    return o;
+}
+
+mb::Image& Picture(mb::Engine& e, mb::Object& o, const char* sprite, mb::Color color = mb::Color::White()) {
+    auto& image = Add<mb::Image>(e, o, "Image");
+    image.sprite = sprite;
+    image.color = color;
+    image.raycastTarget = false;
+    return image;
+}
+
+mb::Text& Label(mb::Engine& e, mb::Object& o, std::string text, int size, mb::Color color) {
+    auto& t = Add<mb::Text>(e, o, "Text");
+    t.text = std::move(text);
+    t.fontSize = size;
+    t.color = color;
+    t.bold = true;
+    return t;
+}
+
+// The potion the poster shows: the first one not brewed yet, or the final one when all are.
+int NextPotion() {
+    const Save* s = Save::current;
+    if (!s) return 1;
+    const bool brewed[kPotions] = {s->item1, s->item2, s->item3, s->item4, s->item5, s->item6};
+    for (int i = 0; i < kPotions; ++i)
+        if (!brewed[i]) return i + 1;
+    return kPotions;
+}
+
+} // namespace
+
+RewardedAdScreen* RewardedAdScreen::Open(std::shared_ptr<HouseRewardedAd> ad) {
+    mb::Engine* engine = mb::Engine::CurrentOrNull();
+    if (!engine || !ad) return nullptr;
+    mb::Engine& e = *engine;
+
+    mb::Object& root = e.CreateObject("RewardedAd");
+    auto& canvas = Add<mb::Canvas>(e, root, "Canvas");
+    canvas.sortOrder = sortOrder;
+    auto& screen = Add<RewardedAdScreen>(e, root, "RewardedAdScreen");
+    screen.ad_ = std::move(ad);
+    screen.remaining_ = HouseRewardedAd::kCountdownSeconds;
+
+    // The panel covers the whole screen and takes every press, so nothing underneath can be
+    // pressed while the advertisement plays.
+    mb::Object& panel = Stretched(e, root, "Panel");
+    Add<mb::Image>(e, panel, "Image").sprite = "MenuBackground";
+    Picture(e, Stretched(e, panel, "Shade"), "White", {0.06f, 0.10f, 0.07f, 0.55f});
+
+    Picture(e, Child(e, panel, "Logo", {0.5f, 1}, {0, -40}, {820, 330}), "Logo").preserveAspect = true;
+
+    const int next = NextPotion();
+    const std::string nextSprite = "SpecialItem" + std::to_string(next);
+    mb::Object& glow = Child(e, panel, "Glow", {0.5f, 0.5f}, {0, -40}, {380, 380});
+    Picture(e, glow, "Coin", {1, 0.92f, 0.6f, 0.35f}).preserveAspect = true;
+    Picture(e, Child(e, panel, "Potion", {0.5f, 0.5f}, {0, -40}, {330, 330}), nextSprite.c_str())
+        .preserveAspect = true;
+
+    // The whole shelf below, the brewed ones bright and the rest still to make.
+    mb::Object& shelf = Child(e, panel, "Shelf", {0.5f, 0}, {0, 110}, {6 * 150.f, 140});
+    const Save* s = Save::current;
+    const bool brewed[kPotions] = {s && s->item1, s && s->item2, s && s->item3,
+                                   s && s->item4, s && s->item5, s && s->item6};
+    for (int i = 0; i < kPotions; ++i) {
+        std::string name = "Potion" + std::to_string(i + 1);
+        std::string sprite = "SpecialItem" + std::to_string(i + 1);
+        mb::Object& slot = Child(e, shelf, name.c_str(), {0, 0.5f}, {75 + 150.f * static_cast<float>(i), 0},
+                                 {130, 130});
+        mb::Color tint = brewed[i] || i + 1 == next ? mb::Color::White() : mb::Color{0.35f, 0.35f, 0.4f, 0.7f};
+        Picture(e, slot, sprite.c_str(), tint).preserveAspect = true;
+    }
+
+    // Countdown in the top left corner, the close control in the top right one.
+    mb::Object& clock = Child(e, panel, "Countdown", {0, 1}, {40, -40}, {170, 150});
+    Picture(e, clock, "Button");
+    screen.countdown_ = mb::Ref<mb::Text>(&Label(e, Stretched(e, clock, "Text"), "", 84, kInk));
+
+    mb::Object& track = Child(e, panel, "Track", {0.5f, 0}, {0, 40}, {kBarWidth, 26});
+    Picture(e, track, "White", {0, 0, 0, 0.5f});
+    mb::Object& fill = Child(e, track, "Fill", {0, 0.5f}, {0, 0}, {0, 26});
+    Picture(e, fill, "White", kGold);
+    screen.fill_ = mb::Ref<mb::UIRect>(fill.GetComponent<mb::UIRect>());
+
+    mb::Object& close = Child(e, panel, "Close", {1, 1}, {-40, -40}, {150, 150});
+    auto& closeImage = Add<mb::Image>(e, close, "Image");
+    closeImage.sprite = "Button";
+    auto& button = Add<mb::Button>(e, close, "Button");
+    button.targetGraphic = mb::Ref<mb::Image>(&closeImage);
+    button.onClick.className = "RewardedAdScreen";
+    button.onClick.handler = "ButtonClose";
+    button.onClick.target = mb::Ref<mb::Object>(&root);
+    Label(e, Stretched(e, close, "Text"), "\xC3\x97", 96, kInk); // U+00D7 multiplication sign
+
+    screen.ShowCountdown();
+    e.KeepAcrossLoads(root);
+    return &screen;
+}
+
+void RewardedAdScreen::ShowCountdown() {
+    if (mb::Text* t = countdown_.get())
+        t->text = earned_ ? "\xE2\x9C\x94" // U+2714 heavy check mark
+                          : std::to_string(static_cast<int>(std::ceil(remaining_ - 1e-9)));
+    if (mb::UIRect* r = fill_.get()) {
+        double done = 1 - remaining_ / HouseRewardedAd::kCountdownSeconds;
+        r->sizeDelta.x = kBarWidth * static_cast<float>(done < 0 ? 0 : done > 1 ? 1 : done);
+    }
+}
+
+void RewardedAdScreen::Update() {
+    if (earned_) return;
+    remaining_ -= engine().time.unscaledDeltaTime;
+    if (remaining_ <= 1e-9) {
+        remaining_ = 0;
+        earned_ = true;
+        if (ad_) ad_->CountdownEnded();
+    }
+    ShowCountdown();
+}
+
+void RewardedAdScreen::ButtonClose() {
+    if (ad_) ad_->Closed();
+    ad_.reset();
+    object().Destroy();
+}
+
+void RewardedAdScreen::Describe(mb::ClassBuilder<RewardedAdScreen>& c) {
+    c.Doc("the house rewarded advertisement: a five-second countdown over every screen, with a close control")
+        .Handler("ButtonClose", &RewardedAdScreen::ButtonClose);
+}
