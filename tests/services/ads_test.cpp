@@ -73,6 +73,9 @@ struct RewardedCase {
     double closeAfter; // seconds after it appears; < 0: never closed
     std::vector<std::string> events;
 };
+void PrintTo(const RewardedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class RewardedStandIn : public AdsTest, public ::testing::WithParamInterface<RewardedCase> {};
 
 TEST_P(RewardedStandIn, RaisesItsEventsOnTheMainThread) {
