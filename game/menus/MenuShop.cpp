@@ -35,8 +35,10 @@ constexpr LabelKey kLabels[] = {
     {"Immortality", "Immortality"},
     {"Hearts", "Hearts"},
     {"Continue/Text", "Continue"},
-    // The heart advertisement's control says the same as the coins one.
+    // Controls the list above leaves without words: the heart advertisement says what the coins
+    // one says, and the way out says what the popup's way out says.
     {"Hearts/Watch", "Show"},
+    {"Back/Text", "Back"},
 };
 
 // Continue: the first flag still false names the scene. The first level's ingredient is not
@@ -46,23 +48,44 @@ struct NextStep {
     bool Save::*flag;
     const char* scene;
 };
+// One row per line, as in the design table; a block of five levels, then its potion.
+// clang-format off
 constexpr NextStep kNextSteps[] = {
-    {&Save::blueMushroom, "Level2"},     {&Save::bone, "Level3"},
-    {&Save::daisy, "Level4"},            {&Save::mistletoe, "Level5"},
-    {&Save::item1, "MenuPotion"},        {&Save::redMushroom, "Level6"},
-    {&Save::blueFish, "Level7"},         {&Save::apple, "Level8"},
-    {&Save::egg, "Level9"},              {&Save::chestnut, "Level10"},
-    {&Save::item2, "MenuPotion"},        {&Save::waterFromStream, "Level11"},
-    {&Save::lemon, "Level12"},           {&Save::melon, "Level13"},
-    {&Save::orange, "Level14"},          {&Save::acorn, "Level15"},
-    {&Save::item3, "MenuPotion"},        {&Save::polecatExtract, "Level16"},
-    {&Save::frogConcentrate, "Level17"}, {&Save::goldFish, "Level18"},
-    {&Save::carrot, "Level19"},          {&Save::crystal, "Level20"},
-    {&Save::item4, "MenuPotion"},        {&Save::eye, "Level21"},
-    {&Save::hearth, "Level22"},          {&Save::brain, "Level23"},
-    {&Save::elfBeer, "Level24"},         {&Save::goldMushroom, "Level25"},
+    {&Save::blueMushroom, "Level2"},
+    {&Save::bone, "Level3"},
+    {&Save::daisy, "Level4"},
+    {&Save::mistletoe, "Level5"},
+    {&Save::item1, "MenuPotion"},
+
+    {&Save::redMushroom, "Level6"},
+    {&Save::blueFish, "Level7"},
+    {&Save::apple, "Level8"},
+    {&Save::egg, "Level9"},
+    {&Save::chestnut, "Level10"},
+    {&Save::item2, "MenuPotion"},
+
+    {&Save::waterFromStream, "Level11"},
+    {&Save::lemon, "Level12"},
+    {&Save::melon, "Level13"},
+    {&Save::orange, "Level14"},
+    {&Save::acorn, "Level15"},
+    {&Save::item3, "MenuPotion"},
+
+    {&Save::polecatExtract, "Level16"},
+    {&Save::frogConcentrate, "Level17"},
+    {&Save::goldFish, "Level18"},
+    {&Save::carrot, "Level19"},
+    {&Save::crystal, "Level20"},
+    {&Save::item4, "MenuPotion"},
+
+    {&Save::eye, "Level21"},
+    {&Save::hearth, "Level22"},
+    {&Save::brain, "Level23"},
+    {&Save::elfBeer, "Level24"},
+    {&Save::goldMushroom, "Level25"},
     {&Save::item5, "MenuPotion"},
 };
+// clang-format on
 
 void SetLabel(mb::Text* label, const std::string& text) {
     if (label) label->text = text;

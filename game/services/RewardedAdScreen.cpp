@@ -105,9 +105,10 @@ RewardedAdScreen* RewardedAdScreen::Open(std::shared_ptr<HouseRewardedAd> ad) {
     for (int i = 0; i < kPotions; ++i) {
         std::string name = "Potion" + std::to_string(i + 1);
         std::string sprite = "SpecialItem" + std::to_string(i + 1);
-        mb::Object& slot = Child(e, shelf, name.c_str(), {0, 0.5f}, {75 + 150.f * static_cast<float>(i), 0},
-                                 {130, 130});
-        mb::Color tint = brewed[i] || i + 1 == next ? mb::Color::White() : mb::Color{0.35f, 0.35f, 0.4f, 0.7f};
+        mb::Object& slot =
+            Child(e, shelf, name.c_str(), {0, 0.5f}, {75 + 150.f * static_cast<float>(i), 0}, {130, 130});
+        mb::Color tint =
+            brewed[i] || i + 1 == next ? mb::Color::White() : mb::Color{0.35f, 0.35f, 0.4f, 0.7f};
         Picture(e, slot, sprite.c_str(), tint).preserveAspect = true;
     }
 

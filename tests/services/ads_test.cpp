@@ -140,7 +140,9 @@ TEST_F(AdsTest, RewardedScreenCoversEverythingAndCountsDownInUnscaledTime) {
     ASSERT_FALSE(order.empty());
     EXPECT_EQ(order.back()->Path().rfind("RewardedAd", 0), 0u) << "drawn over the banner";
 
-    auto countdown = [&] { return game.Find("RewardedAd/Panel/Countdown/Text")->GetComponent<mb::Text>()->text; };
+    auto countdown = [&] {
+        return game.Find("RewardedAd/Panel/Countdown/Text")->GetComponent<mb::Text>()->text;
+    };
     EXPECT_EQ(countdown(), "5");
     game.Seconds(2.5);
     EXPECT_EQ(countdown(), "3");

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,7 +29,9 @@ public:
 class ScriptedNetwork : public AdNetwork {
 public:
     void Initialize(const std::string&) override {}
-    std::shared_ptr<BannerAd> CreateBanner(const std::string&, AdSize, AdPosition) override { return nullptr; }
+    std::shared_ptr<BannerAd> CreateBanner(const std::string&, AdSize, AdPosition) override {
+        return nullptr;
+    }
     std::shared_ptr<RewardedAd> CreateRewarded(const std::string&) override {
         if (unreachable) throw std::runtime_error("advertising: not started");
         ads.push_back(std::make_shared<ScriptedAd>());
@@ -114,11 +116,30 @@ INSTANTIATE_TEST_SUITE_P(
     Table, RewardCycleEvents,
     ::testing::Values(
         CycleCase{"loaded_shows_it", "Coins", {"loaded"}, {}, 1, false},
-        CycleCase{"loaded_event_without_a_loaded_ad_shows_nothing", "Coins", {"loaded-but-not-ready"}, {}, 0, false},
-        CycleCase{"coins_once_and_the_later_close_is_ignored", "Coins", {"loaded", "reward", "closed"}, {"coins"}, 1, true},
-        CycleCase{"heart_once_and_the_later_close_is_ignored", "Hearts", {"loaded", "reward", "closed"}, {"hearts"}, 1, true},
-        CycleCase{"closed_before_the_reward_credits_nothing", "Coins", {"loaded", "closed", "reward"},
-                  {"text of AddClose"}, 1, true},
+        CycleCase{"loaded_event_without_a_loaded_ad_shows_nothing",
+                  "Coins",
+                  {"loaded-but-not-ready"},
+                  {},
+                  0,
+                  false},
+        CycleCase{"coins_once_and_the_later_close_is_ignored",
+                  "Coins",
+                  {"loaded", "reward", "closed"},
+                  {"coins"},
+                  1,
+                  true},
+        CycleCase{"heart_once_and_the_later_close_is_ignored",
+                  "Hearts",
+                  {"loaded", "reward", "closed"},
+                  {"hearts"},
+                  1,
+                  true},
+        CycleCase{"closed_before_the_reward_credits_nothing",
+                  "Coins",
+                  {"loaded", "closed", "reward"},
+                  {"text of AddClose"},
+                  1,
+                  true},
         CycleCase{"failed_load", "Hearts", {"failed", "loaded", "reward"}, {"text of AddFail"}, 0, true},
         CycleCase{"unknown_kind_credits_nothing", "Gems", {"loaded", "reward", "closed"}, {}, 1, true}),
     [](const ::testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.name); });
@@ -160,8 +181,8 @@ TEST_F(RewardCycle, RewardAfterTheShopWasLeftIsCreditedAndWritten) {
         int32_t money, hearts;
     };
     const int32_t max = std::numeric_limits<int32_t>::max();
-    for (const Case& c : {Case{"Coins", 7, 3, 27, 3}, Case{"Hearts", 7, 3, 7, 4}, Case{"Coins", max - 5, 3, max, 3},
-                          Case{"Hearts", 0, max, 0, max}}) {
+    for (const Case& c : {Case{"Coins", 7, 3, 27, 3}, Case{"Hearts", 7, 3, 7, 4},
+                          Case{"Coins", max - 5, 3, max, 3}, Case{"Hearts", 0, max, 0, max}}) {
         SCOPED_TRACE(std::string(c.kind) + " from " + std::to_string(c.startMoney));
         ASSERT_TRUE(game.engine.ActivateSceneFromJson("Shop", {{"objects", nlohmann::json::array()}}));
         Save::current->money = c.startMoney;
