@@ -153,6 +153,43 @@ print stats
     check(json.loads(level[5])["music"] is None, "no level music: %r" % level[5])
     check(json.loads(level[6])["effects"] == [], "sounds off: the shot is silent: %r" % level[6])
 
+# Every control on both pages and in the popup does something.
+with tempfile.TemporaryDirectory() as data:
+    returning_player(data)
+    out = run(data, """\
+await Menu
+tap Screen/Main/Settings
+await MenuSettings 2
+print bindings
+tap Canvas/ButtonRight
+wait 0.6
+print bindings
+tap Canvas/Page2/RestartControl
+frames 1
+print bindings
+""")
+    pages = {}
+    for line in out:
+        path, _, call = line.partition("\t")
+        pages.setdefault(path, call)
+    expected = {
+        "Canvas/Page1/ShadowsStep": "MenuSettings.ButtonShadows",
+        "Canvas/Page1/LightIntensityStep": "MenuSettings.ButtonLightIntensity",
+        "Canvas/Page1/MusicStep": "MenuSettings.ButtonMusic",
+        "Canvas/Page1/SoundsStep": "MenuSettings.ButtonSounds",
+        "Canvas/Page1/ButtonsSidesStep": "MenuSettings.ButtonButtonSides",
+        "Canvas/Page2/FramerateStep": "MenuSettings.ButtonFramerate",
+        "Canvas/Page2/ReplayVideoControl": "MenuSettings.ButtonReplayVideo",
+        "Canvas/Page2/LanguageStep": "MenuSettings.ButtonLanguage",
+        "Canvas/Page2/RestartControl": "MenuSettings.ButtonRestart",
+        "Canvas/Page2/LoginStep": "MenuSettings.ButtonAutoLogIn",
+        "Canvas/ButtonLeft": "MenuSettings.ButtonLeft",
+        "Canvas/ButtonRight": "MenuSettings.ButtonRight",
+        "Canvas/Back": "MenuSettings.ButtonBack",
+        "Canvas/RestartPopup/Panel/Close": "MenuSettings.ButtonCloseRestartPopup",
+    }
+    check(pages == expected, "the controls and what they call: %r" % pages)
+
 if failures:
     sys.exit("FAILED:\n  " + "\n  ".join(failures))
 print("settings_e2e: ok")

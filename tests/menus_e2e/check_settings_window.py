@@ -1,0 +1,102 @@
+#!/usr/bin/python3
+"""The settings screen in a real window (Xvfb, Mesa's software renderer): both pages are drawn
+and differ, the restart control is red, and the popup after a restart dims the screen behind it.
+
+usage: check_settings_window.py GAME_EXECUTABLE SAVE_TOOL
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+import numpy as np
+from PIL import Image
+
+W, H = 1280, 720
+SCALE = W / 1920.0  # 1280x720 is the 1920x1080 canvas at two thirds
+
+SCRIPT = """\
+await Menu 8
+frames 2
+tap Screen/Main/Settings
+await MenuSettings 2
+wait 0.6
+screenshot {tmp}/page1.png
+tap Canvas/ButtonRight
+wait 1.1
+screenshot {tmp}/page2.png
+tap Canvas/Page2/RestartControl
+frames 3
+screenshot {tmp}/popup.png
+"""
+
+
+def box(cx, cy, w, h):
+    """Pixel slices of a canvas rectangle centred at (cx, cy) from the canvas centre, y up."""
+    x0, x1 = (960 + cx - w / 2) * SCALE, (960 + cx + w / 2) * SCALE
+    y0, y1 = (540 - cy - h / 2) * SCALE, (540 - cy + h / 2) * SCALE
+    return slice(int(y0), int(y1)), slice(int(x0), int(x1))
+
+
+def luminance(img):
+    return img[..., 0] * 0.299 + img[..., 1] * 0.587 + img[..., 2] * 0.114
+
+
+def main():
+    game, save_tool = sys.argv[1], sys.argv[2]
+    failures = []
+
+    def check(ok, what):
+        print(("ok   " if ok else "FAIL ") + what)
+        if not ok:
+            failures.append(what)
+
+    with tempfile.TemporaryDirectory(prefix="mossbrew-settings-") as tmp:
+        data = os.path.join(tmp, "data")
+        os.makedirs(data)
+        save = os.path.join(data, "data.save")
+        subprocess.run([save_tool, "new", save], check=True, capture_output=True)
+        subprocess.run([save_tool, "set", save, "firstPlay=false"], check=True, capture_output=True)
+        script = os.path.join(tmp, "script.txt")
+        with open(script, "w") as f:
+            f.write(SCRIPT.format(tmp=tmp))
+        env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy")
+        cmd = ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % (W, H), game, "--script", script, "--data-dir", data,
+               "--width", str(W), "--height", str(H)]
+        run = subprocess.run(cmd, cwd=tmp, env=env, capture_output=True, text=True, timeout=150)
+        if run.returncode != 0:
+            sys.stdout.write(run.stdout)
+            sys.stderr.write(run.stderr)
+            print("FAIL the game exited with", run.returncode)
+            return 1
+        shots = {name: np.asarray(Image.open(os.path.join(tmp, name + ".png")).convert("RGB")).astype(np.float32)
+                 for name in ("page1", "page2", "popup")}
+
+    for name in ("page1", "page2"):
+        img = shots[name]
+        colours = len(np.unique(img.reshape(-1, 3).astype(np.uint32) @ np.array([65536, 256, 1], np.uint32)))
+        check(img.shape[:2] == (H, W) and colours > 2000 and luminance(img).std() > 20,
+              "%s is drawn (%d colours)" % (name, colours))
+
+    # The rows of the panel (captions, values, controls) change with the page.
+    rows = box(0, -120, 1200, 600)
+    changed = float((np.abs(shots["page1"][rows] - shots["page2"][rows]).max(axis=2) > 40).mean())
+    check(changed > 0.03, "the pages show different rows (%.1f%% of the panel changed)" % (changed * 100))
+
+    # The restart control's face is red, unlike the wooden and parchment controls around it.
+    face = shots["page2"][box(285, -245, 360, 60)]
+    r, g, b = face[..., 0].mean(), face[..., 1].mean(), face[..., 2].mean()
+    check(r > g + 50 and r > b + 40, "the restart control is red (rgb %.0f %.0f %.0f)" % (r, g, b))
+    replay = shots["page2"][box(285, -5, 360, 60)]
+    check(replay[..., 0].mean() - replay[..., 1].mean() < 40, "the replay control is not")
+
+    # The popup dims everything outside its panel.
+    side = box(-800, 0, 200, 700)
+    before, after = luminance(shots["page2"][side]).mean(), luminance(shots["popup"][side]).mean()
+    check(after < 0.6 * before, "the restart popup dims the screen (%.0f -> %.0f)" % (before, after))
+
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
