@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes assets/scenes/MenuSettings.json, the settings screen.
 
-    /usr/bin/python3 tools/scenes/menu_settings.py
+    /usr/bin/python3 tools/scenes/menu_settings.py            # write the scene
+    /usr/bin/python3 tools/scenes/menu_settings.py --check    # exit 1 if the committed scene differs
 
 Two pages of rows on a parchment panel: a caption on the left, the value in a dark box and a step
 control (the turn mark) beside it, or one wide control for an action. The caption objects sit
@@ -11,6 +12,7 @@ the screen sets from its language file starts empty here.
 
 import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "assets", "scenes", "MenuSettings.json")
@@ -175,13 +177,20 @@ def dump(o, indent):
     return s + "}"
 
 
-def main():
+def main(argv):
     doc = scene()
-    lines = ",\n".join("  " + dump(o, 1) for o in doc["objects"])
+    text = '{"objects": [\n' + ",\n".join("  " + dump(o, 1) for o in doc["objects"]) + "\n]}\n"
+    if "--check" in argv:
+        with open(OUT, encoding="utf-8") as f:
+            if f.read() != text:
+                sys.exit("assets/scenes/MenuSettings.json differs from what tools/scenes/menu_settings.py writes;"
+                         " edit the generator and run it")
+        print("MenuSettings.json matches its generator")
+        return
     with open(OUT, "w", encoding="utf-8") as f:
-        f.write('{"objects": [\n' + lines + "\n]}\n")
+        f.write(text)
     print("wrote", os.path.relpath(OUT))
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1:])
