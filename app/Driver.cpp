@@ -118,6 +118,13 @@ bool PrintField(DriverContext& ctx, const std::vector<std::string>& w, const std
     return true;
 }
 
+double PeakResidentMB() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return 0;
+}
+
 int FramesFor(DriverContext& ctx, double seconds) {
     int fps = ctx.platform.App().TargetFrameRate() > 0 ? ctx.platform.App().TargetFrameRate() : 30;
     return static_cast<int>(std::ceil(seconds * fps - 1e-9));
@@ -249,11 +256,15 @@ bool RunBuiltin(DriverContext& ctx, const std::string& line, const std::vector<s
             return true;
         }
         if (what == "stats") {
-            char buf[256];
+            char buf[512];
+            const mb::FrameStats& st = e.stats;
             std::snprintf(buf, sizeof buf,
-                          "{\"frames\":%lld,\"cpu_ms_median\":%.4f,\"cpu_ms_p99\":%.4f,\"rss_mb\":%.1f}",
-                          e.time.frameCount, e.FrameTimePercentile(50), e.FrameTimePercentile(99),
-                          ResidentMB());
+                          "{\"frames\":%lld,\"update_ms_median\":%.4f,\"update_ms_p99\":%.4f,"
+                          "\"frame_ms_median\":%.4f,\"frame_ms_p99\":%.4f,\"process_cpu_ms_per_frame\":%.4f,"
+                          "\"rss_mb\":%.1f,\"rss_peak_mb\":%.1f}",
+                          e.time.frameCount, st.update.Percentile(50), st.update.Percentile(99),
+                          st.frame.Percentile(50), st.frame.Percentile(99), st.processCpu.Mean(), ResidentMB(),
+                          PeakResidentMB());
             ctx.out << buf << "\n";
             return true;
         }

@@ -1,14 +1,22 @@
 // The game executable: starts the engine on the desktop window or headless, opens the first scene
 // of the build (or the one named with --scene) and runs the game, or a script of player actions.
+#include "app/AppCommands.h"
 #include "app/Driver.h"
+#include "app/WindowSettings.h"
 #include "engine/app/Platform.h"
 #include "engine/classes/EngineClasses.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/GameRegistry.h"
+#include "game/state/Save.h"
 #include "game/state/SaveLoad.h"
 
+#include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -21,15 +29,16 @@
 namespace {
 
 const char* kUsage = R"(usage: mossbrew [options]
-  --headless          run without a window, sound or GPU (tests, CI)
-  --script FILE       run the player actions in FILE, then exit (see README)
-  --data-dir DIR      keep the save file and other data in DIR instead of the user's data folder
-  --seed N            seed the game's random numbers
-  --scene NAME        start in scene NAME instead of the first scene of the build
-  --dev               development run: no usage reports are sent
-  --width W --height H  window size (default 1280x720)
+  --width W --height H  window size in pixels, 64 to 16384 (default: as last time, else 1280x720)
   --fullscreen        start in full screen (F11 or Alt+Enter toggles)
-  --help              this text
+  --data-dir DIR      keep the save file and other data in DIR instead of the user's data folder
+  --scene NAME        start in scene NAME instead of the first scene of the build
+  --seed N            seed the game's random numbers (0 to 18446744073709551615)
+  --script FILE       run the player actions in FILE, then exit (see README)
+  --headless          run without a window, sound or GPU (tests, CI; needs --script)
+  --dev               development run: no usage reports are sent
+  --version           print the version and exit
+  -h, --help          this text
 )";
 
 struct Options {
@@ -37,14 +46,39 @@ struct Options {
     bool dev = false;
     bool fullscreen = false;
     std::string script, dataDir, scene;
+    bool dataDirGiven = false;
     uint64_t seed = 5489u;
-    int width = 1280, height = 720;
+    int width = 0, height = 0; // 0: as remembered
 };
+
+// Whole decimal numbers only, in [lo, hi]: "--width 1e3", "--seed -1" or a seed past 64 bits are
+// refused instead of wrapping into something the player did not ask for.
+bool ParseWhole(const std::string& v, unsigned long long lo, unsigned long long hi, unsigned long long& out) {
+    if (v.empty() || v.size() > 20 || v.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+    if (errno == ERANGE || *end || n < lo || n > hi) return false;
+    out = n;
+    return true;
+}
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        // --name=value is the same as --name value.
+        std::optional<std::string> inlineValue;
+        if (a.rfind("--", 0) == 0)
+            if (auto eq = a.find('='); eq != std::string::npos) {
+                inlineValue = a.substr(eq + 1);
+                a.resize(eq);
+            }
         auto value = [&](std::string& out) {
+            if (inlineValue) {
+                out = *inlineValue;
+                inlineValue.reset();
+                return true;
+            }
             if (i + 1 >= argc) {
                 error = a + " needs a value";
                 return false;
@@ -52,13 +86,13 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             out = argv[++i];
             return true;
         };
-        auto number = [&](auto& out) {
+        auto number = [&](auto& out, unsigned long long lo, unsigned long long hi) {
             std::string v;
             if (!value(v)) return false;
-            char* end = nullptr;
-            long long n = std::strtoll(v.c_str(), &end, 10);
-            if (v.empty() || *end || n < 0) {
-                error = a + " needs a non-negative whole number, got '" + v + "'";
+            unsigned long long n = 0;
+            if (!ParseWhole(v, lo, hi, n)) {
+                error = a + " needs a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                        ", got '" + v + "'";
                 return false;
             }
             out = static_cast<std::remove_reference_t<decltype(out)>>(n);
@@ -72,25 +106,53 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.fullscreen = true;
         else if (a == "--script") {
             if (!value(o.script)) return false;
+            if (o.script.empty()) {
+                error = "--script needs a file name";
+                return false;
+            }
+            std::error_code ec;
+            if (std::filesystem::is_directory(o.script, ec)) {
+                error = "--script '" + o.script + "' is a folder, not a script file";
+                return false;
+            }
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
+            if (o.dataDir.empty()) {
+                error = "--data-dir needs a folder name (an empty one would scatter the save in the working folder)";
+                return false;
+            }
+            o.dataDirGiven = true;
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
         } else if (a == "--seed") {
-            if (!number(o.seed)) return false;
+            if (!number(o.seed, 0, std::numeric_limits<uint64_t>::max())) return false;
         } else if (a == "--width") {
-            if (!number(o.width)) return false;
+            if (!number(o.width, kMinWindowSide, kMaxWindowSide)) return false;
         } else if (a == "--height") {
-            if (!number(o.height)) return false;
+            if (!number(o.height, kMinWindowSide, kMaxWindowSide)) return false;
         } else if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             std::exit(0);
+        } else if (a == "--version") {
+            std::cout << "mossbrew " << MOSSBREW_VERSION << "\n";
+            std::exit(0);
         } else {
-            error = "unknown option '" + a + "'";
+            error = std::string("unknown option '") + argv[i] + "'";
+            return false;
+        }
+        if (inlineValue) {
+            error = a + " takes no value";
             return false;
         }
     }
     return true;
+}
+
+// CPU time of every thread of the process so far.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 std::string DefaultDataDir() {
@@ -143,14 +205,6 @@ int main(int argc, char** argv) {
         std::cerr << "error: this build has no window; run with --headless\n";
         return 1;
     }
-    mb::PlatformOptions po;
-    po.width = opt.width;
-    po.height = opt.height;
-    po.fullscreen = opt.fullscreen;
-    if (!platform->Start(engine, po, error)) {
-        std::cerr << "error: " << error << "\n";
-        return 1;
-    }
     mb::AppServices& app = platform->App();
     if (!opt.dataDir.empty())
         app.SetPersistentDataPath(opt.dataDir);
@@ -159,6 +213,35 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(app.PersistentDataPath(), ec);
     app.SetEditor(opt.dev);
+
+    // The window opens as the player left it, unless the command line says otherwise.
+    WindowSettings window;
+    if (platform->Windowed()) {
+        std::string warning;
+        window = LoadWindowSettings(app.PersistentDataPath(), warning);
+        if (!warning.empty()) mb::LogInfo(warning);
+    }
+    if (opt.width) window.width = opt.width;
+    if (opt.height) window.height = opt.height;
+    if (opt.fullscreen) window.fullscreen = true;
+    mb::PlatformOptions po;
+    po.width = window.width;
+    po.height = window.height;
+    po.positioned = window.positioned;
+    po.x = window.x;
+    po.y = window.y;
+    po.fullscreen = window.fullscreen;
+    if (!platform->Start(engine, po, error)) {
+        std::cerr << "error: " << error << "\n";
+        return 1;
+    }
+    auto keepWindow = [&] {
+        mb::PlatformOptions now;
+        if (!platform->WindowGeometry(now)) return;
+        WindowSettings keep{now.width, now.height, now.positioned, now.x, now.y, now.fullscreen};
+        std::string why;
+        if (!SaveWindowSettings(app.PersistentDataPath(), keep, why)) mb::LogError(why);
+    };
     SaveLoad::SetDataDirectory(app.PersistentDataPath());
 
     if (!engine.LoadBuildList(&error)) {
@@ -173,11 +256,20 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A phone may end an app in the background without another word: what the player has
+    // (counters, settings) goes to the file first. Coins taken in a level are not in the record
+    // until its finish, so this never keeps more than the game itself would.
+    app.OnEnterBackground([] {
+        if (Save::current) SaveLoad::SaveGame();
+    });
+
     bool closed = false;
     double delta = 1.0 / 30;
     const bool scripted = !opt.script.empty();
+    double cpuBefore = ProcessCpuMs();
     auto runFrame = [&] {
         if (closed) return;
+        auto started = std::chrono::steady_clock::now();
         if (!platform->PumpEvents(engine)) {
             closed = true;
             return;
@@ -185,15 +277,24 @@ int main(int argc, char** argv) {
         // Scripts advance exactly one frame of the target rate each time, so runs repeat.
         engine.Frame(scripted ? 1.0 / std::max(1, app.TargetFrameRate()) : delta);
         platform->Present(engine);
+        engine.stats.frame.Add(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
         delta = platform->PaceFrame(app.TargetFrameRate());
+        double cpuNow = ProcessCpuMs();
+        engine.stats.processCpu.Add(cpuNow - cpuBefore);
+        cpuBefore = cpuNow;
     };
 
     if (scripted) {
         RegisterGameDriverCommands();
+        RegisterAppDriverCommands();
         DriverContext ctx{engine, *platform, std::cout, runFrame};
-        return RunScript(ctx, scriptText, opt.script);
+        int status = RunScript(ctx, scriptText, opt.script);
+        keepWindow();
+        return status;
     }
     while (!closed && !app.QuitRequested())
         runFrame();
+    keepWindow();
     return 0;
 }

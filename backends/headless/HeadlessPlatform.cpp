@@ -1,3 +1,4 @@
+#include "engine/app/AppLifecycle.h"
 #include "engine/app/Platform.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -21,9 +22,19 @@ public:
         return 1.0 / (targetFrameRate > 0 ? targetFrameRate : 30);
     }
     AppServices& App() override { return app_; }
+    bool SendAppEvent(Engine& engine, const std::string& name, std::string& error) override {
+        AppLifecycle::Event event;
+        if (!AppLifecycle::EventNamed(name, event)) {
+            error = "unknown app event '" + name + "'";
+            return false;
+        }
+        lifecycle_.Handle(engine, event);
+        return true;
+    }
 
 private:
     AppServices app_;
+    AppLifecycle lifecycle_;
 };
 } // namespace
 

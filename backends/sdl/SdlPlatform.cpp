@@ -64,8 +64,13 @@ bool SdlPlatform::Start(Engine& engine, const PlatformOptions& options, std::str
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(64, options.width), std::max(64, options.height), flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    windowed_ = {std::max(64, options.width), std::max(64, options.height)};
+    if (options.positioned && OnSomeDisplay(options.x, options.y, windowed_.w, windowed_.h)) {
+        x = options.x;
+        y = options.y;
+    }
+    window_ = SDL_CreateWindow(options.title.c_str(), x, y, windowed_.w, windowed_.h, flags);
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -92,6 +97,65 @@ bool SdlPlatform::Start(Engine& engine, const PlatformOptions& options, std::str
     UISystem::Of(engine);
     StartAudioOpen();
     lastFrame_ = deadline_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+// A place kept from another screen layout (a monitor since unplugged) would open the window where
+// nobody can see it: it counts only when a good piece of the title bar is on some display.
+bool SdlPlatform::OnSomeDisplay(int x, int y, int w, int /*h*/) {
+    SDL_Rect bar{x, y, w, 32};
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect display, seen;
+        if (SDL_GetDisplayBounds(i, &display) == 0 && SDL_IntersectRect(&bar, &display, &seen) &&
+            seen.w >= std::min(w, 100) && seen.h >= 16)
+            return true;
+    }
+    return false;
+}
+
+void SdlPlatform::NoteWindowedGeometry() {
+    Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+        return;
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    windowed_.placed = true;
+}
+
+bool SdlPlatform::WindowGeometry(PlatformOptions& out) const {
+    if (!window_) return false;
+    out.width = windowed_.w;
+    out.height = windowed_.h;
+    out.positioned = windowed_.placed;
+    out.x = windowed_.x;
+    out.y = windowed_.y;
+    out.fullscreen = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    return true;
+}
+
+bool SdlPlatform::SendAppEvent(Engine&, const std::string& name, std::string& error) {
+    AppLifecycle::Event event;
+    if (!AppLifecycle::EventNamed(name, event)) {
+        error = "unknown app event '" + name + "'";
+        return false;
+    }
+    // Through SDL's own queue, so the next frame takes it the way it takes the device's events.
+    SDL_Event e{};
+    switch (event) {
+    case AppLifecycle::Event::EnterBackground: e.type = SDL_APP_WILLENTERBACKGROUND; break;
+    case AppLifecycle::Event::EnterForeground: e.type = SDL_APP_DIDENTERFOREGROUND; break;
+    default:
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window_);
+        e.window.event = event == AppLifecycle::Event::FocusLost     ? SDL_WINDOWEVENT_FOCUS_LOST
+                         : event == AppLifecycle::Event::FocusGained ? SDL_WINDOWEVENT_FOCUS_GAINED
+                         : event == AppLifecycle::Event::Minimised   ? SDL_WINDOWEVENT_MINIMIZED
+                                                                     : SDL_WINDOWEVENT_RESTORED;
+    }
+    if (SDL_PushEvent(&e) < 0) {
+        error = std::string("cannot queue the event: ") + SDL_GetError();
+        return false;
+    }
     return true;
 }
 
@@ -190,10 +254,6 @@ void SdlPlatform::ToggleFullscreen() {
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void SdlPlatform::SetBackground(Engine& engine, bool background) {
-    AudioSystem::Of(engine).SetPaused(background);
-}
-
 void SdlPlatform::StartAudioOpen() {
     audioOpener_ = std::thread([this] {
         audioOpened_ = MixerAudioDevice::Open(audioError_);
@@ -254,22 +314,23 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
             OnPadButton(engine, e.cbutton.button);
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                minimised_ = true;
-                SetBackground(engine, true);
-            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
-                       e.window.event == SDL_WINDOWEVENT_SHOWN) {
-                minimised_ = false;
-                SetBackground(engine, background_);
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST: lifecycle_.Handle(engine, AppLifecycle::Event::FocusLost); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: lifecycle_.Handle(engine, AppLifecycle::Event::FocusGained); break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN: lifecycle_.Handle(engine, AppLifecycle::Event::Minimised); break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN: lifecycle_.Handle(engine, AppLifecycle::Event::Restored); break;
+            case SDL_WINDOWEVENT_MOVED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED: NoteWindowedGeometry(); break;
+            default: break;
             }
             break;
         case SDL_APP_WILLENTERBACKGROUND:
-            background_ = true;
-            SetBackground(engine, true);
+            lifecycle_.Handle(engine, AppLifecycle::Event::EnterBackground);
             break;
         case SDL_APP_DIDENTERFOREGROUND:
-            background_ = false;
-            SetBackground(engine, minimised_);
+            lifecycle_.Handle(engine, AppLifecycle::Event::EnterForeground);
             break;
         default:
             break;
@@ -292,7 +353,7 @@ int SdlPlatform::MeshesDrawn() const {
 }
 
 void SdlPlatform::Present(Engine& engine) {
-    if (minimised_ || background_) return; // nothing to see; keep the CPU and battery free
+    if (lifecycle_.Hidden()) return; // nothing to see; keep the CPU and battery free
     DrawFrame(engine);
     SDL_GL_SwapWindow(window_);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "backends/sdl/SdlAppServices.h"
+#include "engine/app/AppLifecycle.h"
 #include "engine/app/Platform.h"
 
 #include <SDL.h>
@@ -29,6 +30,8 @@ public:
     double PaceFrame(int targetFrameRate) override;
     bool Screenshot(Engine& engine, const std::string& file, std::string& error) override;
     bool Windowed() const override { return true; }
+    bool WindowGeometry(PlatformOptions& out) const override;
+    bool SendAppEvent(Engine& engine, const std::string& name, std::string& error) override;
     AppServices& App() override { return app_; }
 
     // Draws the current state of the engine into the back buffer without showing it.
@@ -42,7 +45,8 @@ private:
     void PressAtPixel(Engine& engine, float x, float y);
     void OnKey(Engine& engine, const SDL_KeyboardEvent& key);
     void OnPadButton(Engine& engine, Uint8 button);
-    void SetBackground(Engine& engine, bool background);
+    static bool OnSomeDisplay(int x, int y, int w, int h);
+    void NoteWindowedGeometry();
     void ToggleFullscreen();
     void StartAudioOpen();
     void FinishAudioOpen(Engine& engine);
@@ -57,8 +61,13 @@ private:
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     Uint64 lastFrame_ = 0;
     Uint64 deadline_ = 0;
-    bool minimised_ = false;
-    bool background_ = false;
+    AppLifecycle lifecycle_;
+    // The window's size and place out of full screen, kept for the next run.
+    struct {
+        int w = 1280, h = 720;
+        bool placed = false;
+        int x = 0, y = 0;
+    } windowed_;
     bool sdlStarted_ = false;
     // The sound device opens on a worker thread: probing for one can take a good part of a
     // second (longest where there is none), and the first picture should not wait for it.

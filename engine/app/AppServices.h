@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace mb {
 
@@ -26,6 +28,14 @@ public:
     bool IsEditor() const { return editor_; }
     void SetEditor(bool editor) { editor_ = editor; }
 
+    // Work that must be done before a phone may end the app without notice (the game writes its
+    // save record here). Runs on the main thread when the app goes to the background.
+    void OnEnterBackground(std::function<void()> work) { backgroundWork_.push_back(std::move(work)); }
+    void EnteredBackground() {
+        for (auto& work : backgroundWork_)
+            work();
+    }
+
     virtual std::string DeviceName() const;
     virtual std::string DeviceType() const { return "Desktop"; }
     virtual std::string ProcessorType() const;
@@ -43,6 +53,7 @@ private:
     bool editor_ = false;
     std::string dataPath_ = ".";
     std::string lastOpenedURL_;
+    std::vector<std::function<void()>> backgroundWork_;
 };
 
 } // namespace mb

@@ -11,6 +11,10 @@ class Engine;
 struct PlatformOptions {
     int width = 1280;
     int height = 720;
+    // Where the window's top left corner goes; unpositioned windows are placed by the system.
+    bool positioned = false;
+    int x = 0;
+    int y = 0;
     bool fullscreen = false;
     std::string title = "Mossbrew";
 };
@@ -38,6 +42,12 @@ public:
         return false;
     }
     virtual bool Windowed() const { return false; }
+    // The window's size and place out of full screen, and whether it is in full screen now, to
+    // open it the same way next time. False when there is no window.
+    virtual bool WindowGeometry(PlatformOptions& /*out*/) const { return false; }
+    // Delivers a device event by its AppLifecycle name ("focus-lost", "background", ...) the way
+    // the device would: scripts and tests use it to play what a player does outside the game.
+    virtual bool SendAppEvent(Engine& engine, const std::string& name, std::string& error) = 0;
     virtual AppServices& App() = 0;
 };
 

@@ -11,10 +11,26 @@
 
 namespace mb {
 
-AssetStore::AssetStore(std::string root) : root_(std::move(root)) {
-    if (!root_.empty()) return;
+namespace {
+// An installed game keeps its data in share/mossbrew beside its bin/ folder, wherever the whole
+// tree was installed, moved or unpacked to.
+std::string InstalledAssetDir() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return {};
+    std::filesystem::path dir = exe.parent_path().parent_path() / "share" / "mossbrew";
+    return std::filesystem::is_regular_file(dir / "scenes" / "build.json", ec) ? dir.string() : std::string();
+}
+} // namespace
+
+std::string AssetStore::DefaultRoot() {
+    if (std::string installed = InstalledAssetDir(); !installed.empty()) return installed;
     const char* env = std::getenv("MOSSBREW_ASSETS");
-    root_ = env && *env ? env : MOSSBREW_ASSET_DIR;
+    return env && *env ? env : MOSSBREW_ASSET_DIR;
+}
+
+AssetStore::AssetStore(std::string root) : root_(std::move(root)) {
+    if (root_.empty()) root_ = DefaultRoot();
 }
 
 std::string AssetStore::PathOf(std::string_view relative) const {

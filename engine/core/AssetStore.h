@@ -11,13 +11,15 @@
 namespace mb {
 
 // The game's data folder (assets/): scenes, templates, text resources, pictures, sounds, videos.
-// The folder is MOSSBREW_ASSETS from the environment when set, else the one the build knows.
+// The folder is share/mossbrew beside the executable's bin/ when the game is installed, else
+// MOSSBREW_ASSETS from the environment when set, else the source tree the build was made from.
 class AssetStore {
 public:
     // An empty root means the default folder.
     explicit AssetStore(std::string root = {});
 
     const std::string& Root() const { return root_; }
+    static std::string DefaultRoot();
     std::string PathOf(std::string_view relative) const;
     bool Exists(std::string_view relative) const;
     std::optional<std::string> ReadFile(std::string_view relative) const;

@@ -399,16 +399,7 @@ void Engine::Frame(double realDelta) {
         subsystems_[i]->EndFrame();
     FlushDestroyed();
 
-    frameTimes_.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
-}
-
-double Engine::FrameTimePercentile(double p) const {
-    if (frameTimes_.empty()) return 0;
-    auto sorted = frameTimes_;
-    std::sort(sorted.begin(), sorted.end());
-    size_t idx = static_cast<size_t>(p / 100.0 * static_cast<double>(sorted.size() - 1) + 0.5);
-    return sorted[std::min(idx, sorted.size() - 1)];
+    stats.update.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
 }
 
 } // namespace mb

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/AssetStore.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Random.h"
@@ -139,8 +140,10 @@ public:
     // One frame of `realDelta` seconds: main-thread tasks, scene activation, creations, physics
     // steps, Update, timed sequences, then the deferred destroys.
     void Frame(double realDelta);
-    // Median and 99th-percentile CPU time of the frames run so far, in ms.
-    double FrameTimePercentile(double p) const;
+    // A percentile of the time the latest frames spent in Frame() (the update alone), in ms.
+    double FrameTimePercentile(double p) const { return stats.update.Percentile(p); }
+    // Frame() fills in the update; the game loop adds the whole frame and the process's CPU time.
+    FrameStats stats;
 
     // ---- subsystems ------------------------------------------------------------------------
     template <class T, class... Args> T& Add(Args&&... args) {
@@ -188,7 +191,6 @@ private:
     std::vector<std::shared_ptr<Object>> destroyQueue_;
     std::vector<std::shared_ptr<Component>> destroyComponentQueue_;
     double accumulator_ = 0;
-    std::vector<double> frameTimes_;
 
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
     std::unordered_map<std::type_index, void*> byType_;

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Regenerates Mossbrew's pictures and story videos into assets/.
 
-    /usr/bin/python3 tools/art/generate.py [textures] [backdrops] [videos]
+    /usr/bin/python3 tools/art/generate.py [textures] [backdrops] [videos] [icons]
 
 With no arguments everything is rebuilt. Every random choice comes from fixed seeds, so a rerun
 gives byte-identical PNGs (and, with the same ffmpeg build, identical videos).
@@ -82,7 +82,17 @@ def build_videos():
     video.render("ending", os.path.join(VIDEO, "Ending.mp4"))
 
 
-STEPS = {"textures": build_textures, "backdrops": build_backdrops, "videos": build_videos}
+def build_app_icons():
+    import appicon
+    folder = os.path.join(ROOT, "packaging", "icons")
+    os.makedirs(folder, exist_ok=True)
+    for size, img in appicon.icons().items():
+        path = os.path.join(folder, "mossbrew-%d.png" % size)
+        img.convert("RGBA").save(path, optimize=True)
+        print("  wrote", os.path.relpath(path, ROOT), img.size)
+
+
+STEPS = {"textures": build_textures, "backdrops": build_backdrops, "videos": build_videos, "icons": build_app_icons}
 
 
 def main(argv):

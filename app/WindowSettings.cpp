@@ -1,0 +1,108 @@
+#include "app/WindowSettings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* kFileName = "settings.json";
+
+bool ReadSide(const nlohmann::json& w, const char* key, int& out, std::string& warning) {
+    if (!w.contains(key)) return true;
+    const auto& v = w[key];
+    if (!v.is_number_integer() || v.get<long long>() < kMinWindowSide || v.get<long long>() > kMaxWindowSide) {
+        warning = std::string("window.") + key + " is not a whole number from " + std::to_string(kMinWindowSide) +
+                  " to " + std::to_string(kMaxWindowSide);
+        return false;
+    }
+    out = v.get<int>();
+    return true;
+}
+
+} // namespace
+
+WindowSettings LoadWindowSettings(const std::string& dataDir, std::string& warning) {
+    WindowSettings s;
+    warning.clear();
+    const std::string path = dataDir + "/" + kFileName;
+    std::error_code ec;
+    auto status = std::filesystem::status(path, ec);
+    if (ec || status.type() == std::filesystem::file_type::not_found) return s;
+    if (status.type() != std::filesystem::file_type::regular) {
+        warning = path + " is not a regular file; the window opens at its default size";
+        return s;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || (doc.contains("window") && !doc["window"].is_object())) {
+        warning = path + " is damaged (not the JSON object it should be); the window opens at its default size";
+        return s;
+    }
+    if (!doc.contains("window")) return s;
+    const auto& w = doc["window"];
+    std::string bad;
+    WindowSettings read = s;
+    bool ok = ReadSide(w, "width", read.width, bad) && ReadSide(w, "height", read.height, bad);
+    if (ok && w.contains("x") && w.contains("y")) {
+        if (w["x"].is_number_integer() && w["y"].is_number_integer() && std::abs(w["x"].get<long long>()) < 1000000 &&
+            std::abs(w["y"].get<long long>()) < 1000000) {
+            read.positioned = true;
+            read.x = w["x"].get<int>();
+            read.y = w["y"].get<int>();
+        } else {
+            ok = false;
+            bad = "window.x and window.y are not whole numbers of pixels";
+        }
+    }
+    if (ok && w.contains("fullscreen")) {
+        if (w["fullscreen"].is_boolean())
+            read.fullscreen = w["fullscreen"].get<bool>();
+        else {
+            ok = false;
+            bad = "window.fullscreen is not true or false";
+        }
+    }
+    if (!ok) {
+        warning = path + ": " + bad + "; the window opens at its default size";
+        return s;
+    }
+    return read;
+}
+
+bool SaveWindowSettings(const std::string& dataDir, const WindowSettings& s, std::string& error) {
+    nlohmann::ordered_json w = {{"width", s.width}, {"height", s.height}};
+    if (s.positioned) {
+        w["x"] = s.x;
+        w["y"] = s.y;
+    }
+    w["fullscreen"] = s.fullscreen;
+    const std::string text = nlohmann::ordered_json{{"window", w}}.dump(2) + "\n";
+    const std::string path = dataDir + "/" + kFileName;
+    // A name of our own, created exclusively: never a file another writer or a link put there.
+    std::string temp = path + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    fchmod(fd, 0644);
+    int saved = 0;
+    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || fsync(fd) != 0) saved = errno;
+    if (close(fd) != 0 && !saved) saved = errno;
+    if (!saved && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+    if (!saved) saved = errno;
+    unlink(temp.c_str());
+    error = "cannot write " + path + ": " + std::strerror(saved);
+    return false;
+}
