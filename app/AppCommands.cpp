@@ -12,9 +12,11 @@
 void RegisterAppDriverCommands() {
     // As the device would: the event goes through the platform's own event path, and the game
     // sees it on the next frame (windowed) or at once (headless).
-    RegisterDriverCommand("app", [](DriverContext& ctx, const std::vector<std::string>& args, std::string& error) {
+    RegisterDriverCommand("app", [](DriverContext& ctx, const std::vector<std::string>& args,
+                                    std::string& error) {
         if (args.size() != 1) {
-            error = "app takes one event: focus-lost, focus-gained, minimise, restore, background or foreground";
+            error =
+                "app takes one event: focus-lost, focus-gained, minimise, restore, background or foreground";
             return false;
         }
         return ctx.platform.SendAppEvent(ctx.engine, args[0], error);

@@ -263,8 +263,8 @@ bool RunBuiltin(DriverContext& ctx, const std::string& line, const std::vector<s
                           "\"frame_ms_median\":%.4f,\"frame_ms_p99\":%.4f,\"process_cpu_ms_per_frame\":%.4f,"
                           "\"rss_mb\":%.1f,\"rss_peak_mb\":%.1f}",
                           e.time.frameCount, st.update.Percentile(50), st.update.Percentile(99),
-                          st.frame.Percentile(50), st.frame.Percentile(99), st.processCpu.Mean(), ResidentMB(),
-                          PeakResidentMB());
+                          st.frame.Percentile(50), st.frame.Percentile(99), st.processCpu.Mean(),
+                          ResidentMB(), PeakResidentMB());
             ctx.out << buf << "\n";
             return true;
         }

@@ -19,9 +19,10 @@ const char* kFileName = "settings.json";
 bool ReadSide(const nlohmann::json& w, const char* key, int& out, std::string& warning) {
     if (!w.contains(key)) return true;
     const auto& v = w[key];
-    if (!v.is_number_integer() || v.get<long long>() < kMinWindowSide || v.get<long long>() > kMaxWindowSide) {
-        warning = std::string("window.") + key + " is not a whole number from " + std::to_string(kMinWindowSide) +
-                  " to " + std::to_string(kMaxWindowSide);
+    if (!v.is_number_integer() || v.get<long long>() < kMinWindowSide ||
+        v.get<long long>() > kMaxWindowSide) {
+        warning = std::string("window.") + key + " is not a whole number from " +
+                  std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide);
         return false;
     }
     out = v.get<int>();
@@ -46,7 +47,8 @@ WindowSettings LoadWindowSettings(const std::string& dataDir, std::string& warni
     text << in.rdbuf();
     auto doc = nlohmann::json::parse(text.str(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || (doc.contains("window") && !doc["window"].is_object())) {
-        warning = path + " is damaged (not the JSON object it should be); the window opens at its default size";
+        warning =
+            path + " is damaged (not the JSON object it should be); the window opens at its default size";
         return s;
     }
     if (!doc.contains("window")) return s;
@@ -55,8 +57,8 @@ WindowSettings LoadWindowSettings(const std::string& dataDir, std::string& warni
     WindowSettings read = s;
     bool ok = ReadSide(w, "width", read.width, bad) && ReadSide(w, "height", read.height, bad);
     if (ok && w.contains("x") && w.contains("y")) {
-        if (w["x"].is_number_integer() && w["y"].is_number_integer() && std::abs(w["x"].get<long long>()) < 1000000 &&
-            std::abs(w["y"].get<long long>()) < 1000000) {
+        if (w["x"].is_number_integer() && w["y"].is_number_integer() &&
+            std::abs(w["x"].get<long long>()) < 1000000 && std::abs(w["y"].get<long long>()) < 1000000) {
             read.positioned = true;
             read.x = w["x"].get<int>();
             read.y = w["y"].get<int>();
@@ -98,7 +100,8 @@ bool SaveWindowSettings(const std::string& dataDir, const WindowSettings& s, std
     }
     fchmod(fd, 0644);
     int saved = 0;
-    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || fsync(fd) != 0) saved = errno;
+    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || fsync(fd) != 0)
+        saved = errno;
     if (close(fd) != 0 && !saved) saved = errno;
     if (!saved && std::rename(temp.c_str(), path.c_str()) == 0) return true;
     if (!saved) saved = errno;

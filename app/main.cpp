@@ -13,8 +13,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <optional>
 #ifdef __GLIBC__
@@ -118,7 +118,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
             if (o.dataDir.empty()) {
-                error = "--data-dir needs a folder name (an empty one would scatter the save in the working folder)";
+                error = "--data-dir needs a folder name (an empty one would scatter the save in the working "
+                        "folder)";
                 return false;
             }
             o.dataDirGiven = true;

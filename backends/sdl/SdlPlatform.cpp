@@ -115,7 +115,8 @@ bool SdlPlatform::OnSomeDisplay(int x, int y, int w, int /*h*/) {
 
 void SdlPlatform::NoteWindowedGeometry() {
     Uint32 flags = SDL_GetWindowFlags(window_);
-    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+    if (flags &
+        (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
         return;
     SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
     SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
@@ -129,7 +130,8 @@ bool SdlPlatform::WindowGeometry(PlatformOptions& out) const {
     out.positioned = windowed_.placed;
     out.x = windowed_.x;
     out.y = windowed_.y;
-    out.fullscreen = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    out.fullscreen =
+        (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
     return true;
 }
 
@@ -142,8 +144,12 @@ bool SdlPlatform::SendAppEvent(Engine&, const std::string& name, std::string& er
     // Through SDL's own queue, so the next frame takes it the way it takes the device's events.
     SDL_Event e{};
     switch (event) {
-    case AppLifecycle::Event::EnterBackground: e.type = SDL_APP_WILLENTERBACKGROUND; break;
-    case AppLifecycle::Event::EnterForeground: e.type = SDL_APP_DIDENTERFOREGROUND; break;
+    case AppLifecycle::Event::EnterBackground:
+        e.type = SDL_APP_WILLENTERBACKGROUND;
+        break;
+    case AppLifecycle::Event::EnterForeground:
+        e.type = SDL_APP_DIDENTERFOREGROUND;
+        break;
     default:
         e.type = SDL_WINDOWEVENT;
         e.window.windowID = SDL_GetWindowID(window_);
@@ -315,15 +321,26 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-            case SDL_WINDOWEVENT_FOCUS_LOST: lifecycle_.Handle(engine, AppLifecycle::Event::FocusLost); break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: lifecycle_.Handle(engine, AppLifecycle::Event::FocusGained); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                lifecycle_.Handle(engine, AppLifecycle::Event::FocusLost);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                lifecycle_.Handle(engine, AppLifecycle::Event::FocusGained);
+                break;
             case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_HIDDEN: lifecycle_.Handle(engine, AppLifecycle::Event::Minimised); break;
+            case SDL_WINDOWEVENT_HIDDEN:
+                lifecycle_.Handle(engine, AppLifecycle::Event::Minimised);
+                break;
             case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_SHOWN: lifecycle_.Handle(engine, AppLifecycle::Event::Restored); break;
+            case SDL_WINDOWEVENT_SHOWN:
+                lifecycle_.Handle(engine, AppLifecycle::Event::Restored);
+                break;
             case SDL_WINDOWEVENT_MOVED:
-            case SDL_WINDOWEVENT_SIZE_CHANGED: NoteWindowedGeometry(); break;
-            default: break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                NoteWindowedGeometry();
+                break;
+            default:
+                break;
             }
             break;
         case SDL_APP_WILLENTERBACKGROUND:

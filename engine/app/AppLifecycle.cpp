@@ -11,12 +11,24 @@ void AppLifecycle::Handle(Engine& engine, Event event) {
     const bool wasAway = Away();
     const bool wasBackground = background_;
     switch (event) {
-    case Event::FocusLost: unfocused_ = true; break;
-    case Event::FocusGained: unfocused_ = false; break;
-    case Event::Minimised: minimised_ = true; break;
-    case Event::Restored: minimised_ = false; break;
-    case Event::EnterBackground: background_ = true; break;
-    case Event::EnterForeground: background_ = false; break;
+    case Event::FocusLost:
+        unfocused_ = true;
+        break;
+    case Event::FocusGained:
+        unfocused_ = false;
+        break;
+    case Event::Minimised:
+        minimised_ = true;
+        break;
+    case Event::Restored:
+        minimised_ = false;
+        break;
+    case Event::EnterBackground:
+        background_ = true;
+        break;
+    case Event::EnterForeground:
+        background_ = false;
+        break;
     }
     if (!wasAway && Away()) {
         AudioSystem::Of(engine).SetPaused(true);
@@ -32,8 +44,8 @@ void AppLifecycle::Handle(Engine& engine, Event event) {
 
 bool AppLifecycle::EventNamed(std::string_view name, Event& out) {
     static const std::pair<std::string_view, Event> kNames[] = {
-        {"focus-lost", Event::FocusLost},   {"focus-gained", Event::FocusGained},
-        {"minimise", Event::Minimised},     {"restore", Event::Restored},
+        {"focus-lost", Event::FocusLost},       {"focus-gained", Event::FocusGained},
+        {"minimise", Event::Minimised},         {"restore", Event::Restored},
         {"background", Event::EnterBackground}, {"foreground", Event::EnterForeground},
     };
     for (const auto& [n, e] : kNames)

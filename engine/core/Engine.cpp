@@ -399,7 +399,8 @@ void Engine::Frame(double realDelta) {
         subsystems_[i]->EndFrame();
     FlushDestroyed();
 
-    stats.update.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+    stats.update.Add(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
 }
 
 } // namespace mb

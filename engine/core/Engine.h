@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/AssetStore.h"
-#include "engine/core/FrameStats.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"

@@ -17,7 +17,8 @@ void FrameWindow::Add(double ms) {
 double FrameWindow::Percentile(double p) const {
     if (samples_.empty()) return 0;
     auto sorted = samples_;
-    size_t idx = static_cast<size_t>(std::clamp(p, 0.0, 100.0) / 100.0 * static_cast<double>(sorted.size() - 1) + 0.5);
+    size_t idx =
+        static_cast<size_t>(std::clamp(p, 0.0, 100.0) / 100.0 * static_cast<double>(sorted.size() - 1) + 0.5);
     idx = std::min(idx, sorted.size() - 1);
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(idx), sorted.end());
     return sorted[idx];
