@@ -3,11 +3,28 @@
 #include "engine/core/Object.h"
 #include "engine/render/MeshRenderer.h"
 
+#include <vector>
+
+namespace {
+// Every part a hazard is drawn with (a toadstool's cap, spots, stem and face), so that it blinks
+// and vanishes as one thing; parts that were already switched off stay off.
+void CollectParts(mb::Object& o, std::vector<mb::Ref<mb::MeshRenderer>>& out) {
+    if (auto* r = o.GetComponent<mb::MeshRenderer>(); r && r->Enabled()) out.emplace_back(r);
+    for (auto& child : o.Children())
+        CollectParts(*child, out);
+}
+} // namespace
+
 mb::Sequence HazardBlink::Run(mb::Ref<mb::MeshRenderer> mesh, mb::Ref<mb::Object> hazard) {
+    std::vector<mb::Ref<mb::MeshRenderer>> parts;
+    if (mesh) parts.push_back(mesh);
+    if (hazard) CollectParts(*hazard, parts);
     for (int phase = 0; phase < kPhases; ++phase) {
-        if (mesh) mesh->SetEnabled(phase % 2 == 1);
+        for (auto& part : parts)
+            if (part) part->SetEnabled(phase % 2 == 1);
         co_await mb::Wait(kPhase);
     }
-    if (mesh) mesh->SetEnabled(true);
+    for (auto& part : parts)
+        if (part) part->SetEnabled(true);
     if (hazard) hazard->Destroy();
 }

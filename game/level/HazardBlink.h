@@ -7,8 +7,9 @@ class MeshRenderer;
 class Object;
 } // namespace mb
 
-// The way a spent enemy or obstacle leaves: its renderer blinks in nine 0.2 s phases (hidden,
-// shown, ..., hidden), then it shows again and the whole hazard object is destroyed.
+// The way a spent enemy or obstacle leaves: its renderer, and with it every part drawn under the
+// hazard's object, blinks in nine 0.2 s phases (hidden, shown, ..., hidden), then it shows again
+// and the whole hazard object is destroyed.
 class HazardBlink {
 public:
     static constexpr double kPhase = 0.2;

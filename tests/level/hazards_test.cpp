@@ -20,7 +20,9 @@ json Hazard(const std::string& kind, const std::string& name, float x) {
               {{"type", "MeshRenderer"}, {"mesh", "box"}},
               {{"type", kind}, {"mesh", name}, {"coll", name}, {"trigger", name + "/Trigger"}}}},
             {"children",
-             {{{"name", "Trigger"},
+             {// A second drawn part, like a toadstool's spots: it must vanish with the body.
+              {{"name", "Spot"}, {"components", {{{"type", "MeshRenderer"}, {"mesh", "sphere"}}}}},
+              {{"name", "Trigger"},
                {"components",
                 {{{"type", "BoxCollider"},
                   {"isTrigger", true},
@@ -73,11 +75,13 @@ TEST_F(HazardTest, EnemyHurtsOnceThenBlinksAwayInNinePhases) {
     EXPECT_FALSE(foe.trigger->Enabled());
     EXPECT_EQ(Reports(AchievementIds::ACH_ENEMY_HIT), 1);
     auto* mesh = h.engine.Find("Foe")->GetComponent<mb::MeshRenderer>();
+    auto* spot = h.engine.Find("Foe/Spot")->GetComponent<mb::MeshRenderer>();
     for (int phase = 0; phase < 9; ++phase) {
         SCOPED_TRACE(phase);
         Seconds(phase == 0 ? 0.1 : 0.2);
         ASSERT_NE(h.engine.Find("Foe"), nullptr);
         EXPECT_EQ(mesh->Enabled(), phase % 2 == 1);
+        EXPECT_EQ(spot->Enabled(), phase % 2 == 1) << "every part of the enemy blinks with it";
     }
     Seconds(0.14);
     EXPECT_EQ(h.engine.Find("Foe"), nullptr);
@@ -89,7 +93,9 @@ TEST_F(HazardTest, BlinkingWaitsWhilePaused) {
     ASSERT_TRUE(UntilHit(3));
     Seconds(0.1);
     auto* mesh = h.engine.Find("Stump")->GetComponent<mb::MeshRenderer>();
+    auto* spot = h.engine.Find("Stump/Spot")->GetComponent<mb::MeshRenderer>();
     EXPECT_FALSE(mesh->Enabled());
+    EXPECT_FALSE(spot->Enabled());
     player().PauseMenu();
     h.Frames(90);
     EXPECT_NE(h.engine.Find("Stump"), nullptr);
@@ -97,6 +103,7 @@ TEST_F(HazardTest, BlinkingWaitsWhilePaused) {
     player().PauseMenu();
     Seconds(0.2);
     EXPECT_TRUE(mesh->Enabled());
+    EXPECT_TRUE(spot->Enabled());
     EXPECT_EQ(Reports(AchievementIds::ACH_OBSTACLE_HIT), 1);
 }
 
