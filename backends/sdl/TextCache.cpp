@@ -90,6 +90,28 @@ const GlTexture& TextCache::Get(const std::string& text, int px, bool bold, bool
     return e.texture;
 }
 
+int TextCache::WidestWord(const std::string& text, int px, bool bold) {
+    auto key = std::make_tuple(text, px, bold);
+    if (auto it = words_.find(key); it != words_.end()) return it->second;
+    if (words_.size() > 4096) words_.clear();
+    int widest = 0;
+    if (TTF_Font* font = Font(std::min(px, 512), bold)) {
+        size_t start = 0;
+        while (start <= text.size()) {
+            size_t end = text.find_first_of(" \n", start);
+            if (end == std::string::npos) end = text.size();
+            if (end > start) {
+                int w = 0, h = 0;
+                std::string word = text.substr(start, end - start);
+                if (TTF_SizeUTF8(font, word.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+            }
+            start = end + 1;
+        }
+    }
+    words_[key] = widest;
+    return widest;
+}
+
 void TextCache::EndFrame() {
     ++frame_;
     for (auto it = entries_.begin(); it != entries_.end();) {

@@ -27,6 +27,10 @@ public:
     // texture (id 0) for empty text or when no font could be opened.
     const GlTexture& Get(const std::string& text, int pixelSize, bool bold, bool outline, int wrapWidth,
                          TextHAlign align);
+    // Width in pixels of the widest word of `text` (words split at spaces and line breaks):
+    // wrapping never breaks inside a word well, so a label whose widest word does not fit its
+    // box must be drawn smaller.
+    int WidestWord(const std::string& text, int pixelSize, bool bold);
     // Frees what was not drawn for a while; call once per frame.
     void EndFrame();
 
@@ -40,6 +44,7 @@ private:
     const AssetStore& assets_;
     std::map<Key, Entry> entries_;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    std::map<std::tuple<std::string, int, bool>, int> words_;
     long long frame_ = 0;
     bool warned_ = false;
     GlTexture none_;

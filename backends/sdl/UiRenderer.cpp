@@ -175,8 +175,21 @@ void UiRenderer::Draw(Engine& engine, int width, int height) {
             int col = static_cast<int>(text->alignment) % 3, row = static_cast<int>(text->alignment) / 3;
             TextHAlign h = col == 0 ? TextHAlign::Left : col == 1 ? TextHAlign::Center : TextHAlign::Right;
             int px = static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale));
-            const GlTexture& t =
-                text_.Get(text->text, px, text->bold, text->outline, std::max(1, static_cast<int>(pr.w)), h);
+            int wrap = std::max(1, static_cast<int>(pr.w));
+            const GlTexture* tp = &text_.Get(text->text, px, text->bold, text->outline, wrap, h);
+            // A label too long for its box (a longer language, a narrow window) shrinks until it
+            // fits, down to half its size, rather than running over its button's edge.
+            int smallest = std::max(1, px / 2);
+            auto overflows = [&] {
+                return static_cast<float>(tp->width) > pr.w + 1 ||
+                       static_cast<float>(tp->height) > pr.h + 1 ||
+                       static_cast<float>(text_.WidestWord(text->text, px, text->bold)) > pr.w;
+            };
+            while (tp->id && px > smallest && overflows()) {
+                px = std::max(smallest, px * 9 / 10);
+                tp = &text_.Get(text->text, px, text->bold, text->outline, wrap, h);
+            }
+            const GlTexture& t = *tp;
             if (!t.id) continue;
             float w = static_cast<float>(t.width), hgt = static_cast<float>(t.height);
             float x = col == 0 ? pr.x : col == 1 ? pr.x + (pr.w - w) / 2 : pr.x + pr.w - w;

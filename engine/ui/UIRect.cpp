@@ -23,6 +23,12 @@ Rect UIRect::WorldRect() const {
     Vec2 size = (aMax - aMin) + sizeDelta;
     Vec2 anchorRef{aMin.x + (aMax.x - aMin.x) * pivot.x, aMin.y + (aMax.y - aMin.y) * pivot.y};
     Vec2 pivotPoint = anchorRef + anchoredPosition;
+    if (envelopeAspect > 0 && size.x > 0 && size.y > 0) {
+        if (size.x / size.y > envelopeAspect)
+            size.y = size.x / envelopeAspect;
+        else
+            size.x = size.y * envelopeAspect;
+    }
     Vec2 min{pivotPoint.x - size.x * pivot.x, pivotPoint.y - size.y * pivot.y};
     return {min, min + size};
 }
@@ -34,7 +40,9 @@ void UIRect::Describe(ClassBuilder<UIRect>& c) {
         .Field("pivot", &UIRect::pivot, "the element's own reference point, 0..1 (default centre)")
         .Field("anchoredPosition", &UIRect::anchoredPosition,
                "offset of the pivot from the anchors (default 0, 0)")
-        .Field("sizeDelta", &UIRect::sizeDelta, "size beyond the anchors' stretch (default 100 x 100)");
+        .Field("sizeDelta", &UIRect::sizeDelta, "size beyond the anchors' stretch (default 100 x 100)")
+        .Field("envelopeAspect", &UIRect::envelopeAspect,
+               "width / height to cover the anchored rectangle with, growing about the pivot (0: off)");
 }
 
 void Canvas::SetScreenSize(float width, float height) {

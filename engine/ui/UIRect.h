@@ -23,6 +23,10 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{};
     Vec2 sizeDelta{100, 100};
+    // Width over height to keep (0: none). The rectangle then grows about its pivot until it
+    // covers the anchored one at that shape, so a picture fills any window without being
+    // squashed and whatever is anchored inside it stays on the same spot of the picture.
+    float envelopeAspect = 0;
 
     // The rectangle in canvas units, from the parents' rectangles up to the canvas.
     Rect WorldRect() const;

@@ -7,11 +7,27 @@
 namespace mb {
 
 namespace {
-void Collect(Object& o, std::vector<Object*>& out) {
+// A canvas inside another canvas is a layer of its own (a popup): it draws at its own sort order,
+// so it is never hidden by a panel of a higher root canvas, whatever order the scene lists them in.
+bool IsLayer(const Object& o) {
+    auto* c = o.GetComponent<Canvas>();
+    return c && c->IsActive();
+}
+
+struct Layer {
+    int sortOrder;
+    Object* root;
+};
+
+void Collect(Object& o, std::vector<Object*>& out, std::vector<Layer>& nested, bool isRoot) {
     if (!o.Shown() || o.IsDestroyed()) return;
+    if (!isRoot && IsLayer(o)) {
+        nested.push_back({o.GetComponent<Canvas>()->sortOrder, &o});
+        return;
+    }
     if (o.GetComponent<UIRect>() || o.GetComponent<Canvas>()) out.push_back(&o);
     for (auto& c : o.Children())
-        Collect(*c, out);
+        Collect(*c, out, nested, false);
 }
 
 bool CatchesPresses(Object& o) {
@@ -41,11 +57,22 @@ std::vector<Object*> UISystem::DrawOrder() const {
     Engine& e = Engine::Current();
     e.ActiveScene().ForEachObject(find);
     e.KeptObjects().ForEachObject(find);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-    std::vector<Object*> out;
+    std::vector<Layer> layers;
     for (Canvas* c : canvases)
-        Collect(c->object(), out);
+        layers.push_back({c->sortOrder, &c->object()});
+    // Layers nested in layers are found while collecting; each pass draws the lowest layer left.
+    std::vector<Object*> out;
+    std::vector<Layer> pending = std::move(layers);
+    while (!pending.empty()) {
+        auto it = std::min_element(pending.begin(), pending.end(),
+                                   [](const Layer& a, const Layer& b) { return a.sortOrder < b.sortOrder; });
+        Layer layer = *it;
+        pending.erase(it);
+        std::vector<Layer> nested;
+        Collect(*layer.root, out, nested, true);
+        // Nested layers go ahead of later layers of the same order, as their parent did.
+        pending.insert(pending.begin(), nested.begin(), nested.end());
+    }
     return out;
 }
 

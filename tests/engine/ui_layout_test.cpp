@@ -116,4 +116,65 @@ TEST(UiTouch, SmallControlsTakePressesInAFingersWidth) {
     EXPECT_NEAR(mb::UISystem::TouchSizeFor(3.0f, 1.0f), 144, 1e-4) << "48 dp at 3 pixels per dp";
 }
 
+// A popup that is its own layer opens above a panel of a higher canvas, however the scene lists
+// them: the first-play question must not hide the quit question.
+TEST(UiLayers, ANestedCanvasDrawsAndTakesPressesAtItsOwnOrder) {
+    mb::Engine engine;
+    mb::RegisterEngineClasses(engine.registry);
+    ASSERT_TRUE(engine.ActivateSceneFromJson("Layers", nlohmann::json::parse(R"({"objects": [
+        {"name": "Screen", "components": [{"type": "Canvas"}], "children": [
+          {"name": "Panel", "components": [{"type": "UIRect", "sizeDelta": [400, 400]}, {"type": "Image"}]},
+          {"name": "Popup", "components": [{"type": "Canvas", "sortOrder": 20},
+             {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}], "children": [
+            {"name": "Ok", "components": [{"type": "UIRect", "sizeDelta": [200, 100]}, {"type": "Image"},
+               {"type": "Button"}]}]},
+          {"name": "After", "components": [{"type": "UIRect", "sizeDelta": [50, 50]}]}]},
+        {"name": "Question", "components": [{"type": "Canvas", "sortOrder": 10}], "children": [
+          {"name": "Dim", "components": [{"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1],
+             "sizeDelta": [0, 0]}, {"type": "Image"}]}]}]})")));
+    auto& ui = mb::UISystem::Of(engine);
+    std::vector<std::string> order;
+    for (mb::Object* o : ui.DrawOrder())
+        order.push_back(o->Path());
+    std::vector<std::string> expected = {"Screen",       "Screen/Panel", "Screen/After",   "Question",
+                                         "Question/Dim", "Screen/Popup", "Screen/Popup/Ok"};
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(ui.ButtonAt({960, 540}), engine.Find("Screen/Popup/Ok")->GetComponent<mb::Button>());
+    // Hidden, the popup neither draws nor takes presses.
+    engine.Find("Screen/Popup")->SetShown(false);
+    EXPECT_EQ(ui.ButtonAt({960, 540}), nullptr);
+    EXPECT_EQ(ui.TopTargetAt({960, 540}), engine.Find("Question/Dim"));
+}
+
+// A backdrop that covers the window keeps its picture's shape at 4:3, 16:9 and 21:9, and what is
+// anchored inside it stays on the same spot of the picture.
+TEST(UiLayers, AnEnvelopedRectCoversTheCanvasAtItsOwnShape) {
+    mb::Engine engine;
+    mb::RegisterEngineClasses(engine.registry);
+    ASSERT_TRUE(engine.ActivateSceneFromJson("Cover", nlohmann::json::parse(R"({"objects": [
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+          {"name": "Back", "components": [{"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1],
+             "sizeDelta": [0, 0], "envelopeAspect": 1.7777778}], "children": [
+            {"name": "Spot", "components": [{"type": "UIRect", "anchorMin": [0.75, 0.25],
+               "anchorMax": [0.75, 0.25], "sizeDelta": [10, 10]}]}]}]}]})")));
+    auto* canvas = engine.Find("Canvas")->GetComponent<mb::Canvas>();
+    auto* back = engine.Find("Canvas/Back")->GetComponent<mb::UIRect>();
+    auto* spot = engine.Find("Canvas/Back/Spot")->GetComponent<mb::UIRect>();
+    for (auto [w, h] : {std::pair{800.f, 600.f}, {1280.f, 720.f}, {2560.f, 1080.f}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        canvas->SetScreenSize(w, h);
+        mb::Vec2 c = canvas->Size();
+        mb::Rect r = back->WorldRect();
+        EXPECT_NEAR(r.Size().x / r.Size().y, 1.7777778f, 1e-3);
+        EXPECT_LE(r.min.x, 0.01f);
+        EXPECT_LE(r.min.y, 0.01f);
+        EXPECT_GE(r.max.x, c.x - 0.01f);
+        EXPECT_GE(r.max.y, c.y - 0.01f);
+        EXPECT_TRUE(r.Size().x <= c.x + 0.01f || r.Size().y <= c.y + 0.01f) << "as small as covering allows";
+        mb::Vec2 s = spot->WorldRect().Centre();
+        EXPECT_NEAR((s.x - r.min.x) / r.Size().x, 0.75f, 1e-4);
+        EXPECT_NEAR((s.y - r.min.y) / r.Size().y, 0.25f, 1e-4);
+    }
+}
+
 } // namespace
