@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneFile.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -34,7 +35,14 @@ mb::Text& Label(mb::Engine& e, mb::Object& o, std::string text, int size, mb::Te
     t.color = mb::Color::White();
     return t;
 }
+std::string Say(std::string_view key) {
+    if (AchievementsScreen::translate) return AchievementsScreen::translate(key);
+    return std::string(key);
+}
 } // namespace
+
+std::function<std::string(std::string_view)> AchievementsScreen::translate;
+AchievementsScreen* AchievementsScreen::open_ = nullptr;
 
 AchievementsScreen& AchievementsScreen::Open(LocalGameServices& services) {
     mb::Engine& e = mb::Engine::Current();
@@ -46,6 +54,7 @@ AchievementsScreen& AchievementsScreen::Open(LocalGameServices& services) {
     auto& canvas = Add<mb::Canvas>(e, root, "Canvas");
     canvas.sortOrder = sortOrder;
     auto& screen = Add<AchievementsScreen>(e, root, "AchievementsScreen");
+    open_ = &screen;
 
     mb::Scene& scene = e.ActiveScene();
     mb::Object& panel = scene.CreateObject("Panel", &root);
@@ -58,7 +67,7 @@ AchievementsScreen& AchievementsScreen::Open(LocalGameServices& services) {
 
     mb::Object& title = scene.CreateObject("Title", &panel);
     Place(e, title, {0.5f, 1}, {0, -30}, {1200, 80});
-    Label(e, title, "Achievements", 60, mb::TextAlign::MiddleCenter).bold = true;
+    Label(e, title, Say("AchievementsTitle"), 60, mb::TextAlign::MiddleCenter).bold = true;
 
     const auto& all = AchievementIds::All();
     for (size_t i = 0; i < all.size(); ++i) {
@@ -68,16 +77,19 @@ AchievementsScreen& AchievementsScreen::Open(LocalGameServices& services) {
             int done = services.Steps(a.id);
             state = std::to_string(done < a.totalSteps ? done : a.totalSteps) + " / " +
                     std::to_string(a.totalSteps);
-            if (done >= a.totalSteps) state += "  unlocked";
+            if (done >= a.totalSteps) state += "  " + Say("AchievementUnlocked");
         } else {
-            state = services.Unlocked(a.id) ? "unlocked" : "locked";
+            state = Say(services.Unlocked(a.id) ? "AchievementUnlocked" : "AchievementLocked");
         }
         // Two columns of ten rows.
-        float x = i < 10 ? -460.f : 460.f;
-        float y = -140.f - 80.f * static_cast<float>(i % 10);
+        // Sized for the narrowest (4:3, 1663 units) and the lowest (21:9, 935 units) windows.
+        float x = i < 10 ? -400.f : 400.f;
+        float y = -120.f - 66.f * static_cast<float>(i % 10);
         mb::Object& row = scene.CreateObject(a.key, &panel);
-        Place(e, row, {0.5f, 1}, {x, y}, {880, 70});
-        Label(e, row, std::string(a.key) + "    " + state, 34, mb::TextAlign::MiddleLeft);
+        Place(e, row, {0.5f, 1}, {x, y}, {780, 62});
+        // The achievement's name in the player's words, its state after it; the key itself only
+        // when the language file lacks the name.
+        Label(e, row, Say(a.key) + "    " + state, 34, mb::TextAlign::MiddleLeft);
     }
 
     mb::Object& close = scene.CreateObject("Close", &panel);
@@ -94,14 +106,23 @@ AchievementsScreen& AchievementsScreen::Open(LocalGameServices& services) {
     closeLabelRect.anchorMin = {0, 0};
     closeLabelRect.anchorMax = {1, 1};
     closeLabelRect.sizeDelta = {0, 0};
-    Label(e, closeLabel, "Close", 44, mb::TextAlign::MiddleCenter);
+    Label(e, closeLabel, Say("ButtonClose"), 44, mb::TextAlign::MiddleCenter);
 
     e.KeepAcrossLoads(root);
     return screen;
 }
 
 void AchievementsScreen::ButtonClose() {
+    closing_ = true;
     object().Destroy();
+}
+
+void AchievementsScreen::Update() {
+    if (!closing_ && mb::Input::Of(engine()).BackKeyDown()) ButtonClose();
+}
+
+void AchievementsScreen::OnDestroy() {
+    if (open_ == this) open_ = nullptr;
 }
 
 void AchievementsScreen::Describe(mb::ClassBuilder<AchievementsScreen>& c) {

@@ -1,5 +1,7 @@
 #include "flow/FlowFixture.h"
+#include "game/flow/TextManager.h"
 #include "game/services/AchievementIds.h"
+#include "game/services/AchievementsScreen.h"
 #include "game/services/GPGSIds.h"
 #include "game/services/GooglePlay.h"
 #include "game/services/LocalGameServices.h"
@@ -104,6 +106,8 @@ TEST_F(GooglePlayTest, DamagedStoreIsKeptAsideNotLost) {
 
 TEST_F(GooglePlayTest, AchievementsScreenListsAllAndCloses) {
     SignIn();
+    // The screen speaks the language of the menu that opens it.
+    ASSERT_TRUE(TextManager::LoadLanguage("Menu_it"));
     GooglePlay::UnlockAchivment(AchievementIds::ACH_LEAF);
     GooglePlay::IncrementAchivment(AchievementIds::ACH_BUY_MANA, 30);
     GooglePlay::ShowAhcivmentsUI();
@@ -117,9 +121,11 @@ TEST_F(GooglePlayTest, AchievementsScreenListsAllAndCloses) {
     auto text = [&](const char* key) {
         return mb::UISystem::LabelOf(*game.Find(std::string("AchievementsScreen/Panel/") + key))->text;
     };
-    EXPECT_NE(text("ACH_LEAF").find("unlocked"), std::string::npos);
-    EXPECT_NE(text("ACH_FLY").find("locked"), std::string::npos);
-    EXPECT_NE(text("ACH_BUY_MANA").find("30 / 690"), std::string::npos);
+    EXPECT_EQ(text("ACH_LEAF"), "La prima foglia    sbloccato") << "the name, not the key";
+    EXPECT_EQ(text("ACH_FLY"), "Primo volo    bloccato");
+    EXPECT_EQ(text("ACH_BUY_MANA"), "Collezionista di mana    30 / 690");
+    EXPECT_EQ(text("Title"), "Obiettivi");
+    EXPECT_EQ(text("Close"), "Chiudi");
 
     std::string error;
     ASSERT_TRUE(game.Tap("AchievementsScreen/Panel/Close", &error)) << error;
