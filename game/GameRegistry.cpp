@@ -6,11 +6,15 @@
 #include "game/flow/Intro.h"
 #include "game/flow/LoadingSceneScript.h"
 #include "game/flow/Menu.h"
+#include "game/flow/MenuAmbience.h"
 #include "game/flow/MusicManager.h"
+#include "game/flow/TextKey.h"
+#include "game/flow/TextManager.h"
 #include "game/flow/Video.h"
 #include "game/level/Bullet.h"
 #include "game/level/CameraFollow.h"
 #include "game/level/Coin.h"
+#include "game/level/CoinCounter.h"
 #include "game/level/CoinsManager.h"
 #include "game/level/Enemy.h"
 #include "game/level/Finish.h"
@@ -37,16 +41,21 @@ void RegisterGameClasses(mb::ClassRegistry& r) {
     r.Register<LoadingSceneScript>("LoadingSceneScript");
     r.Register<MusicManager>("MusicManager");
     r.Register<Menu>("Menu");
+    r.Register<MenuAmbience>("MenuAmbience");
     r.Register<Video>("Video");
     r.Register<EndVideo>("EndVideo");
+    r.Register<TextKey>("TextKey");
     // platform services
     r.Register<AchievementsScreen>("AchievementsScreen");
     r.Register<RewardedAdScreen>("RewardedAdScreen");
+    // The achievements screen speaks the language of the screen that opened it.
+    AchievementsScreen::translate = [](std::string_view key) { return TextManager::GetText(key); };
     // level play
     r.Register<Player>("Player");
     r.Register<Coin>("Coin");
     r.Register<SpecialCoin>("SpecialCoin");
     r.Register<CoinsManager>("CoinsManager");
+    r.Register<CoinCounter>("CoinCounter");
     r.Register<IngredientAnimation>("IngredientAnimation");
     r.Register<Enemy>("Enemy");
     r.Register<Obstacles>("Obstacles");

@@ -10,6 +10,7 @@
 #include "game/flow/MusicManager.h"
 #include "game/flow/TextManager.h"
 #include "game/services/AchievementIds.h"
+#include "game/services/AchievementsScreen.h"
 #include "game/services/BuildConfig.h"
 #include "game/services/GooglePlay.h"
 #include "game/state/FromRoom.h"
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr float kFadeSeconds = 0.5f;
+// How long the note under the web control says that a browser was asked to open the site.
+constexpr double kWebNoteSeconds = 3.0;
 
 void SetText(const mb::Ref<mb::Text>& label, std::string_view key) {
     if (mb::Text* t = label.get()) t->text = TextManager::GetText(key);
@@ -42,17 +45,7 @@ void Menu::OnCreate() {
     TextManager::LoadLanguage("Menu_" + (save ? save->lang.value_or("") : std::string("en")));
     SaveLoad::SaveGame();
 
-    if (save && !save->leaf && save->firstPlay && save->autoLogIn) {
-        Show(Question, true);
-        // The question's labels are looked up only now that it is shown.
-        auto label = [this](const char* path, const char* key) {
-            if (mb::Object* o = Find(path))
-                if (auto* t = o->GetComponent<mb::Text>()) t->text = TextManager::GetText(key);
-        };
-        label("Question/Text", "textQuestion");
-        label("Question/Now/Text", "buttonNow");
-        label("Question/Later/Text", "buttonLater");
-    }
+    if (save && !save->leaf && save->firstPlay && save->autoLogIn) ShowQuestion();
 
     FadeIn();
     Show(Main, true);
@@ -61,7 +54,21 @@ void Menu::OnCreate() {
 }
 
 void Menu::Update() {
+    // The achievements screen over the menu takes the back key for itself.
+    if (AchievementsScreen::IsOpen()) return;
     if (Main && Main->Shown() && mb::Input::Of(engine()).BackKeyDown()) ShowQuit();
+}
+
+void Menu::ShowQuestion() {
+    Show(Question, true);
+    // The question's labels are looked up only now that it is shown.
+    auto label = [this](const char* path, const char* key) {
+        if (mb::Object* o = Find(path))
+            if (auto* t = o->GetComponent<mb::Text>()) t->text = TextManager::GetText(key);
+    };
+    label("Question/Text", "textQuestion");
+    label("Question/Now/Text", "buttonNow");
+    label("Question/Later/Text", "buttonLater");
 }
 
 void Menu::LoadMainMenu() {
@@ -119,7 +126,12 @@ void Menu::ButtonLoadScene(std::string scene) {
 
 void Menu::ButtonOpen(std::string section) {
     if (section == "achivments") {
-        GooglePlay::ShowAhcivmentsUI();
+        // Without a sign-in the platform's screen cannot open, and a control that does nothing
+        // looks broken: offer the sign-in question instead.
+        if (!GooglePlay::authenticate)
+            ShowQuestion();
+        else
+            GooglePlay::ShowAhcivmentsUI();
         return;
     }
     StartSequence(ButtonOpenAnim(std::move(section)));
@@ -147,7 +159,22 @@ mb::Sequence Menu::ButtonBackAnim(std::string section) {
 
 void Menu::ButtonOpenWeb() {
     GooglePlay::UnlockAchivment(AchievementIds::ACH_OPEN_WEB);
-    if (auto* app = engine().Get<mb::AppServices>()) app->OpenURL(BuildConfig::Website());
+    bool asked = false;
+    if (auto* app = engine().Get<mb::AppServices>()) asked = app->OpenURL(BuildConfig::Website());
+    // The browser opens over the game, or not at all: either way the player is told here.
+    StartSequence(WebNote(asked ? "WebOpening" : "WebFailed"));
+}
+
+mb::Sequence Menu::WebNote(std::string key) {
+    mb::Object* note = Find("Screen/Main/WebNote");
+    if (!note) co_return;
+    if (auto* t = note->GetComponentInChildren<mb::Text>()) t->text = TextManager::GetText(key);
+    note->SetShown(true);
+    int shown = ++webNotes_;
+    co_await mb::Wait(kWebNoteSeconds);
+    // A second press meanwhile keeps the note up for its own full time.
+    if (shown == webNotes_)
+        if (mb::Object* n = Find("Screen/Main/WebNote")) n->SetShown(false);
 }
 
 void Menu::ButtonQuestionNow() {

@@ -44,6 +44,9 @@ public:
 private:
     void LoadMainMenu();
     void ShowQuit();
+    void ShowQuestion();
+    mb::Sequence WebNote(std::string key);
+    int webNotes_ = 0;
     mb::Sequence ButtonOpenAnim(std::string section);
     mb::Sequence ButtonBackAnim(std::string section);
 };

@@ -19,8 +19,16 @@ LANGS = ("en", "cz", "it")
 
 SCREEN_KEYS = {
     "Menu_": ["menuPlay", "menuPotion", "menuShop", "menuSettings", "menuAchivments", "menuAbout",
-              "textQuestion", "buttonNow", "buttonLater", "ExitQuestion", "Back", "Quit"],
-    "menuPlay_": ["Completed", "Locked", "Play"]
+              "textQuestion", "buttonNow", "buttonLater", "ExitQuestion", "Back", "Quit",
+              # fixed labels of the menu, the about panel, the videos and the achievements screen
+              "menuWebsite", "WebOpening", "WebFailed", "aboutTagline", "aboutCredits1", "aboutCredits2",
+              "aboutCredits3", "aboutVersion", "ButtonSkip", "AchievementsTitle", "ButtonClose",
+              "AchievementLocked", "AchievementUnlocked"]
+             + ["ACH_" + k for k in ("SHOOT_20", "POTION_SPECIAL_5", "FIRST_DEATH", "SPECIAL_COINS_5", "FLY", "LEAF",
+                                     "OBSTACLE_HIT", "ENEMY_HIT", "INTRO_VIDEO", "END_VIDEO", "SPECIAL_COIN_MARKED",
+                                     "POTION_SPECIAL_6", "POTION_SPECIAL_4", "POTION_SPECIAL_3", "COMBINATION_FAIL",
+                                     "OPEN_WEB", "JUMPS", "FRAMERATE_60", "BUY_MANA", "IMMORTALITY")],
+    "menuPlay_": ["Completed", "Locked", "Play", "ButtonMenu"]
                  + ["item%02d" % i for i in range(1, 26)]
                  + ["potion%d" % i for i in range(1, 6)],
     "menuPotion_": ["ButtonBack", "ButtonPlay", "ButtonNextLevel", "ButtonFinish", "ButtonContinue",
@@ -39,6 +47,7 @@ SCREEN_KEYS = {
 SAME_AS_ENGLISH = {
     ("menuShop_", "Mana"): {"cz", "it"},
     ("levels_", "ButtonMenu"): {"cz", "it"},
+    ("menuPlay_", "ButtonMenu"): {"cz", "it"},
 }
 
 # Byte pairs that UTF-8 text turns into when it is decoded as Latin-1 or

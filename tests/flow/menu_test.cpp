@@ -4,6 +4,7 @@
 
 #include "game/services/AchievementIds.h"
 #include "game/services/BuildConfig.h"
+#include "game/services/GooglePlay.h"
 
 namespace {
 
@@ -159,15 +160,69 @@ TEST(MenuBackKey, QuitQuestionOnlyOverTheMainPanel) {
     EXPECT_TRUE(run.game->app().QuitRequested());
 }
 
+// On the very first start the sign-in question is up: the back key's quit question must open
+// above it and answer, not hide behind it.
+TEST(MenuBackKey, QuitQuestionOpensAboveTheFirstPlayQuestion) {
+    GameRun run;
+    ASSERT_TRUE(run.ToMenu());
+    run.game->Frames(1);
+    ASSERT_TRUE(run.Shown("Question"));
+    run.game->Back();
+    run.game->Frames(1);
+    ASSERT_TRUE(run.Shown("Screen/QuitPopup"));
+    run.Tap("Screen/QuitPopup/Panel/Back"); // fails when something is drawn over it
+    EXPECT_FALSE(run.Shown("Screen/QuitPopup"));
+    EXPECT_TRUE(run.Shown("Question")) << "the first question is still to be answered";
+    run.Tap("Question/Later");
+}
+
 TEST(MenuWebControl, OpensTheMakersSiteAndReportsIt) {
     GameRun run;
     ASSERT_TRUE(run.ToMenu());
     run.game->Frames(1);
     run.Tap("Question/Now");
     run.game->Frames(2);
+    EXPECT_EQ(run.Label("Screen/Main/Web/Text"), "Website") << "the control's own label is a text key";
+    EXPECT_FALSE(run.Shown("Screen/Main/WebNote"));
     run.Tap("Screen/Main/Web");
     EXPECT_EQ(run.game->app().LastOpenedURL(), BuildConfig::Website());
     EXPECT_TRUE(run.Unlocked(AchievementIds::ACH_OPEN_WEB));
+    // The browser opens outside the game: the menu says that it asked for it.
+    run.game->Frames(1);
+    ASSERT_TRUE(run.Shown("Screen/Main/WebNote"));
+    EXPECT_EQ(run.Label("Screen/Main/WebNote"), "Opening the website in your browser...");
+    run.game->Seconds(3.2);
+    EXPECT_FALSE(run.Shown("Screen/Main/WebNote")) << "the note goes after a few seconds";
+}
+
+// Not signed in, the achievements control offers the sign-in instead of doing nothing; signed
+// in, it opens the screen, which then takes the back key for itself.
+TEST(MenuAchievementsControl, OffersSignInThenOpensTheScreenThatTakesTheBackKey) {
+    GameRun run;
+    ASSERT_TRUE(run.ToMenu());
+    run.game->Frames(1);
+    run.Tap("Question/Later");
+    ASSERT_FALSE(GooglePlay::authenticate);
+    run.Tap("Screen/Main/Achivments");
+    run.game->Frames(1);
+    ASSERT_TRUE(run.Shown("Question"));
+    EXPECT_EQ(run.Label("Question/Now/Text"), "Sign in");
+    run.Tap("Question/Now");
+    run.game->Frames(2);
+    ASSERT_TRUE(GooglePlay::authenticate);
+
+    run.Tap("Screen/Main/Achivments");
+    run.game->Frames(1);
+    ASSERT_NE(run.game->engine.FindByName("AchievementsScreen"), nullptr);
+    EXPECT_EQ(run.Label("AchievementsScreen/Panel/Title"), "Achievements");
+    EXPECT_EQ(run.Label("AchievementsScreen/Panel/Close"), "Close");
+    run.game->Back();
+    run.game->Frames(2);
+    EXPECT_EQ(run.game->engine.FindByName("AchievementsScreen"), nullptr) << "the back key closes it";
+    EXPECT_FALSE(run.Shown("Screen/QuitPopup")) << "and does not also reach the menu behind it";
+    run.game->Back();
+    run.game->Frames(1);
+    EXPECT_TRUE(run.Shown("Screen/QuitPopup")) << "once it is gone the menu has the key again";
 }
 
 TEST(MenuEntry, EveryEntryResetsTheLevelSelectionPage) {
