@@ -50,7 +50,7 @@ bool Save::*const kSlotFlags[30] = {&Save::leaf,
 
 const mb::Color kWhite{1, 250 / 255.0f, 240 / 255.0f, 1};
 const mb::Color kBlue{99 / 255.0f, 197 / 255.0f, 1, 1};
-const mb::Color kGrey{168 / 255.0f, 159 / 255.0f, 148 / 255.0f, 1};
+const mb::Color kGrey{217 / 255.0f, 205 / 255.0f, 189 / 255.0f, 1};
 
 std::string SlotPath(int slot) {
     return "Canvas/Page" + std::to_string(slot / 6 + 1) + "/Slot" + std::to_string(slot % 6 + 1);
