@@ -52,27 +52,32 @@ def mesh(name, shape, col, pos=None, rot=None, scale=None, shadows=True, childre
 # She is turned half round about y in the level (her right axis points back), so in her own
 # frame the front is -x and the side the camera sees is +z.
 
-def _limb(name, pivot, length, width, col, foot=None):
+def _limb(name, pivot, length, width, col, foot=None, hand=None):
     """A limb part whose own origin is the hip or shoulder, the mesh hanging below it."""
     kids = [mesh("Mesh", "capsule", col, pos=[0, -length / 2, 0], scale=[width, length / 2, width])]
     if foot:
         kids.append(mesh("Foot", "sphere", foot, pos=[-0.05, -length, 0], scale=[0.17, 0.1, 0.13]))
+    if hand:
+        kids.append(mesh("Hand", "sphere", hand, pos=[0, -length, 0], scale=[0.11, 0.11, 0.11]))
     return obj(name, pos=pivot, children=kids)
 
 
-def _head(hat=True):
+def _head(hood=True):
+    """Her head as the menu and the story videos draw her: a moss-green hood with its point
+    falling behind, auburn fringe and locks framing a round face."""
     kids = [
         mesh("Face", "sphere", "peach", scale=[0.42, 0.42, 0.42]),
-        mesh("Hair", "sphere", "auburn", pos=[0.05, 0.04, 0], scale=[0.44, 0.4, 0.44]),
-        mesh("Braid", "capsule", "auburn", pos=[0.2, -0.18, 0.05], rot=[0, 0, 30], scale=[0.1, 0.14, 0.1]),
+        mesh("Fringe", "sphere", "auburn", pos=[-0.1, 0.12, 0], scale=[0.22, 0.12, 0.34]),
+        mesh("LockNear", "capsule", "auburn", pos=[-0.06, -0.1, 0.16], rot=[0, 0, 12], scale=[0.07, 0.11, 0.07]),
+        mesh("LockFar", "capsule", "auburn", pos=[-0.06, -0.1, -0.16], rot=[0, 0, 12], scale=[0.07, 0.11, 0.07]),
         mesh("EyeNear", "sphere", "ink", pos=[-0.17, 0.02, 0.1], scale=[0.05, 0.07, 0.05], shadows=False),
         mesh("Cheek", "sphere", "rose", pos=[-0.14, -0.07, 0.13], scale=[0.07, 0.05, 0.05], shadows=False),
     ]
-    if hat:
+    if hood:
         kids += [
-            mesh("HatBrim", "cylinder", "dusk_purple", pos=[0, 0.17, 0], scale=[0.62, 0.03, 0.62]),
-            mesh("HatCone", "cone", "dusk_purple", pos=[0.04, 0.42, 0], rot=[0, 0, -12], scale=[0.34, 0.48, 0.34]),
-            mesh("HatBand", "cylinder", "honey", pos=[0, 0.22, 0], scale=[0.36, 0.05, 0.36]),
+            # Set back so that the face stands out of its opening.
+            mesh("Hood", "sphere", "moss_dark", pos=[0.09, 0.04, 0], scale=[0.5, 0.52, 0.5]),
+            mesh("HoodPoint", "cone", "moss_dark", pos=[0.3, -0.02, 0], rot=[0, 0, -110], scale=[0.2, 0.3, 0.2]),
         ]
     return kids
 
@@ -81,18 +86,19 @@ def heroine_running():
     """The running model: legs, arms, body and head are the animator's parts."""
     return obj("Character1", pos=[0, -1.0, 0], children=[
         obj("Body", pos=[0, 0.95, 0], children=[
-            mesh("Dress", "cone", "berry", pos=[0, -0.05, 0], scale=[0.55, 0.6, 0.45]),
-            # A cream petticoat peeping out under the hem; a flat apron slab stood off the cone.
-            mesh("Petticoat", "cone", "cream", pos=[0, -0.09, 0], scale=[0.57, 0.6, 0.47]),
-            mesh("Top", "capsule", "berry_dark", pos=[0, 0.28, 0], scale=[0.3, 0.22, 0.26]),
-            mesh("Belt", "cylinder", "honey", pos=[0, 0.16, 0], scale=[0.27, 0.03, 0.25], shadows=False),
-            mesh("Strap", "box", "wood", pos=[0, 0.3, 0.0], rot=[35, 0, 0], scale=[0.31, 0.04, 0.04], shadows=False),
+            # The herbalist's green hooded cloak over a darker lining, as in the menu and the videos.
+            mesh("Dress", "cone", "moss", pos=[0, -0.05, 0], scale=[0.55, 0.6, 0.45]),
+            mesh("Petticoat", "cone", "moss_dark", pos=[0, -0.09, 0], scale=[0.57, 0.6, 0.47]),
+            mesh("Top", "capsule", "moss_dark", pos=[0, 0.28, 0], scale=[0.3, 0.22, 0.26]),
+            mesh("Belt", "cylinder", "bark", pos=[0, 0.16, 0], scale=[0.27, 0.03, 0.25], shadows=False),
+            mesh("Strap", "box", "bark", pos=[0, 0.3, 0.0], rot=[35, 0, 0], scale=[0.31, 0.04, 0.04], shadows=False),
             mesh("Satchel", "box", "wood", pos=[0.02, 0.02, 0.19], scale=[0.16, 0.14, 0.07]),
-            mesh("SatchelFlap", "box", "wood_light", pos=[0.02, 0.07, 0.225], scale=[0.165, 0.06, 0.02],
+            mesh("SatchelFlap", "box", "bark", pos=[0.02, 0.07, 0.225], scale=[0.165, 0.06, 0.02],
                  shadows=False),
+            mesh("Clasp", "sphere", "honey_light", pos=[0.02, 0.05, 0.24], scale=[0.04, 0.04, 0.02], shadows=False),
             obj("Head", pos=[0, 0.68, 0], children=_head()),
-            _limb("ArmL", [0, 0.42, 0.2], 0.42, 0.1, "peach"),
-            _limb("ArmR", [0, 0.42, -0.2], 0.42, 0.1, "peach"),
+            _limb("ArmL", [0, 0.42, 0.2], 0.42, 0.1, "moss_dark", hand="peach"),
+            _limb("ArmR", [0, 0.42, -0.2], 0.42, 0.1, "moss_dark", hand="peach"),
         ]),
         _limb("LegL", [0, 0.62, 0.1], 0.6, 0.12, "bark", foot="bark_dark"),
         _limb("LegR", [0, 0.62, -0.1], 0.6, 0.12, "bark", foot="bark_dark"),
@@ -104,13 +110,14 @@ def heroine_flying():
     return obj("Character2", pos=[0, -0.3, 0], shown=False, children=[
         mesh("Stick", "cylinder", "wood", pos=[0.1, -0.15, 0], rot=[0, 0, 90], scale=[0.07, 0.8, 0.07]),
         mesh("Bristles", "cone", "honey", pos=[0.95, -0.15, 0], rot=[0, 0, 90], scale=[0.32, 0.4, 0.32]),
-        mesh("Binding", "cylinder", "berry_dark", pos=[0.72, -0.15, 0], rot=[0, 0, 90], scale=[0.12, 0.05, 0.12]),
+        mesh("Binding", "cylinder", "bark", pos=[0.72, -0.15, 0], rot=[0, 0, 90], scale=[0.12, 0.05, 0.12]),
         obj("Body", pos=[0.05, 0.25, 0], children=[
-            mesh("Dress", "cone", "berry", pos=[0, -0.1, 0], scale=[0.5, 0.45, 0.45]),
-            mesh("Top", "capsule", "berry_dark", pos=[0, 0.2, 0], scale=[0.28, 0.2, 0.24]),
+            mesh("Dress", "cone", "moss", pos=[0, -0.1, 0], scale=[0.5, 0.45, 0.45]),
+            mesh("Top", "capsule", "moss_dark", pos=[0, 0.2, 0], scale=[0.28, 0.2, 0.24]),
+            mesh("Satchel", "box", "wood", pos=[0.02, -0.05, 0.2], scale=[0.15, 0.13, 0.07]),
             obj("Head", pos=[-0.05, 0.6, 0], children=_head()),
-            _limb("ArmL", [-0.05, 0.35, 0.18], 0.4, 0.1, "peach"),
-            _limb("ArmR", [-0.05, 0.35, -0.18], 0.4, 0.1, "peach"),
+            _limb("ArmL", [-0.05, 0.35, 0.18], 0.4, 0.1, "moss_dark", hand="peach"),
+            _limb("ArmR", [-0.05, 0.35, -0.18], 0.4, 0.1, "moss_dark", hand="peach"),
         ]),
         mesh("Trail1", "sphere", "lavender", pos=[1.4, -0.1, 0], scale=[0.12, 0.12, 0.12], shadows=False),
         mesh("Trail2", "sphere", "honey_light", pos=[1.7, 0.05, 0.05], scale=[0.08, 0.08, 0.08], shadows=False),

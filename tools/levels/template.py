@@ -44,17 +44,37 @@ def button(name, path, call, pos, size=(420, 130), arg=None, shortcut=None, capt
                                                              "color": colour("ink"), "bold": True}])])
 
 
+# The advertising banner takes the top centre in levels 1 and 2: 960 x 150 canvas units, and on a
+# 4:3 window (1663 units wide) it starts 351 units from each side edge. The HUD at the top left and
+# the pause control at the top right stay inside that margin, or below the banner.
+BAR_WIDTH = 220
+
+
 def bar(name, pos, icon, fill_colour, value):
     path = "PlayerUI/" + name
     return obj(name, components=[
-        rect([0, 1], [0, 1], [0, 1], pos, [430, 56]),
+        rect([0, 1], [0, 1], [0, 1], pos, [BAR_WIDTH, 52]),
         {"type": "Image", "color": colour("bark_dark") + "cc"},
         {"type": "Slider", "maxValue": value, "value": value, "fillRect": path + "/Fill"},
     ], children=[
         obj("Fill", components=[rect([0, 0], [1, 1], [0, 0.5], [0, 0], [-10, -12]),
                                 {"type": "Image", "color": colour(fill_colour)}]),
-        obj("Icon", components=[rect([0, 0.5], [0, 0.5], [0.5, 0.5], [-6, 0], [96, 96]),
+        obj("Icon", components=[rect([0, 0.5], [0, 0.5], [0.5, 0.5], [-6, 0], [88, 88]),
                                 {"type": "Image", "sprite": icon, "preserveAspect": True}]),
+    ])
+
+
+def coin_counter(pos):
+    """The coins she holds, under the mana bar: the coin picture and the number beside it."""
+    return obj("Coins", components=[
+        rect([0, 1], [0, 1], [0, 1], pos, [BAR_WIDTH, 60]),
+        {"type": "CoinCounter", "label": "PlayerUI/Coins/Text"},
+    ], children=[
+        obj("Icon", components=[rect([0, 0.5], [0, 0.5], [0.5, 0.5], [-6, 0], [76, 76]),
+                                {"type": "Image", "sprite": "Coin", "preserveAspect": True}]),
+        obj("Text", components=[rect([0, 0], [1, 1], [0.5, 0.5], [24, 0], [-48, 0]),
+                                {"type": "Text", "text": "0", "fontSize": 46, "color": colour("cream"),
+                                 "bold": True, "outline": True, "alignment": "MiddleLeft"}]),
     ])
 
 
@@ -85,47 +105,63 @@ def player_ui():
     # from the top-left corner and the right one from the top-right corner. Swapping the sides
     # moves each panel's corner point across the screen ((955, -75) and (-955, -75)), so the
     # controls, centred in their panels, land mirrored on the other side.
-    left = obj("Jump", components=[rect([0, 1], [0, 1], [0, 1], [0, -75], [965, 1005])], children=[
+    # The panels reach from there down to the bottom edge whatever the window's shape, so the
+    # controls and their captions stay on screen from 4:3 to 21:9. The pause control sits in the
+    # right panel's top corner, low enough to clear the banner where the swap takes it (about
+    # 1000 units from the right edge) and high enough to stay off the HUD's coin row.
+    left = obj("Jump", components=[rect([0, 0], [0, 1], [0, 1], [0, -75], [965, -75])], children=[
         control("JumpButton", "Jump", "JumpSprite", "Player.Jump", "jump", [0, 120], [250, 250], "Jump"),
     ])
-    right = obj("Shoot", components=[rect([1, 1], [1, 1], [1, 1], [0, -75], [965, 1005])], children=[
+    pause_button = control("PauseButton", "Shoot", "PauseSprite", "Player.PauseMenu", "pause", [0, 0], [120, 120])
+    pause_button["components"][0] = rect([1, 1], [1, 1], [1, 1], [-30, -95], [120, 120])
+    right = obj("Shoot", components=[rect([1, 0], [1, 1], [1, 1], [0, -75], [965, -75])], children=[
         control("ShootButton", "Shoot", "ShootSprite", "Player.Shoot", "shoot", [0, 120], [250, 250], "Shoot"),
-        control("PauseButton", "Shoot", "PauseSprite", "Player.PauseMenu", "pause", [0, 860], [120, 120]),
+        pause_button,
     ])
     # The three screens share the menus' parchment look: a Panel card with ink letters and
     # parchment buttons. The pause card is a sibling drawn first, because the player addresses
     # "PlayerUI/Pause/Text" and the buttons directly under "Pause".
     pause = screen("Pause", [
-        obj("Card", components=[rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [760, 750]),
+        # Below the banner's 150 units even on a 21:9 window (935 units high).
+        obj("Card", components=[rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, -30], [700, 620]),
                                 {"type": "Image", "sprite": "Panel"}]),
-        label("Text", "Paused", [0, 270], [660, 120], font=80, col="ink", outline=False),
-        button("Continue", "PlayerUI/Pause/Continue", "Player.PauseMenu", [0, 100], size=(460, 130),
+        label("Text", "Paused", [0, 185], [600, 110], font=76, col="ink", outline=False),
+        button("Continue", "PlayerUI/Pause/Continue", "Player.PauseMenu", [0, 45], size=(440, 120),
                shortcut="pause"),
-        button("Restart", "PlayerUI/Pause/Restart", "LoadingSceneScript.ReloadCurrentScene", [0, -60],
-               size=(460, 130)),
-        button("Menu", "PlayerUI/Pause/Menu", "Player.LoadScene", [0, -220], size=(460, 130), arg="MenuPlay"),
+        button("Restart", "PlayerUI/Pause/Restart", "LoadingSceneScript.ReloadCurrentScene", [0, -95],
+               size=(440, 120)),
+        button("Menu", "PlayerUI/Pause/Menu", "Player.LoadScene", [0, -235], size=(440, 120), arg="MenuPlay"),
     ])
-    death = screen("Death", [panel("Background", [
-        label("Text", "You fell!", [0, 150], [900, 220], font=64, col="berry_dark", outline=False),
-        button("Retry", "PlayerUI/Death/Background/Retry", "LoadingSceneScript.ReloadCurrentScene", [-230, -170],
+    # A card just big enough for its message and its two controls.
+    death_card = panel("Background", [
+        label("Text", "You fell!", [0, 80], [880, 150], font=64, col="berry_dark", outline=False),
+        button("Retry", "PlayerUI/Death/Background/Retry", "LoadingSceneScript.ReloadCurrentScene", [-225, -105],
                size=(400, 130)),
-        button("Menu", "PlayerUI/Death/Background/Menu", "Player.LoadScene", [230, -170], size=(400, 130),
+        button("Menu", "PlayerUI/Death/Background/Menu", "Player.LoadScene", [225, -105], size=(400, 130),
                arg="MenuPlay"),
-    ])], shade="#2b1b17a0")
-    finish = screen("Finish", [panel("Background", [
-        label("Text", "Well done!", [0, 215], [960, 170], font=62, col="moss_dark", outline=False),
-        obj("Ingredient", components=[rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 35], [190, 190]),
+    ], size=(1000, 440))
+    death_card["components"][0]["anchoredPosition"] = [0, -30]
+    death = screen("Death", [death_card], shade="#2b1b17a0")
+    # A low card along the bottom edge, so that the heroine and the ingredient she has just
+    # reached stay in sight above it, and nothing reaches up to the banner.
+    finish_card = panel("Background", [
+        label("Text", "Well done!", [90, 95], [860, 120], font=60, col="moss_dark", outline=False),
+        obj("Ingredient", components=[rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [-470, 95], [130, 130]),
                                       {"type": "Image", "sprite": "Item01", "preserveAspect": True}]),
         button("Retry", "PlayerUI/Finish/Background/Retry", "LoadingSceneScript.ReloadCurrentScene",
-               [-330, -200], size=(310, 120), font=40),
-        button("Menu", "PlayerUI/Finish/Background/Menu", "Player.LoadScene", [0, -200], size=(310, 120),
+               [-380, -70], size=(340, 120), font=40),
+        button("Menu", "PlayerUI/Finish/Background/Menu", "Player.LoadScene", [0, -70], size=(340, 120),
                arg="MenuPlay", font=40),
-        button("NextLevel", "PlayerUI/Finish/Background/NextLevel", "Player.LoadScene", [330, -200],
-               size=(310, 120), arg="MenuShop", font=40),
-    ], size=(1120, 720))], shade="#1f234080")
+        button("NextLevel", "PlayerUI/Finish/Background/NextLevel", "Player.LoadScene", [380, -70],
+               size=(340, 120), arg="MenuShop", font=40),
+    ], size=(1240, 340))
+    finish_card["components"][0].update({"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
+                                         "anchoredPosition": [0, 24]})
+    finish = screen("Finish", [finish_card], shade="#1f234030")
     return obj("PlayerUI", components=[{"type": "Canvas", "sortOrder": 1}], children=[
-        bar("Health", [110, -40], "Heart", "berry", 3),
-        bar("Mana", [110, -120], "Mana", "water", 4),
+        bar("Health", [96, -30], "Heart", "berry", 3),
+        bar("Mana", [96, -100], "Mana", "water", 4),
+        coin_counter([96, -166]),
         left, right, pause, death, finish,
     ])
 
