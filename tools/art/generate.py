@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Regenerates Mossbrew's pictures and story videos into assets/.
 
-    /usr/bin/python3 tools/art/generate.py [textures] [backdrops] [videos] [icons]
+    /usr/bin/python3 tools/art/generate.py [textures] [backdrops] [videos] [subtitles] [icons]
 
 With no arguments everything is rebuilt. Every random choice comes from fixed seeds, so a rerun
 gives byte-identical PNGs (and, with the same ffmpeg build, identical videos).
@@ -68,11 +68,20 @@ def build_textures():
 
 def build_backdrops():
     import scenery
-    save(scenery.menu_background(), "MenuBackground.png")
+    save(scenery.menu_background(living=True), "MenuBackground.png")
+    for name, img in scenery.menu_sprites().items():
+        save(img, name + ".png")
     for block in range(1, 6):
         far, near = scenery.backdrop(block)
         save(far, "Backdrop%d_Far.png" % block)
         save(near, "Backdrop%d_Near.png" % block)
+
+
+def build_subtitles():
+    import video
+    os.makedirs(VIDEO, exist_ok=True)
+    video.write_subtitles("intro", VIDEO, "Intro")
+    video.write_subtitles("ending", VIDEO, "Ending")
 
 
 def build_videos():
@@ -80,6 +89,7 @@ def build_videos():
     os.makedirs(VIDEO, exist_ok=True)
     video.render("intro", os.path.join(VIDEO, "Intro.mp4"))
     video.render("ending", os.path.join(VIDEO, "Ending.mp4"))
+    build_subtitles()
 
 
 def build_app_icons():
@@ -92,7 +102,8 @@ def build_app_icons():
         print("  wrote", os.path.relpath(path, ROOT), img.size)
 
 
-STEPS = {"textures": build_textures, "backdrops": build_backdrops, "videos": build_videos, "icons": build_app_icons}
+STEPS = {"textures": build_textures, "backdrops": build_backdrops, "videos": build_videos,
+         "subtitles": build_subtitles, "icons": build_app_icons}
 
 
 def main(argv):

@@ -311,7 +311,9 @@ def stars(p, rng, n, y1, size=1.0):
 
 # --- the title screen --------------------------------------------------------------------------
 
-def menu_background(w=1920, h=1080, ss=2):
+def menu_background(w=1920, h=1080, ss=2, living=False):
+    """The hub at night. With `living` (the menu's own picture) the heroine, the chimney smoke and
+    most fireflies are left out: the menu draws them as moving sprites over it (menu_sprites)."""
     p = Painter(w, h, ss=ss)
     rng = random.Random(2024)
     sky(p, [(0.0, c("night")), (0.35, c("twilight")), (0.62, c("dusk_purple")), (0.78, c("rose")), (0.9, c("honey_light"))])
@@ -335,7 +337,7 @@ def menu_background(w=1920, h=1080, ss=2):
     # the cottage on its hill
     hill = p.ellipse(1480, 1160, 560, 300)
     p.fill(hill, p.linear(0, 860, 0, 1080, mix("moss_dark", "twilight", 0.25), "moss_deep"))
-    cottage(p, 1480, 880, 1.15)
+    cottage(p, 1480, 880, 1.15, smoke=not living)
     p.fill(p.stroke(bezier((1540, 880), (1560, 960), (1480, 1000), (1500, 1080), 20), 26), mix("parchment_dark", "dusk_purple", 0.35))
     # a lantern by the path
     p.fill(p.stroke([(1250, 900), (1250, 816)], 6), "bark_dark")
@@ -353,10 +355,31 @@ def menu_background(w=1920, h=1080, ss=2):
     # big dark trees framing the edges
     for x, hh in [(-40, 700), (110, 560), (1880, 640), (1990, 720)]:
         round_tree(p, x, h + 40, hh, mix("moss_deep", "night", 0.6), rim=mix("lavender", "rose", 0.3))
-    fireflies(p, rng, 26, 1100, 1900, 600, 1050)
-    fireflies(p, rng, 10, 0, 300, 650, 1050)
-    heroine(p, 1320, 948, 1.1, pose="stand")
+    if living:
+        # A few dim ones stay painted far back; the bright ones fly in the menu.
+        fireflies(p, rng, 8, 1100, 1900, 600, 1050, size=0.7)
+    else:
+        fireflies(p, rng, 26, 1100, 1900, 600, 1050)
+        fireflies(p, rng, 10, 0, 300, 650, 1050)
+        heroine(p, 1320, 948, 1.1, pose="stand")
     return p.result()
+
+
+def menu_sprites():
+    """The menu's moving parts: the heroine standing (eyes open and shut), a firefly and a smoke
+    puff. The heroine is drawn at 1.5 times her size in the picture (scale 1.1 there) so she stays
+    sharp on large windows; the menu scene places her box where menu_background would paint her."""
+    out = {}
+    for name, blink in (("MenuHeroine", False), ("MenuHeroineBlink", True)):
+        out[name] = heroine_sprite(1.65, pose="stand", blink=blink)
+    p = Painter(64, 64, ss=2)
+    p.glow(32, 32, 30, "honey_light", 0.9)
+    p.fill(p.ellipse(32, 32, 4.5), "cream")
+    out["Firefly"] = p.result()
+    p = Painter(128, 128, ss=2)
+    p.fill(p.blur(p.ellipse(64, 64, 40), 14), "cream", 0.9)
+    out["Smoke"] = p.result()
+    return out
 
 
 # --- block backdrops ----------------------------------------------------------------------------

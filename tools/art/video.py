@@ -18,12 +18,11 @@ import icons
 import scenery
 import ui
 from palette import c, mix
-from paint import Painter, bezier, darken, ellipse_points, font, lighten, shrink, star_points
+from paint import Painter, bezier, darken, ellipse_points, font, leaf_points, lighten, shrink, star_points
 
 W, H = 1280, 720
 FPS = 24
 FADE = 0.6  # seconds of cross-fade between scenes
-BAND = 132  # caption band height
 
 
 # --- cached pieces -------------------------------------------------------------------------------
@@ -85,31 +84,10 @@ def ease(x):
     return x * x * (3 - 2 * x)
 
 
-def caption_band(text):
-    def make():
-        img = Image.new("RGBA", (W, BAND), (0, 0, 0, 0))
-        grad = np.linspace(0, 1, BAND, dtype=np.float32)[:, None]
-        alpha = (np.clip(grad * 3.0, 0, 1) * 200).astype(np.uint8)
-        band = np.zeros((BAND, W, 4), np.uint8)
-        band[..., 0], band[..., 1], band[..., 2] = c("ink")[:3]
-        band[..., 3] = np.repeat(alpha, W, axis=1)
-        img = Image.fromarray(band, "RGBA")
-        d = ImageDraw.Draw(img)
-        size = 44
-        f = font("DejaVuSerif-Bold.ttf", size)
-        while f.getlength(text) > W - 100 and size > 26:
-            size -= 2
-            f = font("DejaVuSerif-Bold.ttf", size)
-        d.text((W / 2 + 3, BAND * 0.56 + 3), text, font=f, fill=c("ink"), anchor="mm")
-        d.text((W / 2, BAND * 0.56), text, font=f, fill=c("cream"), anchor="mm", stroke_width=2, stroke_fill=c("bark_dark"))
-        return img
-    return cached(("caption", text), make)
-
-
 # --- painted scenes -----------------------------------------------------------------------------
 
 def menu_world():
-    return cached("menu", lambda: scenery.menu_background(1920, 1080, ss=2))
+    return cached("menu", lambda: scenery.menu_background(1920, 1080, ss=2, living=False))
 
 
 def workshop():
@@ -203,8 +181,9 @@ def recipe_book():
             page = p.rrect(x0, 84, x0 + 470, 580, 14)
             p.fill(page, p.linear(x0 if side > 0 else x0 + 470, 0, x0 + 470 if side > 0 else x0, 0, "parchment_dark", "cream"))
         p.fill(p.rect(630, 84, 650, 580), "parchment_dark", 0.7)
-        title = p.text_mask(405, 150, "Mossbrew", "DejaVuSerif-Bold.ttf", 52)
-        p.fill(title, "bark")
+        # A leaf emblem where a title would be: the frames carry no words.
+        p.fill(p.poly(leaf_points(355, 150, 100, 34, 0)), "moss")
+        p.fill(p.stroke([(352, 150), (460, 150)], 3), "moss_dark")
         rng = random.Random(3)
         for line in range(9):
             y = 220 + line * 36
@@ -330,7 +309,7 @@ def scene_ingredients(t, d):
 
 
 def parallax(f, block, t, speed, lift=110):
-    """Scroll the block's two backdrop layers; lift raises the ground above the caption band."""
+    """Scroll the block's two backdrop layers; lift raises the ground above the subtitles."""
     far, near = land(block)
     def strip(img, off, scale):
         h = int(img.height * scale)
@@ -482,22 +461,85 @@ def scene_end(t, d):
     return f
 
 
+# The story's words are not painted into the frames: each language has its own subtitle file
+# (assets/video/Intro_en.srt ...), written by write_subtitles from the lines below and timed to
+# the scenes, which the game draws over the video.
 INTRO = [
-    (6.0, scene_world, "Mossbrew, where the moss grows deep..."),
-    (6.0, scene_workshop, "...a young herbalist brews in her cosy workshop."),
-    (6.0, scene_book, "One night she finds an old recipe book."),
-    (6.5, scene_ingredients, "Twenty-five ingredients hide in five lands."),
-    (7.0, scene_run, "Run, jump and fly to gather them all!"),
+    (6.0, scene_world, "world"),
+    (6.0, scene_workshop, "workshop"),
+    (6.0, scene_book, "book"),
+    (6.5, scene_ingredients, "ingredients"),
+    (7.0, scene_run, "run"),
     (4.0, scene_logo, None),
 ]
 
 ENDING = [
-    (5.5, scene_potions, "Five potions, brewed from five lands..."),
-    (6.0, scene_pour, "...are poured together into the cauldron."),
-    (5.5, scene_grand, "The Great Potion glows with every light!"),
-    (5.5, scene_bloom, "And all of Mossbrew blooms anew."),
-    (5.0, scene_end, "The End \u2014 thank you for playing!"),
+    (5.5, scene_potions, "potions"),
+    (6.0, scene_pour, "pour"),
+    (5.5, scene_grand, "grand"),
+    (5.5, scene_bloom, "bloom"),
+    (5.0, scene_end, "end"),
 ]
+
+LINES = {
+    "en": {
+        "world": "Mossbrew, where the moss grows deep...",
+        "workshop": "...a young herbalist brews in her cosy workshop.",
+        "book": "One night she finds an old recipe book.",
+        "ingredients": "Twenty-five ingredients hide in five lands.",
+        "run": "Run, jump and fly to gather them all!",
+        "potions": "Five potions, brewed from five lands...",
+        "pour": "...are poured together into the cauldron.",
+        "grand": "The Great Potion glows with every light!",
+        "bloom": "And all of Mossbrew blooms anew.",
+        "end": "The End \u2014 thank you for playing!",
+    },
+    "cz": {
+        "world": "Mossbrew, kde mech roste hustý a hluboký...",
+        "workshop": "...mladá bylinkářka vaří ve své útulné dílně.",
+        "book": "Jedné noci najde starou knihu receptů.",
+        "ingredients": "Dvacet pět přísad se skrývá v pěti krajích.",
+        "run": "Běž, skákej a leť a posbírej je všechny!",
+        "potions": "Pět lektvarů uvařených z pěti krajů...",
+        "pour": "...se společně vlije do kotlíku.",
+        "grand": "Velký lektvar září všemi barvami!",
+        "bloom": "A celý Mossbrew znovu rozkvétá.",
+        "end": "Konec \u2014 díky za hraní!",
+    },
+    "it": {
+        "world": "Mossbrew, dove il muschio cresce fitto...",
+        "workshop": "...una giovane erborista prepara pozioni nel suo laboratorio.",
+        "book": "Una notte trova un vecchio libro di ricette.",
+        "ingredients": "Venticinque ingredienti si nascondono in cinque terre.",
+        "run": "Corri, salta e vola per raccoglierli tutti!",
+        "potions": "Cinque pozioni, preparate in cinque terre...",
+        "pour": "...vengono versate insieme nel calderone.",
+        "grand": "La Grande Pozione brilla di ogni luce!",
+        "bloom": "E tutta Mossbrew rifiorisce.",
+        "end": "Fine \u2014 grazie per aver giocato!",
+    },
+}
+
+
+def srt_stamp(t):
+    ms = int(round(t * 1000))
+    return "%02d:%02d:%02d,%03d" % (ms // 3600000, ms // 60000 % 60, ms // 1000 % 60, ms % 1000)
+
+
+def write_subtitles(which, out_dir, base):
+    """One SubRip file per language: each scene's line from just after it starts until just
+    before it fades."""
+    tl, _total = timeline(INTRO if which == "intro" else ENDING)
+    for lang, lines in LINES.items():
+        blocks = []
+        for start, d, _fn, key in tl:
+            if key:
+                blocks.append("%d\n%s --> %s\n%s\n" % (len(blocks) + 1, srt_stamp(start + 0.3),
+                                                        srt_stamp(start + d - 0.3), lines[key]))
+        path = os.path.join(out_dir, "%s_%s.srt" % (base, lang))
+        with open(path, "w", encoding="utf-8", newline="\n") as f:
+            f.write("\n".join(blocks))
+        print("  wrote %s (%d lines)" % (path, len(blocks)))
 
 
 def timeline(scenes):
@@ -512,15 +554,9 @@ def frame_at(tl, total, T):
     idx = max(i for i, (s, *_rest) in enumerate(tl) if s <= T)
     start, d, fn, cap = tl[idx]
     f = fn(T - start, d).convert("RGBA")
-    if cap:
-        band = caption_band(cap)
-        a = min(1.0, (T - start) / 0.5, (start + d - T) / 0.4)
-        paste(f, band, W / 2, H - BAND / 2, alpha=max(0.0, a))
     if idx > 0 and T - start < FADE:
         ps, pd, pfn, pcap = tl[idx - 1]
         prev = pfn(pd + (T - start), pd).convert("RGBA")
-        if pcap:
-            paste(prev, caption_band(pcap), W / 2, H - BAND / 2, alpha=0.0)
         f = Image.blend(prev, f, ease((T - start) / FADE))
     # fade in from and out to black
     edge = min(T / 0.8, (total - T) / 1.0, 1.0)
