@@ -63,14 +63,14 @@ def control(name, call, pos, size, children, sprite="Button"):
 
 def price(amount, icon):
     """The label of a purchase control: what it costs, as a number and the coin it is paid in."""
-    return [obj("Text", [rect((-28, 0), (150, 80)), text(str(amount), 52, INK, alignment="MiddleRight")]),
-            picture("Icon", icon, (62, 0), (64, 64))]
+    return [obj("Text", [rect((-50, 0), (150, 80)), text(str(amount), 52, INK, alignment="MiddleRight")]),
+            picture("Icon", icon, (66, 0), (64, 64))]
 
 
 def gain(amount, icon):
     return obj("Gain", [rect((0, -243), (300, 66))], [
-        obj("Text", [rect((-30, 0), (160, 70)), text("+%d" % amount, 54, INK, alignment="MiddleRight")]),
-        picture("Icon", icon, (62, 0), (62, 62)),
+        obj("Text", [rect((-48, 0), (180, 70)), text("+%d" % amount, 54, INK, alignment="MiddleRight")]),
+        picture("Icon", icon, (80, 0), (62, 62)),
     ])
 
 
@@ -84,7 +84,7 @@ def card(x, label, picture_sprite, gained, gained_icon, controls):
     the heading down."""
     panel = obj(label + "Card", [rect((x, CARD_Y), CARD_SIZE), image("Panel", raycastTarget=False)])
     contents = [picture("Picture", picture_sprite, (0, -133), (140, 140)), gain(gained, gained_icon)] + controls
-    heading = obj(label, [rect((x, HEADER_Y), (360, 76)), text("", 50, INK)], contents)
+    heading = obj(label, [rect((x, HEADER_Y), (370, 76)), text("", 44, INK)], contents)
     return [panel, heading]
 
 
@@ -105,33 +105,33 @@ def build():
             counter("Mana", "Mana", -180),
             counter("Hearts", "Heart", 180),
             counter("SpecialCoins", "StarCoin", 540,
-                    obj("Of", [rect((128, -8), (100, 70)), text("/ 5", 40, INK, alignment="MiddleLeft")])),
+                    obj("Of", [rect((62, -6), (100, 70)), text("/ 5", 40, INK, alignment="MiddleLeft")])),
         ]),
     ]
     page += card(-660, "Mana", "Mana", 5, "Mana", [
-        control("Buy", "BuyManaCoins", (0, -383), (300, 104), price(10, "Coin")),
+        control("Buy", "BuyManaCoins", (0, -383), (320, 104), price(10, "Coin")),
     ])
     page += card(-220, "Hearts", "Heart", 1, "Heart", [
-        control("Buy", "BuyHearthsCoins", (0, -328), (300, 84), price(50, "Coin")),
-        control("Watch", "BuyHearthsAdd", (0, -418), (300, 80), [
-            picture("Icon", "WatchAd", (-104, 0), (62, 62)),
-            obj("Text", [rect((30, 0), (200, 80)), text("", 34, INK)]),
+        control("Buy", "BuyHearthsCoins", (0, -328), (320, 84), price(50, "Coin")),
+        control("Watch", "BuyHearthsAdd", (0, -418), (320, 80), [
+            picture("Icon", "WatchAd", (-114, 0), (58, 58)),
+            obj("Text", [rect((32, 0), (230, 76)), text("", 30, INK)]),
         ]),
     ])
     page += card(220, "Immortality", "Immortality", 100, "Heart", [
-        control("Buy", "BuyImmortality", (0, -383), (300, 104), price(5, "StarCoin")),
+        control("Buy", "BuyImmortality", (0, -383), (320, 104), price(5, "StarCoin")),
     ])
     page += card(660, "Money", "CoinPile", 20, "Coin", [
-        control("Money", "BuyCoinsAdd", (0, -383), (300, 104), [
-            picture("Icon", "WatchAd", (-104, 0), (66, 66)),
-            obj("Text", [rect((30, 0), (200, 90)), text("", 38, INK)]),
+        control("Money", "BuyCoinsAdd", (0, -383), (320, 104), [
+            picture("Icon", "WatchAd", (-114, 0), (62, 62)),
+            obj("Text", [rect((32, 0), (230, 96)), text("", 32, INK)]),
         ]),
     ])
     page += [
         control("Back", "ButtonBack", (40, 36), (300, 112), [obj("Text", [stretch(), text("", 46, INK)])]),
         control("Continue", "ButtonNext", (-40, 36), (380, 120), [obj("Text", [stretch(), text("", 50, INK)])]),
         obj("Popup", [rect((0, 30), (1060, 180), anchor=(0.5, 0)), image("Panel")], [
-            obj("Text", [rect((-130, 0), (760, 150)), text("", 38, INK)]),
+            obj("Text", [rect((-140, 0), (700, 150)), text("", 36, INK)]),
             control("Back", "ClosePopup", (385, 0), (230, 100), [obj("Text", [stretch(), text("", 40, INK)])]),
         ], shown=False),
     ]
