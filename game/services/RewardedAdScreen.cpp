@@ -134,6 +134,7 @@ RewardedAdScreen* RewardedAdScreen::Open(std::shared_ptr<HouseRewardedAd> ad) {
     Label(e, Stretched(e, close, "Text"), "\xC3\x97", 96, kInk); // U+00D7 multiplication sign
 
     screen.ShowCountdown();
+    screen.HoldGameTime();
     e.KeepAcrossLoads(root);
     return &screen;
 }
@@ -148,7 +149,24 @@ void RewardedAdScreen::ShowCountdown() {
     }
 }
 
+void RewardedAdScreen::HoldGameTime() {
+    mb::Time& time = engine().time;
+    if (time.timeScale != 0)
+        heldTimeScale_ = time.timeScale;
+    else if (!holding_)
+        heldTimeScale_ = 0;
+    holding_ = true;
+    time.timeScale = 0;
+}
+
+void RewardedAdScreen::OnDestroy() {
+    if (holding_) engine().time.timeScale = heldTimeScale_;
+    holding_ = false;
+}
+
 void RewardedAdScreen::Update() {
+    // A screen that opened beneath (a level starts at full speed) waits for the player too.
+    HoldGameTime();
     if (earned_) return;
     remaining_ -= engine().time.unscaledDeltaTime;
     if (remaining_ <= 1e-9) {

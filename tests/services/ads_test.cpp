@@ -128,7 +128,6 @@ TEST_F(AdsTest, RewardedScreenCoversEverythingAndCountsDownInUnscaledTime) {
     ad->LoadAd(AdRequest{});
     game.Seconds(1.1);
     ASSERT_NE(game.Find("RewardedAd"), nullptr);
-    game.engine.time.timeScale = 0; // a paused game does not hold the advertisement up
 
     auto& ui = mb::UISystem::Of(game.engine);
     for (mb::Vec2 p : {mb::Vec2{960, 1000}, mb::Vec2{960, 540}, mb::Vec2{100, 100}}) {
@@ -151,7 +150,33 @@ TEST_F(AdsTest, RewardedScreenCoversEverythingAndCountsDownInUnscaledTime) {
     EXPECT_TRUE(earned) << "the countdown reached zero";
     EXPECT_NE(countdown(), "0");
     EXPECT_NE(game.Find("RewardedAd"), nullptr) << "it stays until the player closes it";
-    game.engine.time.timeScale = 1;
+}
+
+TEST_F(AdsTest, GameStandsStillUnderTheAdvertisementAndRunsOnAfterIt) {
+    struct Case {
+        double before;
+        double setBeneath; // what a screen opened under it asks for; < 0: nothing
+        double after;
+    };
+    for (const Case& c : {Case{1, -1, 1}, Case{0, -1, 0}, Case{0, 1, 1}}) {
+        SCOPED_TRACE(std::to_string(c.before) + " then " + std::to_string(c.setBeneath));
+        game.engine.time.timeScale = c.before;
+        auto ad = Ads::Network().CreateRewarded("unit");
+        ad->OnAdLoaded.Add([&] { ad->Show(); });
+        ad->LoadAd(AdRequest{});
+        game.Seconds(1.1);
+        ASSERT_NE(game.Find("RewardedAd"), nullptr);
+        EXPECT_EQ(game.engine.time.timeScale, 0);
+        double gameTime = game.engine.time.time;
+        if (c.setBeneath >= 0) game.engine.time.timeScale = c.setBeneath;
+        game.Seconds(1);
+        EXPECT_EQ(game.engine.time.timeScale, 0);
+        EXPECT_NEAR(game.engine.time.time, gameTime, 0.05) << "no game time passes under it";
+        std::string error;
+        ASSERT_TRUE(game.Tap("RewardedAd/Panel/Close", &error)) << error;
+        game.Frames(1);
+        EXPECT_EQ(game.engine.time.timeScale, c.after);
+    }
 }
 
 TEST_F(AdsTest, RewardedScreenSurvivesASceneChange) {
