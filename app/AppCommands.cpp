@@ -4,6 +4,7 @@
 #include "engine/app/Platform.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/UISystem.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,48 @@ void RegisterAppDriverCommands() {
         }
         return ctx.platform.SendAppEvent(ctx.engine, args[0], error);
     });
+    // What the player used last, as the window would note it: key hints and the focus show for
+    // the keyboard and the pad, not for touches.
+    RegisterDriverCommand("input",
+                          [](DriverContext& ctx, const std::vector<std::string>& args, std::string& error) {
+                              auto& ui = mb::UISystem::Of(ctx.engine);
+                              if (args.size() == 1 && args[0] == "keyboard")
+                                  ui.device = mb::UISystem::Device::Keyboard;
+                              else if (args.size() == 1 && args[0] == "pad")
+                                  ui.device = mb::UISystem::Device::Pad;
+                              else if (args.size() == 1 && args[0] == "touch")
+                                  ui.device = mb::UISystem::Device::Touch;
+                              else {
+                                  error = "input takes keyboard, pad or touch";
+                                  return false;
+                              }
+                              return true;
+                          });
+    // The arrows, Tab and Enter of a keyboard in a menu.
+    RegisterDriverCommand(
+        "nav", [](DriverContext& ctx, const std::vector<std::string>& args, std::string& error) {
+            auto& ui = mb::UISystem::Of(ctx.engine);
+            if (ui.device == mb::UISystem::Device::Touch) ui.device = mb::UISystem::Device::Keyboard;
+            const std::string what = args.size() == 1 ? args[0] : "";
+            bool done = what == "up"         ? ui.MoveFocus({0, 1})
+                        : what == "down"     ? ui.MoveFocus({0, -1})
+                        : what == "left"     ? ui.MoveFocus({-1, 0})
+                        : what == "right"    ? ui.MoveFocus({1, 0})
+                        : what == "next"     ? ui.MoveFocusInOrder(1)
+                        : what == "previous" ? ui.MoveFocusInOrder(-1)
+                        : what == "press"
+                            ? ui.PressFocused()
+                            : (error = "nav takes up, down, left, right, next, previous or press", false);
+            if (!done && error.empty())
+                error = what == "press" ? "no control has the focus" : "no control that way";
+            return done;
+        });
+    RegisterDriverCommand("print focus",
+                          [](DriverContext& ctx, const std::vector<std::string>&, std::string&) {
+                              mb::Button* b = mb::UISystem::Of(ctx.engine).Focused();
+                              ctx.out << (b ? b->object().Path() : std::string("none")) << "\n";
+                              return true;
+                          });
     RegisterDriverCommand("print app", [](DriverContext& ctx, const std::vector<std::string>&, std::string&) {
         auto* audio = ctx.engine.Get<mb::AudioSystem>();
         nlohmann::ordered_json out = {{"soundsPaused", audio && audio->Paused()},

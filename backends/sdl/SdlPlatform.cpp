@@ -16,6 +16,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -212,14 +213,35 @@ void SdlPlatform::OnKey(Engine& engine, const SDL_KeyboardEvent& key) {
         return;
     }
     auto& ui = UISystem::Of(engine);
+    ui.device = UISystem::Device::Keyboard;
+    // In a level Up and Space jump; where no control takes the jump (menus, the pause screen)
+    // they move and press the focus like the other arrows and Enter.
     switch (sc) {
     case SDL_SCANCODE_ESCAPE:
     case SDL_SCANCODE_AC_BACK:
         Input::Of(engine).PressBack();
         break;
     case SDL_SCANCODE_SPACE:
+        if (!ui.PressShortcut("jump")) ui.PressFocused();
+        break;
     case SDL_SCANCODE_UP:
-        ui.PressShortcut("jump");
+        if (!ui.PressShortcut("jump")) ui.MoveFocus({0, 1});
+        break;
+    case SDL_SCANCODE_DOWN:
+        ui.MoveFocus({0, -1});
+        break;
+    case SDL_SCANCODE_LEFT:
+        ui.MoveFocus({-1, 0});
+        break;
+    case SDL_SCANCODE_RIGHT:
+        ui.MoveFocus({1, 0});
+        break;
+    case SDL_SCANCODE_TAB:
+        ui.MoveFocusInOrder((key.keysym.mod & KMOD_SHIFT) ? -1 : 1);
+        break;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        ui.PressFocused();
         break;
     case SDL_SCANCODE_X:
     case SDL_SCANCODE_LCTRL:
@@ -236,9 +258,10 @@ void SdlPlatform::OnKey(Engine& engine, const SDL_KeyboardEvent& key) {
 
 void SdlPlatform::OnPadButton(Engine& engine, Uint8 button) {
     auto& ui = UISystem::Of(engine);
+    ui.device = UISystem::Device::Pad;
     switch (button) {
     case SDL_CONTROLLER_BUTTON_A:
-        ui.PressShortcut("jump");
+        if (!ui.PressShortcut("jump")) ui.PressFocused();
         break;
     case SDL_CONTROLLER_BUTTON_X:
         ui.PressShortcut("shoot");
@@ -250,9 +273,40 @@ void SdlPlatform::OnPadButton(Engine& engine, Uint8 button) {
     case SDL_CONTROLLER_BUTTON_BACK:
         Input::Of(engine).PressBack();
         break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        ui.MoveFocus({0, 1});
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        ui.MoveFocus({0, -1});
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        ui.MoveFocus({-1, 0});
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        ui.MoveFocus({1, 0});
+        break;
     default:
         break;
     }
+}
+
+// The left stick moves the focus one step each time it is pushed past half way; it has to come
+// back near the middle before the next step, so holding it does not race through a menu.
+void SdlPlatform::OnPadAxis(Engine& engine, const SDL_ControllerAxisEvent& axis) {
+    if (axis.axis != SDL_CONTROLLER_AXIS_LEFTX && axis.axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+    float v = static_cast<float>(axis.value) / 32767.0f;
+    bool& pushed = axis.axis == SDL_CONTROLLER_AXIS_LEFTX ? stickPushedX_ : stickPushedY_;
+    if (std::abs(v) < 0.3f) {
+        pushed = false;
+        return;
+    }
+    if (pushed || std::abs(v) < 0.5f) return;
+    pushed = true;
+    auto& ui = UISystem::Of(engine);
+    ui.device = UISystem::Device::Pad;
+    // SDL's y axis points down the screen; the canvas's up.
+    ui.MoveFocus(axis.axis == SDL_CONTROLLER_AXIS_LEFTX ? Vec2{v > 0 ? 1.0f : -1.0f, 0}
+                                                        : Vec2{0, v > 0 ? -1.0f : 1.0f});
 }
 
 void SdlPlatform::ToggleFullscreen() {
@@ -292,6 +346,7 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
         case SDL_MOUSEBUTTONDOWN:
             // Touches arrive as their own events; the mouse copies SDL makes of them are dropped.
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                UISystem::Of(engine).device = UISystem::Device::Touch;
                 int ww = 1, wh = 1, dw = 1, dh = 1;
                 SDL_GetWindowSize(window_, &ww, &wh);
                 DrawableSize(dw, dh);
@@ -301,6 +356,7 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
             }
             break;
         case SDL_FINGERDOWN: {
+            UISystem::Of(engine).device = UISystem::Device::Touch;
             int dw = 1, dh = 1;
             DrawableSize(dw, dh);
             PressAtPixel(engine, e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh));
@@ -318,6 +374,9 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
             break;
         case SDL_CONTROLLERBUTTONDOWN:
             OnPadButton(engine, e.cbutton.button);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            OnPadAxis(engine, e.caxis);
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {

@@ -45,6 +45,7 @@ private:
     void PressAtPixel(Engine& engine, float x, float y);
     void OnKey(Engine& engine, const SDL_KeyboardEvent& key);
     void OnPadButton(Engine& engine, Uint8 button);
+    void OnPadAxis(Engine& engine, const SDL_ControllerAxisEvent& axis);
     static bool OnSomeDisplay(int x, int y, int w, int h);
     void NoteWindowedGeometry();
     void ToggleFullscreen();
@@ -62,6 +63,8 @@ private:
     Uint64 lastFrame_ = 0;
     Uint64 deadline_ = 0;
     AppLifecycle lifecycle_;
+    bool stickPushedX_ = false;
+    bool stickPushedY_ = false;
     // The window's size and place out of full screen, kept for the next run.
     struct {
         int w = 1280, h = 720;

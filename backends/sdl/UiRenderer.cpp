@@ -101,6 +101,32 @@ void UiRenderer::DrawVideo(VideoPlayer& vp, const PixelRect& r) {
     Quad(fit, v.texture.id, Color::White());
 }
 
+// The keyboard's and pad's focus: a bright rim just outside the control, thick enough to find
+// from across the room.
+void UiRenderer::FocusRing(const PixelRect& r, float scale) {
+    const float t = std::max(3.0f, std::round(10 * scale)), gap = std::max(2.0f, std::round(8 * scale));
+    const Color rim{0.97f, 0.83f, 0.43f, 1}; // honey, bright on wood, parchment and the night sky
+    const PixelRect o{r.x - gap - t, r.y - gap - t, r.w + 2 * (gap + t), r.h + 2 * (gap + t)};
+    GLuint white = textures_.White().id;
+    Quad({o.x, o.y, o.w, t}, white, rim);
+    Quad({o.x, o.y + o.h - t, o.w, t}, white, rim);
+    Quad({o.x, o.y + t, t, o.h - 2 * t}, white, rim);
+    Quad({o.x + o.w - t, o.y + t, t, o.h - 2 * t}, white, rim);
+}
+
+// The key that presses a control, on a small dark tab at its top right corner.
+void UiRenderer::KeyHint(const std::string& hint, const PixelRect& r, float scale) {
+    int px = std::max(10, static_cast<int>(std::lround(40 * scale)));
+    const GlTexture& t = text_.Get(hint, px, true, false, 0, TextHAlign::Center);
+    if (!t.id) return;
+    float padX = std::round(14 * scale), padY = std::round(4 * scale);
+    float w = static_cast<float>(t.width) + 2 * padX, h = static_cast<float>(t.height) + 2 * padY;
+    float x = std::round(r.x + r.w - w * 0.75f), y = std::round(r.y - h * 0.25f);
+    Quad({x, y, w, h}, textures_.White().id, Color{0.17f, 0.11f, 0.09f, 0.85f}); // ink
+    Quad({x + padX, y + padY, static_cast<float>(t.width), static_cast<float>(t.height)}, t.id,
+         Color{0.96f, 0.92f, 0.82f, 1}); // cream
+}
+
 void UiRenderer::Draw(Engine& engine, int width, int height) {
     ++frame_;
     glViewport(0, 0, width, height);
@@ -120,7 +146,10 @@ void UiRenderer::Draw(Engine& engine, int width, int height) {
         if (vp->IsActive() && !vp->object().GetComponent<UIRect>() && !vp->object().GetComponent<Canvas>())
             DrawVideo(*vp, {0, 0, static_cast<float>(width), static_cast<float>(height)});
 
-    auto order = UISystem::Of(engine).DrawOrder();
+    UISystem& ui = UISystem::Of(engine);
+    auto order = ui.DrawOrder();
+    const bool keys = ui.device != UISystem::Device::Touch;
+    const Button* focused = keys ? ui.Focused() : nullptr;
     // Which images show a pressed look, and how strongly.
     std::map<const Image*, float> glow;
     for (Object* o : order)
@@ -171,6 +200,11 @@ void UiRenderer::Draw(Engine& engine, int width, int height) {
             Quad(r, t.id, c);
         }
         if (auto* vp = o->GetComponent<VideoPlayer>(); vp && vp->IsActive()) DrawVideo(*vp, pr);
+        if (auto* b = o->GetComponent<Button>(); keys && b && b->IsActive()) {
+            if (b == focused) FocusRing(pr, scale);
+            const std::string& hint = ui.device == UISystem::Device::Pad ? b->padHint : b->keyHint;
+            if (!hint.empty()) KeyHint(hint, pr, scale);
+        }
         if (auto* text = o->GetComponent<Text>(); text && text->IsActive() && !text->text.empty()) {
             int col = static_cast<int>(text->alignment) % 3, row = static_cast<int>(text->alignment) / 3;
             TextHAlign h = col == 0 ? TextHAlign::Left : col == 1 ? TextHAlign::Center : TextHAlign::Right;

@@ -33,6 +33,8 @@ private:
     void Quad(const PixelRect& r, GLuint texture, Color color, float u0 = 0, float v0 = 0, float u1 = 1,
               float v1 = 1);
     void DrawVideo(VideoPlayer& vp, const PixelRect& r);
+    void FocusRing(const PixelRect& r, float scale);
+    void KeyHint(const std::string& hint, const PixelRect& r, float scale);
 
     TextureCache& textures_;
     TextCache text_;

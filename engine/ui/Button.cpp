@@ -23,6 +23,8 @@ void Button::Describe(ClassBuilder<Button>& c) {
                "what a press runs: {\"call\": \"Class.Handler\", \"arg\": value}")
         .Field("interactable", &Button::interactable, "presses are taken (true)")
         .Field("shortcut", &Button::shortcut, "key that presses it: jump, shoot or pause (none)")
+        .Field("keyHint", &Button::keyHint, "the key's name shown on it while the keyboard is in use (none)")
+        .Field("padHint", &Button::padHint, "the pad button's name shown on it while a pad is in use (none)")
         .Field("targetGraphic", &Button::targetGraphic, "the image that shows the pressed look");
 }
 

@@ -15,6 +15,9 @@ public:
     Binding onClick;
     bool interactable = true;
     std::string shortcut;
+    // What the control's key is called, shown on it while the player uses the keyboard or a pad.
+    std::string keyHint;
+    std::string padHint;
     Ref<Image> targetGraphic;
 
     void Press();

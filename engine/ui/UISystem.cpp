@@ -3,6 +3,7 @@
 #include "engine/ui/Image.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace mb {
 
@@ -199,6 +200,95 @@ Text* UISystem::LabelOf(Object& o) {
 Vec2 UISystem::CanvasPointFromPixel(const Canvas& canvas, float px, float py, float windowHeight) {
     float s = canvas.ScaleFactor();
     return {px / s, (windowHeight - py) / s};
+}
+
+} // namespace mb
+
+namespace mb {
+
+std::vector<Button*> UISystem::Focusable() const {
+    std::vector<Button*> out;
+    for (Object* o : DrawOrder()) {
+        auto* b = o->GetComponent<Button>();
+        auto* r = o->GetComponent<UIRect>();
+        if (!b || !r || !b->IsActive() || !b->interactable) continue;
+        // A control under a popup is out of reach, as it is for a finger.
+        Object* top = TopTargetAt(r->WorldRect().Centre());
+        if (top && !IsWithin(top, o)) continue;
+        out.push_back(b);
+    }
+    return out;
+}
+
+Button* UISystem::Focused() const {
+    Button* b = focus_.get();
+    if (!b) return nullptr;
+    auto all = Focusable();
+    return std::find(all.begin(), all.end(), b) != all.end() ? b : nullptr;
+}
+
+namespace {
+Vec2 CentreOf(Button* b) {
+    return b->object().GetComponent<UIRect>()->WorldRect().Centre();
+}
+// Reading order: higher on the screen first (y grows upwards), then from the left.
+bool ReadsBefore(Button* a, Button* b) {
+    Vec2 ca = CentreOf(a), cb = CentreOf(b);
+    if (std::abs(ca.y - cb.y) > 1.0f) return ca.y > cb.y;
+    return ca.x < cb.x;
+}
+} // namespace
+
+bool UISystem::MoveFocus(Vec2 direction) {
+    auto all = Focusable();
+    if (all.empty()) return false;
+    Button* from = Focused();
+    if (!from) {
+        focus_ = Ref<Button>(*std::min_element(all.begin(), all.end(), ReadsBefore));
+        return true;
+    }
+    Vec2 start = CentreOf(from);
+    float len = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    if (len <= 0) return false;
+    Vec2 d{direction.x / len, direction.y / len};
+    Button* best = nullptr;
+    float bestScore = 0;
+    for (Button* b : all) {
+        if (b == from) continue;
+        Vec2 c = CentreOf(b);
+        Vec2 v{c.x - start.x, c.y - start.y};
+        float along = v.x * d.x + v.y * d.y;
+        if (along <= 1.0f) continue;
+        float across = std::abs(v.x * d.y - v.y * d.x);
+        // Straight ahead beats nearer but far off to the side.
+        float score = along + 2.0f * across;
+        if (!best || score < bestScore) {
+            best = b;
+            bestScore = score;
+        }
+    }
+    if (!best) return false;
+    focus_ = Ref<Button>(best);
+    return true;
+}
+
+bool UISystem::MoveFocusInOrder(int step) {
+    auto all = Focusable();
+    if (all.empty()) return false;
+    std::stable_sort(all.begin(), all.end(), ReadsBefore);
+    Button* from = Focused();
+    auto it = std::find(all.begin(), all.end(), from);
+    long n = static_cast<long>(all.size());
+    long i = it == all.end() ? (step > 0 ? 0 : n - 1) : ((it - all.begin()) + (step > 0 ? 1 : -1) + n) % n;
+    focus_ = Ref<Button>(all[static_cast<size_t>(i)]);
+    return true;
+}
+
+bool UISystem::PressFocused() {
+    Button* b = Focused();
+    if (!b) return false;
+    b->Press();
+    return true;
 }
 
 } // namespace mb

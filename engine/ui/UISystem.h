@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
@@ -42,7 +43,28 @@ public:
     // Canvas point of a window pixel (origin top left), for the canvas that holds `o`.
     static Vec2 CanvasPointFromPixel(const Canvas& canvas, float px, float py, float windowHeight);
 
+    // ---- keyboard and pad -----------------------------------------------------------------------
+    // What the player used last: touches and clicks hide the key hints and the focus, a key or
+    // a pad button shows them.
+    enum class Device { Touch, Keyboard, Pad };
+    Device device = Device::Touch;
+    // The control a keyboard or pad press goes to: the one focused last, while it can still be
+    // pressed (shown, interactable, not covered); nullptr otherwise.
+    Button* Focused() const;
+    // Moves the focus to the nearest pressable control in `direction` (canvas units, y up), or
+    // to the first one when nothing is focused. False when there is nowhere to go.
+    bool MoveFocus(Vec2 direction);
+    // Tab order: reading order, top to bottom and left to right; `step` +1 or -1, wrapping.
+    bool MoveFocusInOrder(int step);
+    // Presses the focused control; false when there is none.
+    bool PressFocused();
+    // Controls that take a keyboard or pad press now, in draw order.
+    std::vector<Button*> Focusable() const;
+
     static UISystem& Of(Engine& e);
+
+private:
+    Ref<Button> focus_;
 };
 
 } // namespace mb

@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -90,6 +91,9 @@ void Player::OnCreate() {
     if (rb) rb->SetMaxAngularVelocity(kMaxAngularVelocity);
     FromRoom::fromRoom = toPage;
     SetLabel("PlayerUI/Shoot/ShootButton/Text", "ShootButton");
+    // The space bar's name on the jump control's key hint is the player's language's.
+    if (mb::Object* o = Find("PlayerUI/Jump/JumpButton"))
+        if (auto* b = o->GetComponent<mb::Button>()) b->keyHint = TextManager::GetText("KeySpace");
     if (save.negationButtons) {
         if (buttonLeft) buttonLeft->anchoredPosition = kSwappedLeft;
         if (buttonRight) buttonRight->anchoredPosition = kSwappedRight;

@@ -40,7 +40,7 @@ SCREEN_KEYS = {
                   "BuyCoins", "BuyHearts", "AddHearths", "ImmortalityBuy", "NotEnoughMoney",
                   "NotEnoughtSpecialCoins", "Loading", "AddClose", "AddFail"],
     "levels_": ["ShootButton", "JumpButton", "FlyButton", "PauseText", "ButtonContinue", "ButtonRestart",
-                "ButtonMenu", "DeathText", "ButtonRetry", "FinishText", "ButtonNextLevel"],
+                "ButtonMenu", "DeathText", "ButtonRetry", "FinishText", "ButtonNextLevel", "KeySpace"],
 }
 
 # Texts that really are the same word in English and the other language.

@@ -124,6 +124,13 @@ print controls
               "in the menu, losing focus pauses the sounds and presses nothing", r.stdout[:300] + r.stderr)
         check(app(2) == {"soundsPaused": False, "timeScale": 1.0}, "and focus back brings them back", out[2:3])
 
+        # --- keyboard focus: a popup keeps it, as it keeps a finger --------------------------------
+        r = run([], "await Menu 20\nframes 20\n" + "nav next\nprint focus\n" * 4 + "print controls\n")
+        out = r.stdout.split("\n")
+        popup = [o.split("\t")[0] for o in out[4:] if o.startswith("Question/")]
+        check(r.returncode == 0 and len(popup) >= 1 and all(f in popup for f in out[:4]) and len(set(out[:4])) == len(popup),
+              "on the first start's question Tab goes round the popup's controls only", r.stdout + r.stderr)
+
         # --- the background writes what the player has -------------------------------------------
         def jumps_after(background):
             data = "bg-%s" % background

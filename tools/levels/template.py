@@ -78,17 +78,19 @@ def coin_counter(pos):
     ])
 
 
-def control(name, group, sprite, call, shortcut, pos, size, caption=None):
+def control(name, group, sprite, call, shortcut, pos, size, caption=None, hints=None):
     path = "PlayerUI/%s/%s" % (group, name)
     kids = []
     if caption is not None:
         kids.append(obj("Text", components=[rect([0.5, 0], [0.5, 0], [0.5, 1], [0, 6], [360, 70]),
                                             {"type": "Text", "text": caption, "fontSize": 46,
                                              "color": colour("cream"), "bold": True, "outline": True}]))
+    b = {"type": "Button", "onClick": {"call": call}, "shortcut": shortcut, "targetGraphic": path}
+    if hints:
+        # The key's and the pad button's names, shown on the control while they are in use.
+        b["keyHint"], b["padHint"] = hints
     return obj(name, components=[rect([0.5, 0], [0.5, 0], [0.5, 0], list(pos), list(size)),
-                                 {"type": "Image", "sprite": sprite, "preserveAspect": True},
-                                 {"type": "Button", "onClick": {"call": call}, "shortcut": shortcut,
-                                  "targetGraphic": path}], children=kids)
+                                 {"type": "Image", "sprite": sprite, "preserveAspect": True}, b], children=kids)
 
 
 def screen(name, children, shade="#1f2340b0"):
@@ -110,12 +112,14 @@ def player_ui():
     # right panel's top corner, low enough to clear the banner where the swap takes it (about
     # 1000 units from the right edge) and high enough to stay off the HUD's coin row.
     left = obj("Jump", components=[rect([0, 0], [0, 1], [0, 1], [0, -75], [965, -75])], children=[
-        control("JumpButton", "Jump", "JumpSprite", "Player.Jump", "jump", [0, 120], [250, 250], "Jump"),
+        control("JumpButton", "Jump", "JumpSprite", "Player.Jump", "jump", [0, 120], [250, 250], "Jump",
+                hints=("Space", "A")),
     ])
     pause_button = control("PauseButton", "Shoot", "PauseSprite", "Player.PauseMenu", "pause", [0, 0], [120, 120])
     pause_button["components"][0] = rect([1, 1], [1, 1], [1, 1], [-30, -95], [120, 120])
     right = obj("Shoot", components=[rect([1, 0], [1, 1], [1, 1], [0, -75], [965, -75])], children=[
-        control("ShootButton", "Shoot", "ShootSprite", "Player.Shoot", "shoot", [0, 120], [250, 250], "Shoot"),
+        control("ShootButton", "Shoot", "ShootSprite", "Player.Shoot", "shoot", [0, 120], [250, 250], "Shoot",
+                hints=("X", "X")),
         pause_button,
     ])
     # The three screens share the menus' parchment look: a Panel card with ink letters and
