@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
     eo.headless = opt.headless;
     eo.seed = opt.seed;
     mb::Engine engine(eo);
-    mb::RegisterEngineClasses(engine.registry);
+    mb::InstallEngine(engine);
     RegisterGameClasses(engine.registry);
 
     std::unique_ptr<mb::Platform> platform =

@@ -23,9 +23,9 @@ public:
     }
 };
 
-void Register() {
-    mb::ClassRegistry::Instance().Register<Ticker>("Ticker");
-    mb::RegisterEngineClasses(mb::ClassRegistry::Instance());
+void Register(mb::Engine& engine) {
+    engine.registry.Register<Ticker>("Ticker");
+    mb::InstallEngine(engine);
 }
 
 std::string SceneText(int count) {
@@ -47,8 +47,8 @@ std::string SceneText(int count) {
 // From the file's text to a tree of objects with every field set and every reference resolved;
 // tearing the tree down again is not timed.
 void BM_BuildScene2000Objects(benchmark::State& state) {
-    Register();
     mb::Engine engine;
+    Register(engine);
     std::string text = SceneText(2000);
     for (auto _ : state) {
         auto scene = std::make_unique<mb::Scene>("Big");
@@ -77,8 +77,8 @@ BENCHMARK(BM_ParseOnly2000Objects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildScene2000Objects)->Unit(benchmark::kMillisecond);
 
 void BM_FrameDispatch5000Behaviours1000Sequences(benchmark::State& state) {
-    Register();
     mb::Engine engine;
+    Register(engine);
     std::vector<Ticker*> all;
     for (int i = 0; i < 5000; ++i)
         all.push_back(&engine.CreateObject("T").AddComponent<Ticker>());
@@ -92,8 +92,8 @@ void BM_FrameDispatch5000Behaviours1000Sequences(benchmark::State& state) {
 BENCHMARK(BM_FrameDispatch5000Behaviours1000Sequences)->Unit(benchmark::kMicrosecond);
 
 void BM_HeadlessEmptySceneRealTimeFactor(benchmark::State& state) {
-    Register();
     mb::Engine engine;
+    Register(engine);
     engine.ActivateSceneFromJson("Empty", {{"objects", nlohmann::json::array()}});
     constexpr int kFrames = 3000; // 100 s of game time at 30 fps
     for (auto _ : state)

@@ -59,7 +59,7 @@ struct Window {
     mb::SdlPlatform platform;
     bool ok = false;
     Window() {
-        mb::RegisterEngineClasses(engine.registry);
+        mb::InstallEngine(engine);
         std::string error;
         mb::PlatformOptions po;
         ok = platform.Start(engine, po, error);

@@ -1,9 +1,17 @@
 #include "engine/classes/EngineClasses.h"
 
+#include "engine/app/HttpClient.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneFile.h"
-#include "engine/physics/PhysicsClasses.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DemoSpinner.h"
@@ -16,6 +24,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
+#include "engine/ui/UISystem.h"
 #include "engine/video/VideoPlayer.h"
 
 namespace mb {
@@ -40,7 +49,21 @@ void RegisterEngineClasses(ClassRegistry& r) {
     r.Register<AudioSource>("AudioSource");
     r.Register<VideoPlayer>("VideoPlayer");
     // physics
-    RegisterPhysicsClasses(r);
+    r.Register<Rigidbody>("Rigidbody");
+    r.Register<BoxCollider>("BoxCollider");
+    r.Register<SphereCollider>("SphereCollider");
+    r.Register<CapsuleCollider>("CapsuleCollider");
+}
+
+void InstallEngine(Engine& engine) {
+    // Input first, so a frame's presses are known before anything reacts to them; physics before
+    // audio, so a sound started by a contact plays in the same frame.
+    engine.Add<Input>();
+    engine.Add<UISystem>();
+    engine.Add<PhysicsWorld>();
+    engine.Add<AudioSystem>();
+    engine.Add<HttpClient>(engine);
+    RegisterEngineClasses(engine.registry);
 }
 
 } // namespace mb

@@ -1,5 +1,8 @@
 #include "engine/core/AssetStore.h"
 
+#include "engine/core/FileRead.h"
+#include "engine/core/Log.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,11 +46,12 @@ bool AssetStore::Exists(std::string_view relative) const {
 }
 
 std::optional<std::string> AssetStore::ReadFile(std::string_view relative) const {
-    std::ifstream in(PathOf(relative), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string text, error;
+    if (!ReadRegularFile(PathOf(relative), text, error)) {
+        if (!error.empty()) LogError(error);
+        return std::nullopt;
+    }
+    return text;
 }
 
 std::optional<std::string> AssetStore::ReadTextResource(std::string_view resourcePath) const {

@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -13,15 +14,13 @@ namespace {
 Engine* currentEngine = nullptr;
 
 std::shared_ptr<nlohmann::json> ParseFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open scene file";
+    std::string text, why;
+    if (!ReadRegularFile(path, text, why)) {
+        error = why.empty() ? "no such scene file" : "cannot read the scene file: " + why;
         return nullptr;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
     try {
-        return std::make_shared<nlohmann::json>(nlohmann::json::parse(ss.str()));
+        return std::make_shared<nlohmann::json>(nlohmann::json::parse(text));
     } catch (const std::exception& e) {
         error = std::string("not valid JSON: ") + e.what();
         return nullptr;
@@ -29,9 +28,26 @@ std::shared_ptr<nlohmann::json> ParseFile(const std::string& path, std::string& 
 }
 } // namespace
 
+Executor ThreadExecutor() {
+    return [](std::function<void()> work) { return std::async(std::launch::async, std::move(work)); };
+}
+
+Executor InlineExecutor() {
+    return [](std::function<void()> work) {
+        std::promise<void> done;
+        try {
+            work();
+            done.set_value();
+        } catch (...) {
+            done.set_exception(std::current_exception());
+        }
+        return done.get_future();
+    };
+}
+
 Engine::Engine(EngineOptions options)
-    : assets(options.assetRoot), random(options.seed), registry(ClassRegistry::Instance()),
-      options_(std::move(options)) {
+    : assets(options.assetRoot), random(options.seed), options_(std::move(options)) {
+    if (!options_.executor) options_.executor = options_.headless ? InlineExecutor() : ThreadExecutor();
     previous_ = currentEngine;
     currentEngine = this;
     active_ = std::make_unique<Scene>("");
@@ -94,7 +110,7 @@ std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(std::string_view name) {
     load->name_ = std::string(name);
     load->file_ = "scenes/" + load->name_ + ".json";
     load->requestedInScene_ = sceneSerial_;
-    if (!options_.headless) StartParse(*load);
+    StartParse(*load);
     loads_.push_back(load);
     return load;
 }
@@ -106,14 +122,28 @@ std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(int buildIndex) {
 
 void Engine::StartParse(SceneLoad& load) {
     std::string path = assets.PathOf(load.file_);
-    SceneLoad* l = &load;
-    load.future_ = std::async(std::launch::async, [l, path] { l->doc_ = ParseFile(path, l->parseError_); });
+    // The work owns what it writes; the load reads it only once the future is ready (a dropped
+    // load's future waits for the work as it goes).
+    auto result = std::make_shared<SceneLoad::Parsed>();
+    load.parsed_ = result;
+    load.future_ = options_.executor([result, path] { result->doc = ParseFile(path, result->error); });
 }
 
 bool Engine::LoadSceneNow(std::string_view name) {
-    std::string file = "scenes/" + std::string(name) + ".json";
+    SceneLoad load;
+    load.name_ = std::string(name);
+    load.file_ = "scenes/" + load.name_ + ".json";
+    StartParse(load);
+    const std::string& file = load.file_;
     std::string error;
-    auto doc = ParseFile(assets.PathOf(file), error);
+    std::shared_ptr<nlohmann::json> doc;
+    try {
+        load.future_.get();
+        doc = std::move(load.parsed_->doc);
+        error = std::move(load.parsed_->error);
+    } catch (const std::exception& e) {
+        error = std::string("cannot parse: ") + e.what();
+    }
     if (!doc) {
         lastErrors_ = {{file, "", "", error}};
         LogError(file + ": " + error);
@@ -150,26 +180,27 @@ bool Engine::ActivateParsed(const std::string& name, const std::string& file, co
         root->UpdateActivation(true);
     }
     RunPendingCreates();
-    for (size_t i = 0; i < subsystems_.size(); ++i) // by index: one may be added on demand
-        subsystems_[i]->SceneActivated(*active_);
+    for (auto& s : subsystems_)
+        s->SceneActivated(*active_);
     return true;
 }
 
 void Engine::ProcessLoads() {
     for (auto& l : loads_) {
-        if (l->parsed_) continue;
-        if (options_.headless) {
-            l->doc_ = ParseFile(assets.PathOf(l->file_), l->parseError_);
-            l->parsed_ = true;
-        } else if (l->future_.valid() &&
-                   l->future_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        if (l->ready_ || !l->future_.valid()) continue;
+        if (l->future_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+        try {
             l->future_.get();
-            l->parsed_ = true;
+            l->doc_ = std::move(l->parsed_->doc);
+            l->parseError_ = std::move(l->parsed_->error);
+        } catch (const std::exception& e) {
+            l->parseError_ = std::string("cannot parse: ") + e.what();
         }
+        l->ready_ = true;
     }
     if (loads_.empty()) return;
     auto front = loads_.front();
-    if (!front->parsed_) return;
+    if (!front->ready_) return;
     if (!front->doc_) {
         LogError(front->file_ + ": " + front->parseError_);
         front->cancelled_ = true;
@@ -360,14 +391,15 @@ void Engine::FlushDestroyed() {
 
 void Engine::Frame(double realDelta) {
     auto started = std::chrono::steady_clock::now();
+    framesStarted_ = true;
     time.frameCount++;
     time.unscaledDeltaTime = realDelta;
     time.unscaledTime += realDelta;
     time.deltaTime = realDelta * time.timeScale;
     time.time += time.deltaTime;
 
-    for (size_t i = 0; i < subsystems_.size(); ++i) // by index: one may be added on demand
-        subsystems_[i]->BeginFrame();
+    for (auto& s : subsystems_)
+        s->BeginFrame();
     mainThread.Drain();
     ProcessLoads();
     RunPendingCreates();
@@ -382,8 +414,8 @@ void Engine::Frame(double realDelta) {
             auto snapshot = activeComponents_;
             for (Component* c : snapshot)
                 if (c->IsActive()) c->FixedUpdate();
-            for (size_t i = 0; i < subsystems_.size(); ++i) // by index: one may be added on demand
-                subsystems_[i]->FixedStep(time.fixedDeltaTime);
+            for (auto& s : subsystems_)
+                s->FixedStep(time.fixedDeltaTime);
             ++steps;
         }
         // A frame too long to catch up on drops the rest instead of spiralling.
@@ -395,8 +427,8 @@ void Engine::Frame(double realDelta) {
     for (Component* c : snapshot)
         if (c->IsActive()) c->Update();
     ResumeSequences();
-    for (size_t i = 0; i < subsystems_.size(); ++i) // by index: one may be added on demand
-        subsystems_[i]->EndFrame();
+    for (auto& s : subsystems_)
+        s->EndFrame();
     FlushDestroyed();
 
     stats.update.Add(

@@ -9,8 +9,10 @@
 #include "engine/core/SceneFile.h"
 #include "engine/core/Time.h"
 
+#include <functional>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -47,16 +49,33 @@ private:
     long long requestedInScene_ = 0;
     bool done_ = false;
     bool cancelled_ = false;
-    bool parsed_ = false;
+    bool ready_ = false; // parsed, and the result taken over from the work
+    struct Parsed {
+        std::shared_ptr<nlohmann::json> doc;
+        std::string error;
+    };
+    // Written by the parse alone until its future is ready.
+    std::shared_ptr<Parsed> parsed_;
     std::shared_ptr<nlohmann::json> doc_;
     std::string parseError_;
     std::future<void> future_;
 };
 
+// Runs a piece of background work (a scene file's parsing) and hands back its future; the
+// engine polls the future between frames and waits for it before it goes.
+using Executor = std::function<std::future<void>(std::function<void()> work)>;
+// On a worker thread of its own: the game's.
+Executor ThreadExecutor();
+// At once, on the calling thread: a load is then parsed before LoadSceneAsync returns and
+// activates on the following frame, the same in every run.
+Executor InlineExecutor();
+
 struct EngineOptions {
     std::string assetRoot; // empty: AssetStore's default
-    bool headless = true;  // loads complete on the following frame, deterministically
+    bool headless = true;
     uint64_t seed = 5489u;
+    // Where scene files are parsed; empty: inline when headless, on a worker thread otherwise.
+    Executor executor;
 };
 
 class Engine {
@@ -73,7 +92,7 @@ public:
     AssetStore assets;
     MainThreadQueue mainThread;
     Random random;
-    ClassRegistry& registry;
+    ClassRegistry registry;
     bool headless() const { return options_.headless; }
 
     // ---- scenes --------------------------------------------------------------------------
@@ -146,12 +165,27 @@ public:
     FrameStats stats;
 
     // ---- subsystems ------------------------------------------------------------------------
+    // Subsystems are installed before the first frame (InstallEngine does it in one fixed order),
+    // so their steps run in the same order whatever scene asks for them first. A second one of a
+    // type, or one added once frames run, is a mistake in the set-up: std::logic_error.
     template <class T, class... Args> T& Add(Args&&... args) {
+        auto key = std::type_index(typeid(T));
+        if (byType_.contains(key))
+            throw std::logic_error(std::string("subsystem installed twice: ") + typeid(T).name());
+        if (framesStarted_)
+            throw std::logic_error(std::string("subsystem added after the first frame: ") + typeid(T).name());
         auto s = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *s;
         subsystems_.push_back(std::move(s));
-        byType_[std::type_index(typeid(T))] = &ref;
+        byType_[key] = &ref;
         return ref;
+    }
+    // In the order their steps run.
+    std::vector<const Subsystem*> Subsystems() const {
+        std::vector<const Subsystem*> out;
+        for (auto& s : subsystems_)
+            out.push_back(s.get());
+        return out;
     }
     template <class T> T* Get() const {
         auto it = byType_.find(std::type_index(typeid(T)));
@@ -191,6 +225,7 @@ private:
     std::vector<std::shared_ptr<Object>> destroyQueue_;
     std::vector<std::shared_ptr<Component>> destroyComponentQueue_;
     double accumulator_ = 0;
+    bool framesStarted_ = false;
 
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
     std::unordered_map<std::type_index, void*> byType_;

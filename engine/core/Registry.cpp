@@ -32,20 +32,19 @@ const HandlerInfo* ClassInfo::FindHandler(std::string_view handler) const {
     return nullptr;
 }
 
-ClassRegistry& ClassRegistry::Instance() {
-    static ClassRegistry registry;
-    return registry;
-}
-
 ClassInfo& ClassRegistry::Add(std::unique_ptr<ClassInfo> info) {
     auto name = info->name;
+    if (aliases_.contains(name))
+        throw std::logic_error("class '" + name + "' is registered under a name kept as an alias");
     auto [it, inserted] = classes_.try_emplace(name, nullptr);
-    // Registering twice (two engines in one test binary) keeps the first description.
-    if (inserted) it->second = std::move(info);
+    if (!inserted) throw std::logic_error("class '" + name + "' is registered twice");
+    it->second = std::move(info);
     return *it->second;
 }
 
 void ClassRegistry::Alias(std::string oldName, std::string newName) {
+    if (classes_.contains(oldName) || aliases_.contains(oldName))
+        throw std::logic_error("alias '" + oldName + "' is already a registered name");
     aliases_[std::move(oldName)] = std::move(newName);
 }
 

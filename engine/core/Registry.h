@@ -32,6 +32,9 @@ struct FieldInfo {
     // The field's current value as the scene file would hold it; empty for kinds that have no
     // such form (the driver and tools report those as not printable).
     std::function<void(const Component&, nlohmann::json&)> write;
+    // Where the field lives in a component; references read into it are written through this
+    // when they are resolved.
+    std::function<void*(Component&)> member;
 };
 
 struct HandlerInfo {
@@ -78,6 +81,7 @@ public:
                 FieldCodec<F>::Write(static_cast<const T&>(c).*member, j);
             };
         }
+        f.member = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -124,11 +128,11 @@ concept Describable = requires(ClassBuilder<T>& b) {
 };
 
 // Every class that scene files can name. One explicit list registers them (engine classes, then
-// the game's), with aliases kept for renamed types so older scene files still load.
+// the game's), with aliases kept for renamed types so older scene files still load. Each engine
+// owns its registry, so two names for one class, or one name for two, is a mistake in the list:
+// Register throws std::logic_error instead of silently keeping the first.
 class ClassRegistry {
 public:
-    static ClassRegistry& Instance();
-
     template <class T> ClassInfo& Register(std::string name) {
         auto info = std::make_unique<ClassInfo>();
         info->name = name;

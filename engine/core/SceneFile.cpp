@@ -37,8 +37,34 @@ void LoadContext::Error(std::string message) {
     errors_.push_back({file_, objectPath_, field_, std::move(message)});
 }
 
-void LoadContext::DeferRef(std::string path, std::function<bool(Object&, LoadContext&)> assign) {
-    pending_.push_back({std::move(path), objectPath_, field_, std::move(assign)});
+void LoadContext::BeginField(Component& owner, const std::string& field,
+                             std::function<void*(Component&)> member) {
+    owner_ = owner.SharedFromThis();
+    ownerField_ = field;
+    member_ = std::move(member);
+    steps_.clear();
+    ++generations_[{&owner, field}];
+}
+
+void LoadContext::EndField() {
+    owner_.reset();
+    ownerField_.clear();
+    member_ = nullptr;
+    steps_.clear();
+}
+
+void LoadContext::DeferRef(std::string path, void* target, Assign assign) {
+    Pending p{std::move(path), objectPath_, field_, std::move(assign)};
+    if (owner_ && member_) {
+        p.owner = owner_;
+        p.member = member_;
+        p.steps = steps_;
+        p.ownerField = ownerField_;
+        p.generation = generations_[{owner_.get(), ownerField_}];
+    } else {
+        p.rawTarget = target;
+    }
+    pending_.push_back(std::move(p));
 }
 
 bool LoadContext::ResolveRefs(const std::function<Object*(std::string_view)>& lookup) {
@@ -48,13 +74,23 @@ bool LoadContext::ResolveRefs(const std::function<Object*(std::string_view)>& lo
     for (auto& p : pending) {
         objectPath_ = p.objectPath;
         field_ = p.field;
+        void* target = p.rawTarget;
+        if (!target) {
+            auto owner = p.owner.lock();
+            // A field read again later (an override) replaces what this read gave it.
+            if (!owner || generations_[{owner.get(), p.ownerField}] != p.generation) continue;
+            target = p.member(*owner);
+            for (auto& step : p.steps)
+                if (target) target = step(target);
+            if (!target) continue;
+        }
         Object* o = lookup(p.path);
         if (!o) {
             Error("dangling reference: no object at '" + p.path + "'");
             ok = false;
             continue;
         }
-        ok = p.assign(*o, *this) && ok;
+        ok = p.assign(*o, target, *this) && ok;
     }
     objectPath_.clear();
     field_.clear();
@@ -257,6 +293,7 @@ std::vector<SceneError> SceneBuilder::BuildScene(const json& doc, const std::str
     std::vector<SceneError> errors;
     LoadContext ctx(file, errors);
     ctx.assets = &assets_;
+    ctx.registry = &registry_;
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         ctx.Error("a scene file is an object with an \"objects\" list");
         return errors;
@@ -274,6 +311,7 @@ std::vector<SceneError> SceneBuilder::BuildTemplate(const std::string& templateN
     std::vector<SceneError> errors;
     LoadContext ctx("templates/" + templateName + ".json", errors);
     ctx.assets = &assets_;
+    ctx.registry = &registry_;
     std::string err;
     auto doc = assets_.Template(templateName, &err);
     if (!doc) {
@@ -512,7 +550,9 @@ void SceneBuilder::ApplyComponentFields(const json& fields, Component& c, const 
             ctx.Error("unknown field '" + key + "' of " + info.name);
             continue;
         }
+        if (f->member) ctx.BeginField(c, key, f->member);
         f->read(c, value, ctx);
+        ctx.EndField();
     }
 }
 

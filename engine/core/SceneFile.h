@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -44,22 +46,56 @@ public:
     const std::string& File() const { return file_; }
 
     // References are resolved once every object of the file exists; `assign` gets the object at
-    // the path and returns false (with a message through Error) when it lacks what is needed.
-    void DeferRef(std::string path, std::function<bool(Object&, LoadContext&)> assign);
+    // the path and the value to set, and returns false (with a message through Error) when the
+    // object lacks what is needed. `target` is the value as it is being read.
+    using Assign = std::function<bool(Object&, void* target, LoadContext&)>;
+    void DeferRef(std::string path, void* target, Assign assign);
     bool ResolveRefs(const std::function<Object*(std::string_view)>& lookup);
 
+    // The component field being read. A reference inside it is found again at resolution by
+    // its component, field and the steps below (list index, member of a value), not by the
+    // address it had while being read: a template's list overridden by the scene is read again
+    // into new storage, and the override's values replace the template's altogether.
+    void BeginField(Component& owner, const std::string& field, std::function<void*(Component&)> member);
+    void EndField();
+    // One step from a value to a part of it, e.g. a list's element i; nullptr when it is gone.
+    using Step = std::function<void*(void*)>;
+    class StepScope {
+    public:
+        StepScope(LoadContext& ctx, Step step) : ctx_(ctx) { ctx_.steps_.push_back(std::move(step)); }
+        ~StepScope() { ctx_.steps_.pop_back(); }
+        StepScope(const StepScope&) = delete;
+        StepScope& operator=(const StepScope&) = delete;
+
+    private:
+        LoadContext& ctx_;
+    };
+
     AssetStore* assets = nullptr;
+    const ClassRegistry* registry = nullptr;
 
 private:
     struct Pending {
         std::string path, objectPath, field;
-        std::function<bool(Object&, LoadContext&)> assign;
+        Assign assign;
+        void* rawTarget = nullptr; // read outside a component field
+        std::weak_ptr<Component> owner;
+        std::function<void*(Component&)> member;
+        std::vector<Step> steps;
+        std::string ownerField;
+        int generation = 0;
     };
     std::string file_;
     std::string objectPath_;
     std::string field_;
     std::vector<SceneError>& errors_;
     std::vector<Pending> pending_;
+    std::shared_ptr<Component> owner_;
+    std::string ownerField_;
+    std::function<void*(Component&)> member_;
+    std::vector<Step> steps_;
+    // How often each component's field was read; a reference from an earlier read is dropped.
+    std::map<std::pair<const Component*, std::string>, int> generations_;
 };
 
 // Builds objects from the JSON of a scene or template file. Unknown types, unknown fields,
@@ -158,10 +194,11 @@ template <class T> struct FieldCodec<Ref<T>> {
             v.reset();
             return true;
         }
-        Ref<T>* target = &v;
-        ctx.DeferRef(path, [target, path](Object& o, LoadContext& c) {
+        v.reset();
+        ctx.DeferRef(path, &v, [path](Object& o, void* where, LoadContext& c) {
+            auto& target = *static_cast<Ref<T>*>(where);
             if constexpr (std::is_same_v<T, Object>) {
-                *target = Ref<Object>(&o);
+                target = Ref<Object>(&o);
                 return true;
             } else {
                 T* comp = o.GetComponent<T>();
@@ -169,7 +206,7 @@ template <class T> struct FieldCodec<Ref<T>> {
                     c.Error("object '" + path + "' has no component of the referenced type");
                     return false;
                 }
-                *target = Ref<T>(comp);
+                target = Ref<T>(comp);
                 return true;
             }
         });
@@ -208,8 +245,13 @@ template <class T> struct FieldCodec<std::vector<T>> {
         v.clear();
         v.resize(j.size());
         bool ok = true;
-        for (size_t i = 0; i < j.size(); ++i)
+        for (size_t i = 0; i < j.size(); ++i) {
+            LoadContext::StepScope element(ctx, [i](void* list) -> void* {
+                auto& items = *static_cast<std::vector<T>*>(list);
+                return i < items.size() ? &items[i] : nullptr;
+            });
             ok = FieldCodec<T>::Read(j[i], v[i], ctx) && ok;
+        }
         return ok;
     }
     static void Write(const std::vector<T>& v, nlohmann::json& j) requires WritableField<T> {

@@ -28,7 +28,7 @@ Component* FindInstance(const ClassInfo& info, const Binding& b) {
 
 bool Binding::Invoke() const {
     if (empty()) return false;
-    const ClassInfo* info = ClassRegistry::Instance().Find(className);
+    const ClassInfo* info = Engine::Current().registry.Find(className);
     const HandlerInfo* h = info ? info->FindHandler(handler) : nullptr;
     if (!h) {
         LogError("control bound to unknown handler " + Describe());
@@ -93,7 +93,7 @@ bool FieldCodec<Binding>::Read(const nlohmann::json& j, Binding& v, LoadContext&
     }
     v.className = call.substr(0, dot);
     v.handler = call.substr(dot + 1);
-    const ClassInfo* info = ClassRegistry::Instance().Find(v.className);
+    const ClassInfo* info = ctx.registry ? ctx.registry->Find(v.className) : nullptr;
     if (!info) {
         ctx.Error("binding to unknown class '" + v.className + "'");
         return false;
@@ -130,7 +130,12 @@ bool FieldCodec<Binding>::Read(const nlohmann::json& j, Binding& v, LoadContext&
                   ArgKindName(given));
         return false;
     }
-    if (j.contains("target")) return FieldCodec<Ref<Object>>::Read(j["target"], v.target, ctx);
+    if (j.contains("target")) {
+        LoadContext::StepScope target(ctx,
+                                      [](void* b) -> void* { return &static_cast<Binding*>(b)->target; });
+        return FieldCodec<Ref<Object>>::Read(j["target"], v.target, ctx);
+    }
+    v.target.reset();
     return true;
 }
 

@@ -53,8 +53,8 @@ public:
     }
 };
 
-inline void RegisterProbe() {
-    mb::ClassRegistry::Instance().Register<Probe>("Probe");
+inline void RegisterProbe(mb::Engine& engine) {
+    engine.registry.Register<Probe>("Probe");
 }
 
 } // namespace enginetest

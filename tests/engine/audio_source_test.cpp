@@ -91,7 +91,7 @@ std::string Ogg(uint64_t samples, uint32_t rate, bool opus = false, uint16_t pre
 
 class AudioTest : public ::testing::Test {
 protected:
-    AudioTest() : root(Root()), engine(Options(root)) { mb::RegisterEngineClasses(engine.registry); }
+    AudioTest() : root(Root()), engine(Options(root)) { mb::InstallEngine(engine); }
     ~AudioTest() override {
         std::error_code ec;
         fs::remove_all(root, ec);

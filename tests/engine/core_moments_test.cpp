@@ -12,8 +12,8 @@ namespace {
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        enginetest::RegisterProbe();
-        mb::RegisterEngineClasses(engine.registry);
+        enginetest::RegisterProbe(engine);
+        mb::InstallEngine(engine);
         Log().clear();
     }
     static json ProbeObject(const std::string& name, const std::string& tag, json extra = json::object()) {

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
 
 using enginetest::Log;
 using enginetest::Probe;
@@ -34,8 +38,6 @@ json ProbeNode(const std::string& name, const std::string& tag) {
 class LoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        enginetest::RegisterProbe();
-        mb::RegisterEngineClasses(mb::ClassRegistry::Instance());
         Log().clear();
         folder.Scene("First", {{"objects", json::array({ProbeNode("F", "first")})}});
         folder.Scene("Second", {{"objects", json::array({ProbeNode("S", "second")})}});
@@ -44,6 +46,8 @@ protected:
         mb::EngineOptions o;
         o.assetRoot = folder.root.string();
         engine = std::make_unique<mb::Engine>(o);
+        mb::InstallEngine(*engine);
+        enginetest::RegisterProbe(*engine);
         ASSERT_TRUE(engine->LoadBuildList());
         ASSERT_TRUE(engine->LoadSceneNow("First"));
     }
@@ -107,6 +111,88 @@ TEST_F(LoadTest, TwoAllowedLoadsActivateInOrder) {
     EXPECT_EQ(engine->ActiveSceneName(), "Third");
 }
 
+// The game's path: files parsed on a worker thread while frames go on, activation still held
+// back until allowed, and a damaged file cancelling its load with a message.
+TEST_F(LoadTest, ThreadedLoadsParseOnAWorkerAndActivateOnlyWhenAllowed) {
+    folder.Write("scenes/Third.json", "{\"objects\": [");
+    auto parsedOn = std::make_shared<std::vector<std::thread::id>>();
+    auto mutex = std::make_shared<std::mutex>();
+    mb::EngineOptions o;
+    o.assetRoot = folder.root.string();
+    o.headless = false;
+    mb::Executor threads = mb::ThreadExecutor();
+    o.executor = [=](std::function<void()> work) {
+        return threads([=, work = std::move(work)] {
+            {
+                std::lock_guard lock(*mutex);
+                parsedOn->push_back(std::this_thread::get_id());
+            }
+            work();
+        });
+    };
+    mb::Engine threaded(o);
+    mb::InstallEngine(threaded);
+    enginetest::RegisterProbe(threaded);
+    ASSERT_TRUE(threaded.LoadBuildList());
+    ASSERT_TRUE(threaded.LoadSceneNow("First"));
+
+    auto until = [&](auto done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            threaded.Frame(1.0 / 30);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    auto load = threaded.LoadSceneAsync("Second");
+    ASSERT_TRUE(load);
+    for (int i = 0; i < 30; ++i)
+        threaded.Frame(1.0 / 30);
+    EXPECT_EQ(threaded.ActiveSceneName(), "First") << "held back while parsed";
+    load->allowSceneActivation = true;
+    until([&] { return load->IsDone(); });
+    EXPECT_EQ(threaded.ActiveSceneName(), "Second");
+
+    std::vector<std::string> messages;
+    auto previous = mb::SetLogSink([&](bool, std::string_view m) { messages.emplace_back(m); });
+    auto broken = threaded.LoadSceneAsync("Third");
+    broken->allowSceneActivation = true;
+    until([&] { return broken->Cancelled(); });
+    mb::SetLogSink(previous);
+    EXPECT_TRUE(broken->Cancelled());
+    EXPECT_EQ(threaded.ActiveSceneName(), "Second");
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.front().find("scenes/Third.json: not valid JSON"), std::string::npos)
+        << messages.front();
+
+    std::lock_guard lock(*mutex);
+    ASSERT_GE(parsedOn->size(), 3u);
+    for (auto id : *parsedOn)
+        EXPECT_NE(id, std::this_thread::get_id());
+}
+
+// A FIFO where a scene or another asset should be would block a plain open forever; a directory
+// would read as empty. Both are refused at once, naming the path.
+TEST_F(LoadTest, SpecialFilesAtSceneAndAssetPathsAreRefusedWithoutWaiting) {
+    std::filesystem::remove(folder.root / "scenes/Second.json");
+    ASSERT_EQ(mkfifo((folder.root / "scenes/Second.json").c_str(), 0600), 0);
+    std::filesystem::remove(folder.root / "scenes/Third.json");
+    std::filesystem::create_directories(folder.root / "scenes/Third.json");
+    std::vector<std::string> messages;
+    auto previous = mb::SetLogSink([&](bool, std::string_view m) { messages.emplace_back(m); });
+    EXPECT_FALSE(engine->LoadSceneNow("Second"));
+    auto load = engine->LoadSceneAsync("Third");
+    load->allowSceneActivation = true;
+    Frames(2);
+    EXPECT_FALSE(engine->assets.ReadFile("scenes/Second.json"));
+    mb::SetLogSink(previous);
+    EXPECT_TRUE(load->Cancelled());
+    EXPECT_EQ(engine->ActiveSceneName(), "First");
+    ASSERT_GE(messages.size(), 3u);
+    EXPECT_NE(messages[0].find("scenes/Second.json is a FIFO, not a file"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[1].find("scenes/Third.json is a directory, not a file"), std::string::npos)
+        << messages[1];
+    EXPECT_NE(messages[2].find("Second.json is a FIFO"), std::string::npos) << messages[2];
+}
+
 TEST_F(LoadTest, TemplatesWithOverrides) {
     folder.Write("templates/Pair.json", R"({"objects": [{"name": "Root",
         "components": [{"type": "Probe", "tag": "root", "number": 1, "other": "Root/Child"}],
@@ -133,6 +219,60 @@ TEST_F(LoadTest, TemplatesWithOverrides) {
     mb::Object& made = engine->Instantiate({"Pair"}, {5, 0, 0});
     EXPECT_EQ(made.transform.localPosition, mb::Vec3(5, 0, 0));
     EXPECT_NE(made.GetComponent<Probe>(), nullptr);
+}
+
+// A scene that overrides a template's list of references reads the list again into new storage;
+// the template's own references must neither land in freed memory nor come back over the
+// scene's values (a null override included).
+TEST_F(LoadTest, OverriddenReferenceListsAndFieldsKeepTheScenesValues) {
+    json children = json::array(), own = json::array();
+    for (int i = 0; i < 64; ++i) {
+        children.push_back({{"name", "C" + std::to_string(i)}});
+        own.push_back("Crowd/C" + std::to_string(i));
+    }
+    json templ = {
+        {"objects",
+         json::array(
+             {{{"name", "Crowd"},
+               {"components",
+                json::array({{{"type", "Probe"}, {"tag", "crowd"}, {"other", "Crowd/C1"}, {"list", own}}})},
+               {"children", children}}})}};
+    folder.Write("templates/Crowd.json", templ.dump());
+    struct Case {
+        const char* name;
+        json overrideList;
+        size_t expectedSize;
+    };
+    std::vector<Case> cases = {
+        {"as long", json::array(), 64},
+        {"shorter", json::array({"Target", "Target"}), 2},
+        {"empty", json::array(), 0},
+    };
+    for (int i = 0; i < 64; ++i)
+        cases[0].overrideList.push_back("Target");
+    for (auto& c : cases) {
+        json doc = {
+            {"objects",
+             json::array({{{"name", "Target"}},
+                          {{"template", "Crowd"},
+                           {"overrides",
+                            {{"Crowd", {{"Probe", {{"list", c.overrideList}, {"other", nullptr}}}}}}}}})}};
+        std::vector<mb::SceneError> errors;
+        ASSERT_TRUE(engine->ActivateSceneFromJson("T", doc, &errors))
+            << c.name << ": " << (errors.empty() ? "" : errors.front().ToString());
+        auto* probe = engine->Find("Crowd")->GetComponent<Probe>();
+        mb::Object* target = engine->Find("Target");
+        ASSERT_EQ(probe->list.size(), c.expectedSize) << c.name;
+        for (auto& r : probe->list)
+            EXPECT_EQ(r.get(), target) << c.name;
+        EXPECT_EQ(probe->other.get(), nullptr) << c.name << ": the override to none stands";
+    }
+    // Without an override the template's own references resolve, inside a copy made in code too.
+    mb::Object& made = engine->Instantiate({"Crowd"});
+    auto* probe = made.GetComponent<Probe>();
+    ASSERT_EQ(probe->list.size(), 64u);
+    EXPECT_EQ(probe->list[63]->Name(), "C63");
+    EXPECT_EQ(probe->other->Name(), "C1");
 }
 
 TEST_F(LoadTest, BadFilesAreReportedWithFileObjectAndFieldAndChangeNothing) {

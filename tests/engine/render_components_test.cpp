@@ -41,7 +41,7 @@ std::string PngHeader(uint32_t w, uint32_t h) {
 
 class RenderTest : public ::testing::Test {
 protected:
-    RenderTest() : root(TempAssets()), engine(Options(root)) { mb::RegisterEngineClasses(engine.registry); }
+    RenderTest() : root(TempAssets()), engine(Options(root)) { mb::InstallEngine(engine); }
     ~RenderTest() override {
         std::error_code ec;
         fs::remove_all(root, ec);

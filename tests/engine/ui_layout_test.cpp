@@ -13,7 +13,7 @@ namespace {
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mb::RegisterEngineClasses(engine.registry);
+        mb::InstallEngine(engine);
         ASSERT_TRUE(engine.ActivateSceneFromJson("UI", nlohmann::json::parse(R"({"objects": [
             {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
               {"name": "Left", "components": [{"type": "UIRect", "anchorMin": [0, 1], "anchorMax": [0, 1],
@@ -79,7 +79,7 @@ TEST_F(UiTest, AnImageThatTakesNoPressesDoesNotCoverControls) {
 // over them and never from a nearer control.
 TEST(UiTouch, SmallControlsTakePressesInAFingersWidth) {
     mb::Engine engine;
-    mb::RegisterEngineClasses(engine.registry);
+    mb::InstallEngine(engine);
     ASSERT_TRUE(engine.ActivateSceneFromJson("Touch", nlohmann::json::parse(R"({"objects": [
         {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
           {"name": "A", "components": [{"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0],

@@ -40,7 +40,7 @@ protected:
         o.assetRoot = root.string();
         o.headless = headless;
         engine = std::make_unique<mb::Engine>(o);
-        mb::RegisterEngineClasses(engine->registry);
+        mb::InstallEngine(*engine);
         player["type"] = "VideoPlayer";
         json doc = {{"objects", {{{"name", "Video"}, {"components", {player}}}}}};
         ASSERT_TRUE(engine->ActivateSceneFromJson("V", doc));

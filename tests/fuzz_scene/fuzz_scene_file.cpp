@@ -38,7 +38,7 @@ struct Game {
     json emptyScene = json::parse(R"({"objects": []})");
 
     Game() : dataDir(MakeDataDir()), engine(Options()) {
-        mb::RegisterEngineClasses(engine.registry);
+        mb::InstallEngine(engine);
         RegisterGameClasses(engine.registry);
         platform = mb::MakeHeadlessPlatform();
         std::string error;

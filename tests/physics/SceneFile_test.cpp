@@ -1,7 +1,7 @@
 #include "physics/PhysicsTestWorld.h"
 
+#include "engine/classes/EngineClasses.h"
 #include "engine/physics/LayerMask.h"
-#include "engine/physics/PhysicsClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@ public:
 class PhysicsScene : public testing::Test {
 protected:
     void SetUp() override {
-        RegisterPhysicsClasses(ClassRegistry::Instance());
-        ClassRegistry::Instance().Register<GroundProbe>("GroundProbe");
+        InstallEngine(engine);
+        engine.registry.Register<GroundProbe>("GroundProbe");
     }
     Engine engine;
 };

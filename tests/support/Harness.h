@@ -30,7 +30,7 @@ public:
     explicit Harness(std::string assetRoot = {}, uint64_t seed = 5489u)
         : dataDir(MakeTempDir("data")), engine(MakeOptions(std::move(assetRoot), seed)) {
         // platform is filled in here, after the engine exists.
-        mb::RegisterEngineClasses(engine.registry);
+        mb::InstallEngine(engine);
         RegisterGameClasses(engine.registry);
         platform = mb::MakeHeadlessPlatform();
         std::string error;

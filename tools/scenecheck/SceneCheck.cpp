@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     mb::EngineOptions options;
     if (argc > 1) options.assetRoot = argv[1];
     mb::Engine engine(options);
-    mb::RegisterEngineClasses(engine.registry);
+    mb::InstallEngine(engine);
     RegisterGameClasses(engine.registry);
     // Building objects must not print anything of its own; the checker lists what it finds.
     mb::SetLogSink([](bool, std::string_view) {});

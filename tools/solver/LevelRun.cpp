@@ -48,7 +48,7 @@ Outcome LevelRun::Play(const std::string& scene, const std::vector<Press>& press
     mb::EngineOptions options;
     options.headless = true;
     mb::Engine engine(options);
-    mb::RegisterEngineClasses(engine.registry);
+    mb::InstallEngine(engine);
     RegisterGameClasses(engine.registry);
     std::string error;
     if (!platform->Start(engine, {}, error)) return out;
