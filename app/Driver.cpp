@@ -74,7 +74,7 @@ bool PrintField(DriverContext& ctx, const std::vector<std::string>& w, const std
         return false;
     }
     std::string className = wanted.substr(0, dot), fieldName = wanted.substr(dot + 1);
-    const mb::ClassInfo* info = mb::ClassRegistry::Instance().Find(className);
+    const mb::ClassInfo* info = ctx.engine.registry.Find(className);
     if (!info) {
         error = "no class '" + className + "'";
         return false;
