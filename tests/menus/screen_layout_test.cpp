@@ -1,0 +1,160 @@
+// The shipped screens laid out on windows from 4:3 to 21:9: every control and panel inside the
+// window, controls clear of one another, and everything clear of the advertising banner at the
+// top centre (levels 1 and 2 and the menus show it). Only the layout is loaded: the scenes'
+// rectangles and canvases, without their behaviours.
+#include "engine/classes/EngineClasses.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIRect.h"
+#include "game/services/AdNetworkTypes.h"
+#include "game/services/HouseBanner.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+// Keeps the objects, their canvases and rectangles; drops everything else.
+void Strip(json& o) {
+    json kept = json::array();
+    for (auto& c : o.value("components", json::array()))
+        if (c["type"] == "Canvas" || c["type"] == "UIRect") kept.push_back(c);
+    o["components"] = kept;
+    if (o.contains("children"))
+        for (auto& child : o["children"])
+            Strip(child);
+}
+
+json Layout(const std::string& relative, const char* only = nullptr) {
+    std::ifstream in(std::filesystem::path(MOSSBREW_ASSET_DIR) / relative);
+    json doc = json::parse(in);
+    json objects = json::array();
+    for (auto& o : doc["objects"]) {
+        if (only && o["name"] != only) continue;
+        Strip(o);
+        objects.push_back(o);
+    }
+    return {{"objects", objects}};
+}
+
+struct Window {
+    float w, h;
+    const char* name;
+};
+const Window kWindows[] = {{800, 600, "4:3"},    {1280, 800, "16:10"}, {1280, 720, "16:9"},
+                           {2400, 1080, "20:9"}, {2560, 1080, "21:9"}, {1920, 1080, "reference"}};
+
+class ScreenLayout : public ::testing::Test {
+protected:
+    void Open(const json& layout) {
+        mb::RegisterEngineClasses(engine.registry);
+        ASSERT_TRUE(engine.ActivateSceneFromJson("Layout", layout));
+    }
+    void Size(const Window& w) {
+        for (mb::Canvas* c : engine.FindObjectsOfType<mb::Canvas>())
+            c->SetScreenSize(w.w, w.h);
+        canvas = engine.FindObjectsOfType<mb::Canvas>().front()->Size();
+        mb::Vec2 b{static_cast<float>(AdSize::Banner().width) * HouseBanner::canvasUnitsPerDp,
+                   static_cast<float>(AdSize::Banner().height) * HouseBanner::canvasUnitsPerDp};
+        banner = {{canvas.x / 2 - b.x / 2, canvas.y - b.y}, {canvas.x / 2 + b.x / 2, canvas.y}};
+    }
+    mb::Rect RectOf(const std::string& path) {
+        mb::Object* o = engine.Find(path);
+        EXPECT_NE(o, nullptr) << path;
+        if (!o) return {};
+        return o->GetComponent<mb::UIRect>()->WorldRect();
+    }
+    static bool Overlap(const mb::Rect& a, const mb::Rect& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    }
+    // Each of `paths` inside the window and off the banner; the ones named in `apart` also off
+    // each other.
+    void Check(const std::vector<std::string>& paths, bool apart, bool clearOfBanner = true) {
+        std::vector<mb::Rect> rects;
+        for (const auto& p : paths) {
+            mb::Rect r = RectOf(p);
+            EXPECT_TRUE(r.min.x >= -0.5f && r.min.y >= -0.5f && r.max.x <= canvas.x + 0.5f &&
+                        r.max.y <= canvas.y + 0.5f)
+                << p << " runs off the window: " << r.min.x << "," << r.min.y << " - " << r.max.x << ","
+                << r.max.y << " of " << canvas.x << "x" << canvas.y;
+            if (clearOfBanner) {
+                EXPECT_FALSE(Overlap(r, banner)) << p << " is under the banner";
+            }
+            rects.push_back(r);
+        }
+        if (!apart) return;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j)
+                EXPECT_FALSE(Overlap(rects[i], rects[j])) << paths[i] << " overlaps " << paths[j];
+    }
+
+    mb::Engine engine;
+    mb::Vec2 canvas{};
+    mb::Rect banner{};
+};
+
+TEST_F(ScreenLayout, MainMenuControlsFitEveryWindow) {
+    Open(Layout("scenes/Menu.json"));
+    std::vector<std::string> controls;
+    for (const char* c : {"Play", "Potion", "Shop", "Settings", "Achivments", "About", "Web", "WebNote"})
+        controls.push_back(std::string("Screen/Main/") + c);
+    for (const Window& w : kWindows) {
+        SCOPED_TRACE(w.name);
+        Size(w);
+        Check(controls, true);
+        Check({"Screen/Main/Logo"}, false);
+        Check({"Screen/About/Panel", "Screen/QuitPopup/Panel", "Question/Panel"}, false);
+    }
+}
+
+TEST_F(ScreenLayout, LevelSelectionCardsArrowsAndBackFitEveryWindow) {
+    Open(Layout("scenes/MenuPlay.json"));
+    std::vector<std::string> parts = {"Canvas/ButtonLeft", "Canvas/ButtonRight", "Canvas/Back",
+                                      "Canvas/Title", "Canvas/Page1/Number"};
+    for (int slot = 1; slot <= 6; ++slot)
+        parts.push_back("Canvas/Page1/Slot" + std::to_string(slot));
+    for (const Window& w : kWindows) {
+        SCOPED_TRACE(w.name);
+        Size(w);
+        Check(parts, true);
+    }
+}
+
+// The level's HUD and controls with the buttons on either side (the swap moves the groups to
+// (955, -75) and (-955, -75)), and its three screens, in levels 1 and 2 where the banner shows.
+TEST_F(ScreenLayout, LevelHudAndScreensClearOfTheBannerAndEachOther) {
+    Open(Layout("templates/Level.json", "PlayerUI"));
+    auto* jump = engine.Find("PlayerUI/Jump")->GetComponent<mb::UIRect>();
+    auto* shoot = engine.Find("PlayerUI/Shoot")->GetComponent<mb::UIRect>();
+    const mb::Vec2 normalJump = jump->anchoredPosition, normalShoot = shoot->anchoredPosition;
+    const std::vector<std::string> hud = {"PlayerUI/Health",
+                                          "PlayerUI/Mana",
+                                          "PlayerUI/Coins",
+                                          "PlayerUI/Shoot/PauseButton",
+                                          "PlayerUI/Jump/JumpButton",
+                                          "PlayerUI/Shoot/ShootButton",
+                                          "PlayerUI/Jump/JumpButton/Text",
+                                          "PlayerUI/Shoot/ShootButton/Text"};
+    for (bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "buttons swapped" : "buttons as they are");
+        jump->anchoredPosition = swapped ? mb::Vec2{955, -75} : normalJump;
+        shoot->anchoredPosition = swapped ? mb::Vec2{-955, -75} : normalShoot;
+        for (const Window& w : kWindows) {
+            SCOPED_TRACE(w.name);
+            Size(w);
+            // A caption sits under its own button, so only different controls must keep apart.
+            Check({hud.begin(), hud.end() - 2}, true);
+            Check({hud.end() - 2, hud.end()}, false);
+            Check({"PlayerUI/Pause/Card", "PlayerUI/Death/Background", "PlayerUI/Finish/Background"}, false);
+        }
+    }
+}
+
+} // namespace
