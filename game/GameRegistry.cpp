@@ -27,6 +27,7 @@
 #include "game/level/SpecialCoin.h"
 #include "game/level/Trigger.h"
 #include "game/menus/MenuPlay.h"
+#include "game/menus/MenuPotion.h"
 #include "game/menus/MenuSettings.h"
 #include "game/menus/MenuShop.h"
 #include "game/services/AchievementsScreen.h"
@@ -68,6 +69,7 @@ void RegisterGameClasses(mb::ClassRegistry& r) {
     r.Register<MainLight>("MainLight");
     // menus
     r.Register<MenuPlay>("MenuPlay");
+    r.Register<MenuPotion>("MenuPotion");
     r.Register<MenuSettings>("MenuSettings");
     r.Register<MenuShop>("MenuShop");
 }

@@ -66,6 +66,11 @@ def build_textures():
     save(settings.warning_sign(), "Warning.png")
 
 
+def build_workshop():
+    import workshop
+    workshop.render(save)
+
+
 def build_backdrops():
     import scenery
     save(scenery.menu_background(living=True), "MenuBackground.png")
@@ -102,8 +107,8 @@ def build_app_icons():
         print("  wrote", os.path.relpath(path, ROOT), img.size)
 
 
-STEPS = {"textures": build_textures, "backdrops": build_backdrops, "videos": build_videos,
-         "subtitles": build_subtitles, "icons": build_app_icons}
+STEPS = {"textures": build_textures, "workshop": build_workshop, "backdrops": build_backdrops,
+         "videos": build_videos, "subtitles": build_subtitles, "icons": build_app_icons}
 
 
 def main(argv):

@@ -1,0 +1,442 @@
+#include "game/menus/MenuPotion.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneFile.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UISystem.h"
+#include "game/flow/LoadingSceneScript.h"
+#include "game/flow/MusicManager.h"
+#include "game/flow/TextManager.h"
+#include "game/services/AchievementIds.h"
+#include "game/services/GooglePlay.h"
+#include "game/services/Statistics.h"
+#include "game/state/Data.h"
+#include "game/state/FromRoom.h"
+#include "game/state/Save.h"
+#include "game/state/SaveLoad.h"
+
+#include <array>
+
+namespace {
+
+constexpr float kFadeSeconds = 0.5f;
+// The empty slot's picture: a fifth slot showing it means the stage's last ingredient is missing.
+constexpr const char* kTransparent = "Transparent";
+// Images that must look switched at once still fade, over a hundredth of a second.
+constexpr float kInstantFade = 0.01f;
+constexpr int kIngredientSlots = 5;
+constexpr int kFifthSlot = 4;
+constexpr int kSlotsPerPage = 6;
+constexpr int kFinalPotionItem = 30;
+constexpr int kButtonValues = 5;
+
+// The memory game's rhythm: a pause after continue, a light every two seconds.
+constexpr double kFirstLightDelay = 0.5;
+constexpr double kLightInterval = 2.0;
+constexpr float kLightFade = 0.2f;
+constexpr double kLightHold = 1.0;
+// How much larger a lit ingredient button is drawn, so a light reads from across a room.
+constexpr float kLitGrowth = 1.18f;
+
+// Brewing: the white flash, then the potion under it, then the flash goes.
+constexpr float kWhiteFadeIn = 1.0f;
+constexpr double kBrewSeconds = 2.0;
+constexpr double kWhiteHold = 0.5;
+
+bool Save::*const kPotionFlags[6] = {&Save::item1, &Save::item2, &Save::item3,
+                                     &Save::item4, &Save::item5, &Save::item6};
+
+// What a right sequence brews, by the picture in the fifth ingredient slot.
+struct Brew {
+    const char* fifthSlot;
+    int item;
+    bool Save::*flag;
+    const char* achievement; // nullptr: none
+};
+const Brew kBrews[] = {
+    {"Item05", 5, &Save::item1, nullptr},
+    {"Item10", 11, &Save::item2, nullptr},
+    {"Item15", 17, &Save::item3, AchievementIds::ACH_POTION_SPECIAL_3},
+    {"Item20", 23, &Save::item4, AchievementIds::ACH_POTION_SPECIAL_4},
+    {"Item25", 29, &Save::item5, AchievementIds::ACH_POTION_SPECIAL_5},
+    {"SpecialItem5", kFinalPotionItem, &Save::item6, AchievementIds::ACH_POTION_SPECIAL_6},
+};
+
+void SetText(const mb::Ref<mb::Text>& label, std::string_view key) {
+    if (mb::Text* t = label.get()) t->text = TextManager::GetText(key);
+}
+
+void Show(const mb::Ref<mb::Object>& o, bool shown) {
+    if (mb::Object* p = o.get()) p->SetShown(shown);
+}
+
+MusicManager* Music(mb::Behaviour& b) {
+    mb::Object* holder = b.FindByName("MusicManager");
+    return holder ? holder->GetComponent<MusicManager>() : nullptr;
+}
+
+void FadeImageAt(mb::Behaviour& b, const char* path, float alpha, float seconds) {
+    if (mb::Object* o = b.Find(path))
+        if (auto* image = o->GetComponent<mb::Image>()) image->CrossFadeAlpha(alpha, seconds, true);
+}
+
+} // namespace
+
+int MenuPotion::SequenceLength(const Save& save) {
+    for (int potion = 0; potion < 6; ++potion)
+        if (!(save.*kPotionFlags[potion])) return 5 + potion;
+    return 0;
+}
+
+// ---- opening ---------------------------------------------------------------------------------
+
+void MenuPotion::OnCreate() {
+    Save* save = Save::current;
+    if (!save) mb::LogError("MenuPotion: opened without a save record; start the game from its first scene");
+    TextManager::LoadLanguage("menuPotion_" + (save ? save->lang.value_or("") : std::string("en")));
+    SetText(backText, "ButtonBack");
+    OffWhite();
+    TurnOffAlfaButtons();
+    for (auto& highlight : buttons) {
+        mb::Object* holder = highlight ? highlight->object().Parent() : nullptr;
+        auto* rect = holder ? holder->GetComponent<mb::UIRect>() : nullptr;
+        restSizes_.push_back(rect ? rect->sizeDelta : mb::Vec2{});
+    }
+    LoadBottles();
+    Show(popup, false);
+    FadeIn();
+    LoadItems();
+    DetectStartButton();
+}
+
+void MenuPotion::Update() {
+    if (mb::Input::Of(engine()).BackKeyDown()) ButtonBack();
+}
+
+std::string MenuPotion::Item(int index) const {
+    return index >= 0 && static_cast<size_t>(index) < items.size() ? items[index] : nothing;
+}
+
+std::string MenuPotion::FifthSlotPicture() const {
+    const mb::Image* slot = images.size() > kFifthSlot ? images[kFifthSlot].get() : nullptr;
+    return slot ? slot->sprite : std::string();
+}
+
+void MenuPotion::LoadItems() {
+    Save* save = Save::current;
+    if (!save) return;
+    int stage = 0;
+    for (int potion = 0; potion < 5 && !stage; ++potion)
+        if (!(save->*kPotionFlags[potion])) stage = potion + 1;
+    if (!stage) return;
+    auto levels = Data::getLevelList();
+    for (int k = 0; k < kIngredientSlots && static_cast<size_t>(k) < images.size(); ++k) {
+        int entry = kSlotsPerPage * (stage - 1) + k;
+        if (levels[entry])
+            if (mb::Image* slot = images[k].get()) slot->sprite = Item(entry);
+    }
+}
+
+void MenuPotion::LoadBottles() {
+    Save* save = Save::current;
+    if (!save || save->item6) return;
+    const mb::Ref<mb::Object>* bottles[5] = {&bottle1, &bottle2, &bottle3, &bottle4, &bottle5};
+    for (int n = 0; n < 5; ++n)
+        if (save->*kPotionFlags[n]) Show(*bottles[n], true);
+}
+
+void MenuPotion::DetectStartButton() {
+    std::string fifth = FifthSlotPicture();
+    SetText(startText, !fifth.empty() && fifth != kTransparent ? "ButtonPlay" : "ButtonNextLevel");
+}
+
+void MenuPotion::FadeIn() {
+    FadeImageAt(*this, "Canvas/Fade", 0, kFadeSeconds);
+}
+
+void MenuPotion::FadeOff() {
+    FadeImageAt(*this, "Canvas/Fade", 1, kFadeSeconds);
+}
+
+void MenuPotion::OnWhite() {
+    FadeImageAt(*this, "Canvas/White", 1, kWhiteFadeIn);
+}
+
+void MenuPotion::OffWhite() {
+    FadeImageAt(*this, "Canvas/White", 0, kInstantFade);
+}
+
+void MenuPotion::TurnOffAlfaButtons() {
+    for (auto& highlight : buttons)
+        if (mb::Image* image = highlight.get()) image->CrossFadeAlpha(0, kInstantFade, true);
+}
+
+bool MenuPotion::Leave(const std::string& scene) {
+    if (leaving_) return false;
+    // A scene the build lacks would leave the workshop faded or waiting with dead controls.
+    if (engine().BuildIndexOf(scene) < 0) {
+        mb::LogInfo("MenuPotion: this build has no scene '" + scene + "'");
+        return false;
+    }
+    if (!ChangeScene(*this, scene)) return false;
+    leaving_ = true;
+    return true;
+}
+
+// ---- controls --------------------------------------------------------------------------------
+
+void MenuPotion::ButtonStart() {
+    Save* save = Save::current;
+    if (leaving_ || !save) return;
+    std::string fifth = FifthSlotPicture();
+    if (!fifth.empty() && fifth != kTransparent) {
+        // A complete stage: a new attempt, announced before it plays.
+        memory.clear();
+        position = 0;
+        int n = SequenceLength(*save);
+        ShowPopup(TextManager::GetText("Careful1") + " " + std::to_string(n) + " " +
+                      TextManager::GetText("Careful2"),
+                  2);
+        for (int i = 0; i < n; ++i)
+            memory.push_back(engine().random.Range(0, kButtonValues));
+        return;
+    }
+    // Exactly the first `brewed` potions are set, the rest unset; anything else is a gap.
+    int brewed = 0;
+    while (brewed < 5 && save->*kPotionFlags[brewed])
+        ++brewed;
+    for (int later = brewed; later < 5; ++later)
+        if (save->*kPotionFlags[later]) return;
+    if (brewed < 5) {
+        // The level-selection page with the next level to play.
+        int page = brewed + 1;
+        if (engine().BuildIndexOf("MenuPlay") < 0) {
+            mb::LogInfo("MenuPotion: this build has no scene 'MenuPlay'");
+            return;
+        }
+        FromRoom::fromRoom = page;
+        Leave("MenuPlay");
+        return;
+    }
+    if (!save->item6) {
+        SetText(startText, "ButtonPlay");
+        HideBottles();
+        PutPotionsInSlots();
+        return;
+    }
+    HandleEnd();
+}
+
+void MenuPotion::ButtonPotions() {
+    Save* save = Save::current;
+    if (!save) return;
+    for (int n = 0; n < 5; ++n)
+        if (!(save->*kPotionFlags[n])) return;
+    if (MusicManager* music = Music(*this)) music->PlayPickUpSound();
+    HideBottles();
+    PutPotionsInSlots();
+}
+
+void MenuPotion::HideBottles() {
+    for (auto* bottle : {&bottle1, &bottle2, &bottle3, &bottle4, &bottle5})
+        Show(*bottle, false);
+}
+
+void MenuPotion::PutPotionsInSlots() {
+    for (int k = 0; k < kIngredientSlots && static_cast<size_t>(k) < images.size(); ++k)
+        if (mb::Image* slot = images[k].get()) slot->sprite = Item(kSlotsPerPage * k + kSlotsPerPage - 1);
+}
+
+void MenuPotion::ShowPopup(const std::string& text, int type) {
+    if (type == 1) {
+        Show(continueButton, false);
+    } else {
+        Show(continueButton, true);
+        if (mb::Object* control = continueButton.get())
+            if (mb::Text* label = mb::UISystem::LabelOf(*control))
+                label->text = TextManager::GetText("ButtonContinue");
+    }
+    Show(popup, true);
+    if (mb::Text* t = popupText.get()) t->text = text;
+    Show(buttonBack, false);
+    Show(buttonStart, false);
+    if (mb::Object* o = Find("Popup/Back/BackText"))
+        if (auto* label = o->GetComponent<mb::Text>()) label->text = TextManager::GetText("ButtonBack");
+}
+
+void MenuPotion::ButtonPopupBack() {
+    Show(popup, false);
+    Show(buttonBack, true);
+    Show(buttonStart, true);
+}
+
+void MenuPotion::ButtonPopupContinue() {
+    ButtonPopupBack();
+    StartSequence(PlaySequence());
+}
+
+void MenuPotion::ButtonBack() {
+    if (leaving_) return;
+    if (engine().BuildIndexOf("Menu") < 0) {
+        mb::LogInfo("MenuPotion: this build has no scene 'Menu'");
+        return;
+    }
+    FadeOff();
+    Leave("Menu");
+}
+
+// ---- the memory game -------------------------------------------------------------------------
+
+mb::Sequence MenuPotion::PlaySequence() {
+    co_await mb::Wait(kFirstLightDelay);
+    // `memory` is read at every step: a new attempt started meanwhile plays on from here.
+    size_t i = 0;
+    while (i < memory.size()) {
+        co_await mb::Wait(kLightInterval);
+        if (i < memory.size()) {
+            int value = memory[i];
+            if (value >= 0 && static_cast<size_t>(value) < buttons.size())
+                StartSequence(ShowButtonAsActive(static_cast<size_t>(value)));
+        }
+        ++i;
+    }
+    listen = true;
+}
+
+mb::Sequence MenuPotion::ShowButtonAsActive(size_t button) {
+    mb::Ref<mb::Image> highlight = buttons[button];
+    if (mb::Image* image = highlight.get()) image->CrossFadeAlpha(1, kLightFade, true);
+    Grow(button, true);
+    if (MusicManager* music = Music(*this)) music->PlayCoinSound();
+    co_await mb::Wait(kLightHold);
+    if (mb::Image* image = highlight.get()) image->CrossFadeAlpha(0, kLightFade, true);
+    Grow(button, false);
+}
+
+void MenuPotion::Grow(size_t button, bool lit) {
+    if (button >= buttons.size() || button >= restSizes_.size()) return;
+    mb::Image* highlight = buttons[button].get();
+    mb::Object* holder = highlight ? highlight->object().Parent() : nullptr;
+    auto* rect = holder ? holder->GetComponent<mb::UIRect>() : nullptr;
+    if (!rect) return;
+    mb::Vec2 rest = restSizes_[button];
+    rect->sizeDelta = lit ? mb::Vec2{rest.x * kLitGrowth, rest.y * kLitGrowth} : rest;
+}
+
+void MenuPotion::ButtonClick(int num) {
+    if (!listen) return;
+    if (MusicManager* music = Music(*this)) music->PlayClickSound();
+    if (position < 0 || static_cast<size_t>(position) >= memory.size()) return;
+    if (num != memory[position]) {
+        ShowPopup(TextManager::GetText("CombinationFail"), 1);
+        listen = false;
+        GooglePlay::UnlockAchivment(AchievementIds::ACH_COMBINATION_FAIL);
+        return;
+    }
+    if (static_cast<size_t>(position) + 1 == memory.size()) StartSequence(CreateIngredience());
+    ++position;
+}
+
+mb::Sequence MenuPotion::CreateIngredience() {
+    OnWhite();
+    co_await mb::Wait(kBrewSeconds);
+    SetText(startText, "ButtonNextLevel");
+    std::string fifth = FifthSlotPicture();
+    for (const Brew& brew : kBrews) {
+        if (fifth != brew.fifthSlot) continue;
+        if (images.size() > kIngredientSlots)
+            if (mb::Image* result = images.back().get()) result->sprite = Item(brew.item);
+        if (Save* save = Save::current) save->*brew.flag = true;
+        if (brew.flag == &Save::item6) SetText(startText, "ButtonFinish");
+        if (brew.achievement) GooglePlay::UnlockAchivment(brew.achievement);
+        break;
+    }
+    RestartImages();
+    if (MusicManager* music = Music(*this)) music->PlayAttackSound();
+    co_await mb::Wait(kWhiteHold);
+    OffWhite();
+}
+
+void MenuPotion::RestartImages() {
+    for (size_t i = 0; i + 1 < images.size(); ++i)
+        if (mb::Image* slot = images[i].get()) slot->sprite = nothing;
+}
+
+// ---- taking the potion -----------------------------------------------------------------------
+
+void MenuPotion::IngredienceButton() {
+    // The scene is going; a brewed potion's flag is already in the record and is written by
+    // the next screen that saves.
+    if (leaving_) return;
+    mb::Image* result = images.empty() ? nullptr : images.back().get();
+    std::string shown = result ? result->sprite : std::string();
+    const mb::Ref<mb::Object>* bottles[5] = {&bottle1, &bottle2, &bottle3, &bottle4, &bottle5};
+    for (int n = 1; n <= 5; ++n) {
+        if (shown != "SpecialItem" + std::to_string(n)) continue;
+        if (Save* save = Save::current) save->*kPotionFlags[n - 1] = true;
+        StartSequence(LogProgress(n));
+        Show(*bottles[n - 1], true);
+    }
+    if (shown == "SpecialItem6") HandleEnd();
+    if (MusicManager* music = Music(*this)) music->PlayPickUpSound();
+    if (result) result->sprite = nothing;
+    SaveLoad::SaveGame();
+}
+
+void MenuPotion::HandleEnd() {
+    if (leaving_) return;
+    if (Save* save = Save::current) save->item6 = true;
+    StartSequence(LogProgress(6));
+    Leave("EndVideo");
+}
+
+mb::Sequence MenuPotion::LogProgress(int32_t potion) {
+    std::shared_ptr<mb::HttpClient::Request> request;
+    try {
+        request = Statistics::SendReport(engine(), "Potion_" + std::to_string(potion));
+    } catch (...) {
+        // A report that cannot be made ends here and touches nothing else.
+        co_return;
+    }
+    if (!request) co_return;
+    co_await mb::WaitUntil([request] { return request->IsDone(); });
+}
+
+void MenuPotion::Describe(mb::ClassBuilder<MenuPotion>& c) {
+    c.Doc("the potion workshop: the stage's ingredients, the brewed potions' bottles and the brewing memory "
+          "game")
+        .Field("images", &MenuPotion::images, "slot images: 0-4 the ingredients, the last the brewed potion")
+        .Field("buttons", &MenuPotion::buttons,
+               "highlight image of each ingredient button 0-4, each a child of its button, which grows while "
+               "lit")
+        .Field(
+            "items", &MenuPotion::items,
+            "31 picture names: level-selection slot order (potions 1-5 at 5, 11, 17, 23, 29), then potion 6")
+        .Field("nothing", &MenuPotion::nothing, "the empty slot's picture, \"Transparent\"")
+        .Field("popup", &MenuPotion::popup, "the message popup, hidden at opening")
+        .Field("popupText", &MenuPotion::popupText, "the popup's message")
+        .Field("continueButton", &MenuPotion::continueButton, "the popup's continue control, with its label")
+        .Field("buttonBack", &MenuPotion::buttonBack, "the back control")
+        .Field("buttonStart", &MenuPotion::buttonStart, "the start control")
+        .Field("bottle1", &MenuPotion::bottle1, "bottle of potion 1, hidden until brewed")
+        .Field("bottle2", &MenuPotion::bottle2, "bottle of potion 2, hidden until brewed")
+        .Field("bottle3", &MenuPotion::bottle3, "bottle of potion 3, hidden until brewed")
+        .Field("bottle4", &MenuPotion::bottle4, "bottle of potion 4, hidden until brewed")
+        .Field("bottle5", &MenuPotion::bottle5, "bottle of potion 5, hidden until brewed")
+        .Field("startText", &MenuPotion::startText, "label of the start control")
+        .Field("backText", &MenuPotion::backText, "label of the back control")
+        .Field("memory", &MenuPotion::memory, "the attempt's sequence of buttons 0-4 (empty)")
+        .Field("listen", &MenuPotion::listen, "ingredient taps are taken (false)")
+        .Field("position", &MenuPotion::position, "place in memory of the next expected tap (0)")
+        .Handler("ButtonStart", &MenuPotion::ButtonStart)
+        .Handler("ButtonPotions", &MenuPotion::ButtonPotions)
+        .Handler("ButtonPopupBack", &MenuPotion::ButtonPopupBack)
+        .Handler("ButtonPopupContinue", &MenuPotion::ButtonPopupContinue)
+        .Handler("ButtonBack", &MenuPotion::ButtonBack)
+        .Handler("ButtonClick", &MenuPotion::ButtonClick)
+        .Handler("IngredienceButton", &MenuPotion::IngredienceButton)
+        .Handler("HandleEnd", &MenuPotion::HandleEnd)
+        .Handler("DetectStartButton", &MenuPotion::DetectStartButton);
+}
