@@ -6,7 +6,7 @@
 The workshop is laid out on the 1920x1080 reference canvas: the cauldron in the middle with the
 result slot floating over its brew, the five ingredient sockets in a row above it (clear of the
 advertising banner at the top centre), the brewed potions' bottles on a shelf in the top right
-corner, back and start controls in the bottom corners. The popup is a canvas of its own above the
+corner (right of the banner), back and start controls in the bottom corners. The popup is a canvas of its own above the
 screen, and "Canvas" (fade and white flash) draws over both.
 """
 
@@ -77,7 +77,7 @@ def ingredient(k):
 
 
 def bottle(n):
-    x = -444 + (n - 1) * 92
+    x = -420 + (n - 1) * 84
     return obj("Bottle%d" % n,
                [rect(anchorMin=[1, 1], anchorMax=[1, 1], anchoredPosition=[x, -100], sizeDelta=[96, 112]),
                 image("SpecialItem%d" % n, preserveAspect=True), button("MenuPotion.ButtonPotions")],
@@ -111,7 +111,7 @@ def scene():
                       image("Title", raycastTarget=False, preserveAspect=True)]),
         obj("Shelf", [stretch()], [
             obj("Plank", [rect(anchorMin=[1, 1], anchorMax=[1, 1], pivot=[1, 1], anchoredPosition=[-30, -140],
-                               sizeDelta=[480, 72]),
+                               sizeDelta=[440, 66]),
                           image("Shelf", raycastTarget=False)]),
         ] + [bottle(n) for n in range(1, 6)]),
         obj("Cauldron", [rect(anchoredPosition=[0, -236], sizeDelta=[560, 455]),
@@ -123,7 +123,7 @@ def scene():
                           sizeDelta=[260, 96]),
                      image("Button"), button("MenuPotion.ButtonBack")], [label("Text", 42, "Back")]),
         obj("Start", [rect(anchorMin=[1, 0], anchorMax=[1, 0], pivot=[1, 0], anchoredPosition=[-36, 26],
-                           sizeDelta=[380, 120]),
+                           sizeDelta=[430, 120]),
                       image("Button"), button("MenuPotion.ButtonStart")], [label("Text", 48)]),
     ])
     popup = obj("Popup", [{"type": "Canvas", "sortOrder": 1}], [
