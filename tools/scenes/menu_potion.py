@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes assets/scenes/MenuPotion.json, the potion workshop.
 
-    /usr/bin/python3 tools/scenes/build_menu_potion.py
+    /usr/bin/python3 tools/scenes/menu_potion.py            # write the scene
+    /usr/bin/python3 tools/scenes/menu_potion.py --check    # exit 1 if the committed scene differs
 
 The workshop is laid out on the 1920x1080 reference canvas: the cauldron in the middle with the
 result slot floating over its brew, the five ingredient sockets in a row above it (clear of the
@@ -12,6 +13,7 @@ screen, and "Canvas" (fade and white flash) draws over both.
 
 import json
 import os
+import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 OUT = os.path.join(ROOT, "assets", "scenes", "MenuPotion.json")
@@ -141,17 +143,24 @@ def scene():
         obj("Fade", [stretch(), image("Fade", color="#000000", raycastTarget=False)]),
     ])
     return {
-        "comment": "Potion workshop; written by tools/scenes/build_menu_potion.py, edit that instead.",
+        "comment": "Potion workshop; written by tools/scenes/menu_potion.py, edit that instead.",
         "objects": [obj("MenuPotion", [workshop, {"type": "LoadingSceneScript"}]), screen, popup, overlay],
     }
 
 
-def main():
+def main(argv):
+    text = json.dumps(scene(), ensure_ascii=False, indent=1) + "\n"
+    if "--check" in argv:
+        with open(OUT, encoding="utf-8") as f:
+            if f.read() != text:
+                sys.exit("assets/scenes/MenuPotion.json differs from what tools/scenes/menu_potion.py writes;"
+                         " edit the generator and run it")
+        print("MenuPotion.json matches its generator")
+        return
     with open(OUT, "w", encoding="utf-8") as f:
-        json.dump(scene(), f, ensure_ascii=False, indent=1)
-        f.write("\n")
+        f.write(text)
     print("wrote", os.path.relpath(OUT, ROOT))
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1:])
