@@ -13,7 +13,8 @@ namespace mb {
 
 // GET requests on worker threads. The answer is not kept, only whether a response came and
 // its status. Completion is posted to the main-thread queue, so a sequence can simply
-//     co_await WaitUntil([r] { return r->IsDone(); });
+//     WaitUntil answered([r] { return r->IsDone(); });
+//     co_await answered;
 // Addresses must be https (with the peer's certificate and host name checked); plain http is
 // accepted only for the loopback host, which is where test servers run. Addresses are never
 // logged: they may carry access tokens.

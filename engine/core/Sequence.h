@@ -69,6 +69,9 @@ struct NextFrame {
     void await_suspend(Sequence::Handle h) const;
     void await_resume() const noexcept {}
 };
+// Give a WaitUntil whose predicate holds anything with a destructor (a shared_ptr, a string) a
+// name before awaiting it: GCC 12 destroys a temporary awaiter twice when its sequence is ended
+// while waiting on it, which releases the predicate's captures twice.
 struct WaitUntil {
     std::function<bool()> predicate;
     explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}

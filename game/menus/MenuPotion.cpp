@@ -401,7 +401,10 @@ mb::Sequence MenuPotion::LogProgress(int32_t potion) {
         co_return;
     }
     if (!request) co_return;
-    co_await mb::WaitUntil([request] { return request->IsDone(); });
+    // Named, not a temporary: GCC 12 releases a temporary awaiter's captures twice when the scene
+    // ends while the sequence waits, and the request's count goes wrong under the worker thread.
+    mb::WaitUntil answered([request] { return request->IsDone(); });
+    co_await answered;
 }
 
 void MenuPotion::Describe(mb::ClassBuilder<MenuPotion>& c) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using enginetest::Log;
 
 namespace {
@@ -22,6 +24,11 @@ public:
         Log().push_back("step 1");
         co_await mb::NextFrame();
         Log().push_back("step 2");
+    }
+    // Waits, as a usage report does, on something shared with another thread.
+    mb::Sequence AwaitShared(std::shared_ptr<int> held) {
+        mb::WaitUntil never([held] { return *held < 0; });
+        co_await never;
     }
 };
 
@@ -91,6 +98,18 @@ TEST_F(SequenceTest, EndsWithItsBehaviour) {
             engine.Frame(1.0 / 30);
         EXPECT_EQ(Log(), std::vector<std::string>{"step 0"});
     }
+}
+
+// A report's request is shared with the worker thread that sends it; a sequence ended while it
+// waits must give its share back exactly once, or the last owner frees it twice.
+TEST_F(SequenceTest, ASequenceEndedWhileWaitingReleasesWhatItsWaitHolds) {
+    auto held = std::make_shared<int>(1);
+    seq->StartSequence(seq->AwaitShared(held));
+    engine.Frame(1.0 / 30);
+    EXPECT_GT(held.use_count(), 1);
+    engine.ActivateSceneFromJson("Next", {{"objects", nlohmann::json::array()}});
+    engine.Frame(1.0 / 30);
+    EXPECT_EQ(held.use_count(), 1);
 }
 
 TEST_F(SequenceTest, AThousandSequencesOnManyBehavioursAllFinish) {
