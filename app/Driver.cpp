@@ -181,8 +181,10 @@ bool RunBuiltin(DriverContext& ctx, const std::string& line, const std::vector<s
             return false;
         }
         int maxFrames = FramesFor(ctx, limit);
+        // The moment is the end of the scene's first frame, however the scene was opened: a load
+        // activates it inside a frame that is then its first, the start scene has run none yet.
         for (int i = 0; i <= maxFrames; ++i) {
-            if (e.ActiveSceneName() == w[1]) return true;
+            if (e.ActiveSceneName() == w[1] && e.ActiveSceneFrames() >= 1) return true;
             if (i < maxFrames) ctx.runFrame();
         }
         error = "scene '" + w[1] + "' not active after " + w[w.size() == 3 ? 2 : 1] +

@@ -174,6 +174,11 @@ bool Engine::ActivateParsed(const std::string& name, const std::string& file, co
     TearDown(*active_);
     active_ = std::move(next);
     ++sceneSerial_;
+    // A new scene starts its physics clock afresh: the steps of its first frames do not depend on
+    // how much of a step the previous scene left over, so a level plays the same frame for frame
+    // however it was opened.
+    accumulator_ = 0;
+    activeSceneFrames_ = 0;
     active_->live_ = true;
     for (size_t i = 0; i < active_->roots_.size(); ++i) {
         auto root = active_->roots_[i];
@@ -430,6 +435,7 @@ void Engine::Frame(double realDelta) {
     for (auto& s : subsystems_)
         s->EndFrame();
     FlushDestroyed();
+    ++activeSceneFrames_;
 
     stats.update.Add(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());

@@ -106,6 +106,9 @@ public:
     const std::string& ActiveSceneName() const { return active_->Name(); }
     Scene& KeptObjects() { return kept_; }
     long long SceneSerial() const { return sceneSerial_; }
+    // Frames the active scene has run. A scene activated by a load inside a frame has that frame
+    // as its first; one opened between frames (LoadSceneNow, the first scene) has run none yet.
+    long long ActiveSceneFrames() const { return activeSceneFrames_; }
 
     // Starts a background load with activation held back; nullptr when the build has no such scene.
     std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name);
@@ -226,6 +229,7 @@ private:
     std::vector<std::shared_ptr<Component>> destroyComponentQueue_;
     double accumulator_ = 0;
     bool framesStarted_ = false;
+    long long activeSceneFrames_ = 0;
 
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
     std::unordered_map<std::type_index, void*> byType_;

@@ -52,11 +52,12 @@ public:
     }
     // Frames until `seconds` of frame time have passed, as the driver's "wait" does.
     void Seconds(double seconds) { Frames(static_cast<int>(std::ceil(seconds * fps() - 1e-9))); }
-    // Frames until the scene is active; false after `limit` seconds.
+    // Frames until the scene is active and has run its first frame, as the driver's "await"
+    // does; false after `limit` seconds.
     bool Await(const std::string& scene, double limit = 10) {
         int max = static_cast<int>(std::ceil(limit * fps()));
         for (int i = 0; i <= max; ++i) {
-            if (engine.ActiveSceneName() == scene) return true;
+            if (engine.ActiveSceneName() == scene && engine.ActiveSceneFrames() >= 1) return true;
             if (i < max) Frames(1);
         }
         return false;

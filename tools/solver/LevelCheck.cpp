@@ -1,0 +1,244 @@
+// How fair the levels are to a person, measured on their stored solutions.
+//
+//     mossbrew-levelcheck report [--trials N] [--seed S] [-j JOBS] [--check] LevelN...
+//     mossbrew-levelcheck sweep [-j JOBS] LevelN...
+//
+// report: for every press of assets/levels/LevelN.solution, its window (the run of frames around
+// the stored one at which that press alone still does its job: no hurt, death or stall the
+// solution does not have, up to the next press), and the win rate when every press is moved,
+// each on its own, by a random 0 to 2 frames either way (a person is 50 to 100 ms early or
+// late), over N plays with a fixed seed. One line per level. With --check it exits 1 unless every
+// window is at least 4 frames (6 in the first block of five levels) and the win rate is at least
+// 95% in the first block and 80% after it.
+//
+// sweep: moves each jump press of the solution across every frame of the 1.5 s before it (and a
+// little after), with no mana left, and fails when any of those plays leaves the heroine alive,
+// running and going nowhere for 2 s: wedged against a ledge's side or a gap's corner.
+//
+// Levels are named as in assets/levels/levels.json; the solution files are read from
+// assets/levels/ under the current directory.
+#include "LevelRun.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kWindowReach = 20;  // frames either way a window is looked for in
+constexpr int kClear = 30;        // frames past the next press a moved press must not spoil
+constexpr int kSweepBefore = 45;  // frames before a jump press that the sweep starts
+constexpr int kSweepAfter = 10;   // and after it
+constexpr int kStallFrames = 60;  // 2 s going nowhere
+constexpr int kJitter = 2;        // frames a press is moved by, either way
+constexpr int kFirstBlock = 5;    // levels of the first block
+
+struct Level {
+    std::string scene;
+    int index = 0; // position in play order (Level1 is 0)
+    std::vector<Press> presses;
+    int end = 0;
+};
+
+bool LoadLevel(const std::string& scene, Level& level, std::string& error) {
+    level.scene = scene;
+    level.index = 0;
+    if (scene.rfind("Level", 0) == 0) level.index = std::max(0, std::atoi(scene.c_str() + 5) - 1);
+    return LevelRun::ReadScript("assets/levels/" + scene + ".solution", level.presses, level.end, error);
+}
+
+// The failures of a play, as frames: hurts, death, getting stuck.
+std::vector<int> Failures(const Outcome& o) {
+    std::vector<int> f = o.hitFrames;
+    if (o.dead) f.push_back(o.deathFrame);
+    if (o.stuckFrame >= 0) f.push_back(o.stuckFrame);
+    std::sort(f.begin(), f.end());
+    return f;
+}
+
+struct WindowResult {
+    int press = 0, frame = 0, width = 0, first = 0, last = 0;
+};
+
+// The window of each press: the stored play's own failures are allowed, any other fails.
+std::vector<WindowResult> Windows(const Level& level, int jobs) {
+    Outcome stored = LevelRun::Play(level.scene, level.presses, level.end + 30);
+    std::vector<int> allowed = Failures(stored);
+    std::vector<WindowResult> out;
+    for (size_t i = 0; i < level.presses.size(); ++i) {
+        const Press& p = level.presses[i];
+        int start = std::max(0, p.frame - kWindowReach);
+        int until = (i + 1 < level.presses.size() ? level.presses[i + 1].frame : level.end) + kClear;
+        LevelGame snap(level.scene, level.presses);
+        snap.RunTo(start);
+        std::vector<int> shifts;
+        for (int d = -kWindowReach; d <= kWindowReach; ++d)
+            if (p.frame + d >= start) shifts.push_back(d);
+        std::vector<std::function<Outcome()>> work;
+        for (int d : shifts)
+            work.push_back([&, d] {
+                std::vector<Press> moved = level.presses;
+                moved[i].frame += d;
+                snap.SetPressesFrom(moved);
+                snap.RunTo(until);
+                return snap.Result();
+            });
+        std::vector<Outcome> outs = ForkEach(work, jobs);
+        auto good = [&](size_t k) {
+            for (int f : Failures(outs[k]))
+                if (f <= until && std::find(allowed.begin(), allowed.end(), f) == allowed.end()) return false;
+            return outs[k].Won() || outs[k].frames >= until;
+        };
+        size_t zero = std::find(shifts.begin(), shifts.end(), 0) - shifts.begin();
+        WindowResult w{static_cast<int>(i), p.frame, 0, 0, 0};
+        if (zero < shifts.size() && good(zero)) {
+            size_t lo = zero, hi = zero;
+            while (lo > 0 && good(lo - 1))
+                --lo;
+            while (hi + 1 < shifts.size() && good(hi + 1))
+                ++hi;
+            w.first = p.frame + shifts[lo];
+            w.last = p.frame + shifts[hi];
+            w.width = w.last - w.first + 1;
+        }
+        out.push_back(w);
+    }
+    return out;
+}
+
+// Plays with every press moved on its own by -kJitter..kJitter frames; the share that wins.
+double WinRate(const Level& level, int trials, unsigned seed, int jobs) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> shift(-kJitter, kJitter);
+    std::vector<std::vector<Press>> plays;
+    for (int t = 0; t < trials; ++t) {
+        std::vector<Press> moved = level.presses;
+        for (Press& p : moved)
+            p.frame = std::max(0, p.frame + shift(rng));
+        plays.push_back(std::move(moved));
+    }
+    std::vector<std::function<Outcome()>> work;
+    for (const auto& presses : plays)
+        work.push_back([&, presses] { return LevelRun::Play(level.scene, presses, level.end + 90); });
+    std::vector<Outcome> outs = ForkEach(work, jobs);
+    int won = static_cast<int>(std::count_if(outs.begin(), outs.end(), [](const Outcome& o) { return o.Won(); }));
+    return trials > 0 ? static_cast<double>(won) / trials : 0;
+}
+
+int Report(const std::vector<Level>& levels, int trials, unsigned seed, int jobs, bool check) {
+    std::printf("%-8s %7s %10s %6s %9s   (windows in frames of 1/30 s; %d plays, presses moved by up to %d "
+                "frames, seed %u)\n",
+                "level", "presses", "narrowest", "at", "win-rate", trials, kJitter, seed);
+    bool ok = true;
+    for (const Level& level : levels) {
+        std::vector<WindowResult> windows = Windows(level, jobs);
+        double rate = WinRate(level, trials, seed, jobs);
+        auto narrowest = std::min_element(windows.begin(), windows.end(),
+                                          [](const WindowResult& a, const WindowResult& b) { return a.width < b.width; });
+        int width = narrowest == windows.end() ? 0 : narrowest->width;
+        int at = narrowest == windows.end() ? 0 : narrowest->frame;
+        std::printf("%-8s %7zu %10d %6d %8.1f%%\n", level.scene.c_str(), level.presses.size(), width, at, rate * 100);
+        bool first = level.index < kFirstBlock;
+        int needWidth = first ? 6 : 4;
+        double needRate = first ? 0.95 : 0.80;
+        if (!windows.empty() && width < needWidth) {
+            std::printf("  %s: the press at frame %d has a window of %d frames; at least %d wanted\n",
+                        level.scene.c_str(), at, width, needWidth);
+            ok = false;
+        }
+        if (rate < needRate) {
+            std::printf("  %s: wins %.1f%% of plays with presses a little off; at least %.0f%% wanted\n",
+                        level.scene.c_str(), rate * 100, needRate * 100);
+            ok = false;
+        }
+        std::fflush(stdout);
+    }
+    return check && !ok ? 1 : 0;
+}
+
+int Sweep(const std::vector<Level>& levels, int jobs) {
+    bool ok = true;
+    for (const Level& level : levels) {
+        int plays = 0, stalls = 0;
+        for (size_t i = 0; i < level.presses.size(); ++i) {
+            const Press& p = level.presses[i];
+            if (p.key != "jump") continue;
+            int previous = i > 0 ? level.presses[i - 1].frame + 1 : 0;
+            int start = std::max(previous, p.frame - kSweepBefore);
+            std::vector<Press> before(level.presses.begin(), level.presses.begin() + static_cast<long>(i));
+            LevelGame snap(level.scene, before);
+            snap.RunTo(start);
+            std::vector<int> frames;
+            for (int at = start; at <= p.frame + kSweepAfter; ++at)
+                frames.push_back(at);
+            std::vector<std::function<Outcome()>> work;
+            for (int at : frames)
+                work.push_back([&, at] {
+                    std::vector<Press> trial = before;
+                    trial.push_back({at, "jump"});
+                    snap.SetPressesFrom(trial);
+                    snap.SetMana(0); // with no mana she cannot fly out of a wedge
+                    RunLimits limits;
+                    limits.stallFrames = kStallFrames;
+                    limits.frameLimit = at + 150;
+                    snap.SetLimits(limits);
+                    snap.RunTo(at + 150);
+                    return snap.Result();
+                });
+            std::vector<Outcome> outs = ForkEach(work, jobs);
+            for (size_t k = 0; k < outs.size(); ++k) {
+                ++plays;
+                if (outs[k].stuckFrame >= 0) {
+                    ++stalls;
+                    ok = false;
+                    std::printf("  %s: a jump at frame %d (the solution's at %d) leaves her stuck at x = %.2f from "
+                                "frame %d\n",
+                                level.scene.c_str(), frames[k], p.frame, outs[k].x, outs[k].stuckFrame);
+                }
+            }
+        }
+        std::printf("%-8s %d plays, %d stuck\n", level.scene.c_str(), plays, stalls);
+        std::fflush(stdout);
+    }
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: mossbrew-levelcheck report|sweep [--trials N] [--seed S] [-j JOBS] [--check] "
+                             "LevelN...\n");
+        return 2;
+    }
+    std::string mode = argv[1];
+    int trials = 100, jobs = static_cast<int>(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    unsigned seed = 20261223;
+    bool check = false;
+    std::vector<Level> levels;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--trials" && i + 1 < argc) trials = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--seed" && i + 1 < argc) seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        else if (a == "-j" && i + 1 < argc) jobs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--check") check = true;
+        else {
+            Level level;
+            std::string error;
+            if (!LoadLevel(a, level, error)) {
+                std::fprintf(stderr, "error: %s\n", error.c_str());
+                return 2;
+            }
+            levels.push_back(std::move(level));
+        }
+    }
+    if (mode == "report") return Report(levels, trials, seed, jobs, check);
+    if (mode == "sweep") return Sweep(levels, jobs);
+    std::fprintf(stderr, "error: unknown mode '%s' (report or sweep)\n", mode.c_str());
+    return 2;
+}
