@@ -22,7 +22,9 @@ comments ignored):
     special X Y NUM         a special coin present while fewer than NUM special coins are held
     enemy X                 a grumpy toadstool standing on the ground, with its contact volume
     obstacle X              a thorny stump on the ground, with its contact volume
-    floor X0 X1             a poison bog on the ground: a deadly floor volume
+    floor X0 X1             a poison bog on the ground: a deadly floor volume, at most MAX_BOG
+                            wide, so that walking or dropping into it costs a heart or two and
+                            never all three
     tree X [Z]              scenery
     finish X                the finish volume, with the level's ingredient bobbing after it
 """
@@ -40,6 +42,13 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 LEVELS_DIR = os.path.join(ROOT, "assets", "levels")
 TABLE = os.path.join(LEVELS_DIR, "levels.json")
 GROUND_TOP = 0.95
+# A touch of a bog lifts her one unit and keeps her falling speed, so after a hop that lands in
+# it she bounces on quickly, half a unit at a time. Its harmful middle is BOG_INSET short of each
+# end (the mud rim) and it is at most MAX_BOG wide: walking in costs one heart, dropping in two
+# at most, never all three of a new record's.
+BOG_INSET = 0.3
+BOG_DEPTH = 0.2
+MAX_BOG = 1.3
 
 
 class LevelError(Exception):
@@ -89,6 +98,10 @@ def parse(path):
             lo, hi = shapes[word]
             if not lo <= len(nums) <= hi:
                 raise LevelError("%s: '%s' takes %d to %d numbers" % (where, word, lo, hi))
+            if word == "floor" and not 2 * BOG_INSET < nums[1] - nums[0] <= MAX_BOG + 1e-9:
+                raise LevelError("%s: a bog is more than %.1f and at most %.1f wide (a wider one takes every "
+                                 "heart of a heroine who drops in); this one is %.2f"
+                                 % (where, 2 * BOG_INSET, MAX_BOG, nums[1] - nums[0]))
             if word in ("speed", "needs", "gives", "backdrop"):
                 level[word] = nums[0]
             elif word == "finish":
@@ -224,7 +237,7 @@ def build_scene(name, level, row):
     for i, (x0, x1) in enumerate(level["floor"], 1):
         w = x1 - x0
         hazards.append(obj("Bog%d" % i, pos=[(x0 + x1) / 2, GROUND_TOP, 0], components=[
-            box([w, 0.3, 3.0], "Hazard", trigger=True, center=[0, 0.1, 0]),
+            box([w - 2 * BOG_INSET, BOG_DEPTH, 3.0], "Hazard", trigger=True, center=[0, 0.04 - BOG_DEPTH / 2, 0]),
             {"type": "ObstacleFloor"}], children=bog_model(w)))
 
     backdrop = int(level["backdrop"])

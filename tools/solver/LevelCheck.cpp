@@ -2,6 +2,7 @@
 //
 //     mossbrew-levelcheck report [--trials N] [--seed S] [-j JOBS] [--check] LevelN...
 //     mossbrew-levelcheck sweep [-j JOBS] LevelN...
+//     mossbrew-levelcheck play LevelN [SCRIPT]
 //
 // report: for every press of assets/levels/LevelN.solution, its window (the run of frames around
 // the stored one at which that press alone still does its job: no hurt, death or stall the
@@ -13,7 +14,11 @@
 //
 // sweep: moves each jump press of the solution across every frame of the 1.5 s before it (and a
 // little after), with no mana left, and fails when any of those plays leaves the heroine alive,
-// running and going nowhere for 2 s: wedged against a ledge's side or a gap's corner.
+// running and going nowhere for 2 s: wedged against a ledge's side or a gap's corner; or when one
+// contact (three hurts within a second, a bog's bounces) takes all of a new record's three hearts.
+//
+// play: plays the level once with the presses of SCRIPT (none without one) and prints each hurt
+// with her position, and how the play ended: a designer's look at one run.
 //
 // Levels are named as in assets/levels/levels.json; the solution files are read from
 // assets/levels/ under the current directory.
@@ -35,6 +40,7 @@ constexpr int kClear = 30;        // frames past the next press a moved press mu
 constexpr int kSweepBefore = 45;  // frames before a jump press that the sweep starts
 constexpr int kSweepAfter = 10;   // and after it
 constexpr int kStallFrames = 60;  // 2 s going nowhere
+constexpr int kOneContact = 30;   // hurts this close together are one contact (a bog's bounces)
 constexpr int kJitter = 2;        // frames a press is moved by, either way
 constexpr int kFirstBlock = 5;    // levels of the first block
 
@@ -164,7 +170,7 @@ int Report(const std::vector<Level>& levels, int trials, unsigned seed, int jobs
 int Sweep(const std::vector<Level>& levels, int jobs) {
     bool ok = true;
     for (const Level& level : levels) {
-        int plays = 0, stalls = 0;
+        int plays = 0, stalls = 0, bogKills = 0;
         for (size_t i = 0; i < level.presses.size(); ++i) {
             const Press& p = level.presses[i];
             if (p.key != "jump") continue;
@@ -193,6 +199,16 @@ int Sweep(const std::vector<Level>& levels, int jobs) {
             std::vector<Outcome> outs = ForkEach(work, jobs);
             for (size_t k = 0; k < outs.size(); ++k) {
                 ++plays;
+                const std::vector<int>& hits = outs[k].hitFrames;
+                for (size_t h = 2; h < hits.size(); ++h)
+                    if (hits[h] - hits[h - 2] <= kOneContact) {
+                        ++bogKills;
+                        ok = false;
+                        std::printf("  %s: a jump at frame %d (the solution's at %d) costs three hearts in %d frames "
+                                    "(from frame %d)\n",
+                                    level.scene.c_str(), frames[k], p.frame, hits[h] - hits[h - 2], hits[h - 2]);
+                        break;
+                    }
                 if (outs[k].stuckFrame >= 0) {
                     ++stalls;
                     ok = false;
@@ -202,7 +218,8 @@ int Sweep(const std::vector<Level>& levels, int jobs) {
                 }
             }
         }
-        std::printf("%-8s %d plays, %d stuck\n", level.scene.c_str(), plays, stalls);
+        std::printf("%-8s %d plays, %d stuck, %d killed in one contact\n", level.scene.c_str(), plays, stalls,
+                    bogKills);
         std::fflush(stdout);
     }
     return ok ? 0 : 1;
@@ -221,7 +238,7 @@ int main(int argc, char** argv) {
     unsigned seed = 20261223;
     bool check = false;
     std::vector<Level> levels;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = 2; i < argc && mode != "play"; ++i) {
         std::string a = argv[i];
         if (a == "--trials" && i + 1 < argc) trials = std::max(1, std::atoi(argv[++i]));
         else if (a == "--seed" && i + 1 < argc) seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
@@ -236,6 +253,22 @@ int main(int argc, char** argv) {
             }
             levels.push_back(std::move(level));
         }
+    }
+    if (mode == "play" && argc >= 3) {
+        std::vector<Press> presses;
+        int end = 0;
+        std::string error;
+        if (argc >= 4 && !LevelRun::ReadScript(argv[3], presses, end, error)) {
+            std::fprintf(stderr, "error: %s\n", error.c_str());
+            return 2;
+        }
+        Outcome o = LevelRun::Play(argv[2], presses, 30 * 200);
+        for (int f : o.hitFrames)
+            std::printf("hurt after frame %d\n", f);
+        std::printf("%s after %d frames at x = %.2f: health %d, mana %d, coins %d\n",
+                    o.Won() ? "finished" : o.dead ? "dead" : o.stuckFrame >= 0 ? "stuck" : "still going", o.frames, o.x,
+                    o.health, o.mana, o.coins);
+        return o.Won() ? 0 : 1;
     }
     if (mode == "report") return Report(levels, trials, seed, jobs, check);
     if (mode == "sweep") return Sweep(levels, jobs);

@@ -76,28 +76,28 @@ std::optional<Window> Widest(const std::vector<bool>& ok, int firstFrame) {
 
 struct Kind {
     const char* name;
-    int mana;
     std::vector<Press> (*make)(int at);
 };
 
 const Kind kKinds[] = {
-    {"jump", 0, [](int at) { return std::vector<Press>{{at, "jump"}}; }},
-    {"shoot", 1, [](int at) { return std::vector<Press>{{at, "shoot"}}; }},
-    {"jump+flight", 1, [](int at) { return std::vector<Press>{{at, "jump"}, {at + 12, "jump"}}; }},
+    {"jump", [](int at) { return std::vector<Press>{{at, "jump"}}; }},
+    {"shoot", [](int at) { return std::vector<Press>{{at, "shoot"}}; }},
+    {"jump+flight", [](int at) { return std::vector<Press>{{at, "jump"}, {at + 12, "jump"}}; }},
 };
 
 struct Choice {
     const Kind* kind = nullptr;
     Window window;
+    int manaLeft = 0;
 };
 
 // Prefer a wide window that spends no mana; then the widest.
 bool Better(const Choice& a, const Choice& b) {
     bool aw = a.window.Width() >= kWide, bw = b.window.Width() >= kWide;
     if (aw != bw) return aw;
-    if (aw && a.kind->mana != b.kind->mana) return a.kind->mana < b.kind->mana;
+    if (aw && a.manaLeft != b.manaLeft) return a.manaLeft > b.manaLeft;
     if (a.window.Width() != b.window.Width()) return a.window.Width() > b.window.Width();
-    return a.kind->mana < b.kind->mana;
+    return a.manaLeft > b.manaLeft;
 }
 
 struct Solver {
@@ -109,7 +109,8 @@ struct Solver {
 
     // Plays `presses` + each candidate from a common start at frame `from` and says which ones
     // get her past `failure` by kClear frames.
-    std::vector<bool> Trials(int from, int failure, const std::vector<std::vector<Press>>& candidates) {
+    std::vector<bool> Trials(int from, int failure, const std::vector<std::vector<Press>>& candidates,
+                             std::vector<int>* manaLeft = nullptr) {
         LevelGame snap(scene, presses);
         snap.RunTo(from);
         std::vector<std::function<Outcome()>> work;
@@ -126,8 +127,10 @@ struct Solver {
             });
         std::vector<Outcome> outs = ForkEach(work, jobs);
         std::vector<bool> ok;
-        for (const Outcome& o : outs)
+        for (const Outcome& o : outs) {
             ok.push_back(o.Won() || !FirstFailure(o, from - 1, accepted).has_value());
+            if (manaLeft) manaLeft->push_back(o.mana);
+        }
         return ok;
     }
 
@@ -142,9 +145,10 @@ struct Solver {
         for (int round = 0; round < 400; ++round) {
             Outcome now = LevelRun::Play(scene, presses, kMaxFrames);
             ++plays;
-            if (now.Won()) return Write(now, outPath, plays);
             int last = presses.empty() ? 0 : presses.back().frame;
             std::optional<int> failure = FirstFailure(now, last, accepted);
+            // A win still hurt on the way is improved first: every hurt it takes is one it cannot avoid.
+            if (now.Won() && !failure) return Write(now, outPath, plays);
             if (!failure) {
                 std::fprintf(stderr, "%s: neither finished nor failed within %d frames (x = %.1f)\n", scene.c_str(),
                              now.frames, now.x);
@@ -158,9 +162,11 @@ struct Solver {
                 for (int at = from; at < f; ++at)
                     candidates.push_back(kind.make(at));
                 plays += static_cast<int>(candidates.size());
-                std::optional<Window> w = Widest(Trials(from, f, candidates), from);
+                std::vector<int> manaLeft;
+                std::optional<Window> w = Widest(Trials(from, f, candidates, &manaLeft), from);
                 if (!w) continue;
-                Choice c{&kind, *w};
+                // What it really costs: a "jump" pressed in the air is a flight.
+                Choice c{&kind, *w, manaLeft[static_cast<size_t>(w->Middle() - from)]};
                 if (!best || Better(c, *best)) best = c;
             }
             if (best) {
