@@ -35,14 +35,14 @@
 
 namespace {
 
-constexpr int kWindowReach = 20;  // frames either way a window is looked for in
-constexpr int kClear = 30;        // frames past the next press a moved press must not spoil
-constexpr int kSweepBefore = 45;  // frames before a jump press that the sweep starts
-constexpr int kSweepAfter = 10;   // and after it
-constexpr int kStallFrames = 60;  // 2 s going nowhere
-constexpr int kOneContact = 30;   // hurts this close together are one contact (a bog's bounces)
-constexpr int kJitter = 2;        // frames a press is moved by, either way
-constexpr int kFirstBlock = 5;    // levels of the first block
+constexpr int kWindowReach = 20; // frames either way a window is looked for in
+constexpr int kClear = 30;       // frames past the next press a moved press must not spoil
+constexpr int kSweepBefore = 45; // frames before a jump press that the sweep starts
+constexpr int kSweepAfter = 10;  // and after it
+constexpr int kStallFrames = 60; // 2 s going nowhere
+constexpr int kOneContact = 30;  // hurts this close together are one contact (a bog's bounces)
+constexpr int kJitter = 2;       // frames a press is moved by, either way
+constexpr int kFirstBlock = 5;   // levels of the first block
 
 struct Level {
     std::string scene;
@@ -132,7 +132,8 @@ double WinRate(const Level& level, int trials, unsigned seed, int jobs) {
     for (const auto& presses : plays)
         work.push_back([&, presses] { return LevelRun::Play(level.scene, presses, level.end + 90); });
     std::vector<Outcome> outs = ForkEach(work, jobs);
-    int won = static_cast<int>(std::count_if(outs.begin(), outs.end(), [](const Outcome& o) { return o.Won(); }));
+    int won =
+        static_cast<int>(std::count_if(outs.begin(), outs.end(), [](const Outcome& o) { return o.Won(); }));
     return trials > 0 ? static_cast<double>(won) / trials : 0;
 }
 
@@ -144,11 +145,13 @@ int Report(const std::vector<Level>& levels, int trials, unsigned seed, int jobs
     for (const Level& level : levels) {
         std::vector<WindowResult> windows = Windows(level, jobs);
         double rate = WinRate(level, trials, seed, jobs);
-        auto narrowest = std::min_element(windows.begin(), windows.end(),
-                                          [](const WindowResult& a, const WindowResult& b) { return a.width < b.width; });
+        auto narrowest =
+            std::min_element(windows.begin(), windows.end(),
+                             [](const WindowResult& a, const WindowResult& b) { return a.width < b.width; });
         int width = narrowest == windows.end() ? 0 : narrowest->width;
         int at = narrowest == windows.end() ? 0 : narrowest->frame;
-        std::printf("%-8s %7zu %10d %6d %8.1f%%\n", level.scene.c_str(), level.presses.size(), width, at, rate * 100);
+        std::printf("%-8s %7zu %10d %6d %8.1f%%\n", level.scene.c_str(), level.presses.size(), width, at,
+                    rate * 100);
         bool first = level.index < kFirstBlock;
         int needWidth = first ? 6 : 4;
         double needRate = first ? 0.95 : 0.80;
@@ -204,17 +207,19 @@ int Sweep(const std::vector<Level>& levels, int jobs) {
                     if (hits[h] - hits[h - 2] <= kOneContact) {
                         ++bogKills;
                         ok = false;
-                        std::printf("  %s: a jump at frame %d (the solution's at %d) costs three hearts in %d frames "
-                                    "(from frame %d)\n",
-                                    level.scene.c_str(), frames[k], p.frame, hits[h] - hits[h - 2], hits[h - 2]);
+                        std::printf(
+                            "  %s: a jump at frame %d (the solution's at %d) costs three hearts in %d frames "
+                            "(from frame %d)\n",
+                            level.scene.c_str(), frames[k], p.frame, hits[h] - hits[h - 2], hits[h - 2]);
                         break;
                     }
                 if (outs[k].stuckFrame >= 0) {
                     ++stalls;
                     ok = false;
-                    std::printf("  %s: a jump at frame %d (the solution's at %d) leaves her stuck at x = %.2f from "
-                                "frame %d\n",
-                                level.scene.c_str(), frames[k], p.frame, outs[k].x, outs[k].stuckFrame);
+                    std::printf(
+                        "  %s: a jump at frame %d (the solution's at %d) leaves her stuck at x = %.2f from "
+                        "frame %d\n",
+                        level.scene.c_str(), frames[k], p.frame, outs[k].x, outs[k].stuckFrame);
                 }
             }
         }
@@ -229,21 +234,27 @@ int Sweep(const std::vector<Level>& levels, int jobs) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: mossbrew-levelcheck report|sweep [--trials N] [--seed S] [-j JOBS] [--check] "
-                             "LevelN...\n");
+        std::fprintf(stderr,
+                     "usage: mossbrew-levelcheck report|sweep [--trials N] [--seed S] [-j JOBS] [--check] "
+                     "LevelN...\n");
         return 2;
     }
     std::string mode = argv[1];
-    int trials = 100, jobs = static_cast<int>(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    int trials = 100,
+        jobs = static_cast<int>(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
     unsigned seed = 20261223;
     bool check = false;
     std::vector<Level> levels;
     for (int i = 2; i < argc && mode != "play"; ++i) {
         std::string a = argv[i];
-        if (a == "--trials" && i + 1 < argc) trials = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--seed" && i + 1 < argc) seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-        else if (a == "-j" && i + 1 < argc) jobs = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--check") check = true;
+        if (a == "--trials" && i + 1 < argc)
+            trials = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--seed" && i + 1 < argc)
+            seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        else if (a == "-j" && i + 1 < argc)
+            jobs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--check")
+            check = true;
         else {
             Level level;
             std::string error;
@@ -266,8 +277,11 @@ int main(int argc, char** argv) {
         for (int f : o.hitFrames)
             std::printf("hurt after frame %d\n", f);
         std::printf("%s after %d frames at x = %.2f: health %d, mana %d, coins %d\n",
-                    o.Won() ? "finished" : o.dead ? "dead" : o.stuckFrame >= 0 ? "stuck" : "still going", o.frames, o.x,
-                    o.health, o.mana, o.coins);
+                    o.Won()             ? "finished"
+                    : o.dead            ? "dead"
+                    : o.stuckFrame >= 0 ? "stuck"
+                                        : "still going",
+                    o.frames, o.x, o.health, o.mana, o.coins);
         return o.Won() ? 0 : 1;
     }
     if (mode == "report") return Report(levels, trials, seed, jobs, check);

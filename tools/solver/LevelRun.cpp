@@ -102,7 +102,8 @@ bool LevelGame::Ok() const {
 }
 
 void LevelGame::SetPressesFrom(std::vector<Press> presses) {
-    std::stable_sort(presses.begin(), presses.end(), [](const Press& a, const Press& b) { return a.frame < b.frame; });
+    std::stable_sort(presses.begin(), presses.end(),
+                     [](const Press& a, const Press& b) { return a.frame < b.frame; });
     presses_ = std::move(presses);
     next_ = 0;
     while (next_ < presses_.size() && presses_[next_].frame < outcome_.frames)
@@ -218,7 +219,8 @@ bool LevelRun::ReadScript(const std::string& path, std::vector<Press>& presses, 
         } else if (cmd == "key" && (arg == "jump" || arg == "shoot")) {
             presses.push_back({at, arg});
         } else {
-            error = path + ":" + std::to_string(number) + ": only 'frames N' and 'key jump|shoot' belong here";
+            error =
+                path + ":" + std::to_string(number) + ": only 'frames N' and 'key jump|shoot' belong here";
             return false;
         }
     }
@@ -320,8 +322,12 @@ std::vector<Outcome> ForkEach(const std::vector<std::function<Outcome()>>& jobs,
                 Outcome o = jobs[next]();
                 std::error_code ec;
                 std::filesystem::remove_all(DataDir(), ec);
-                Wire w{o.finished, o.dead, o.frames, o.health, o.mana, o.coins, o.deathFrame, o.finishFrame,
-                       o.stuckFrame, static_cast<int>(o.hitFrames.size()), o.x};
+                Wire w{o.finished,   o.dead,
+                       o.frames,     o.health,
+                       o.mana,       o.coins,
+                       o.deathFrame, o.finishFrame,
+                       o.stuckFrame, static_cast<int>(o.hitFrames.size()),
+                       o.x};
                 bool ok = WriteAll(fds[1], &w, sizeof w) &&
                           WriteAll(fds[1], o.hitFrames.data(), sizeof(int) * o.hitFrames.size());
                 ::_exit(ok ? 0 : 1); // no destructors: the parent still owns this game

@@ -79,7 +79,8 @@ public:
     // The driver script that makes the same presses after `await`: "frames N" and "key K" lines.
     static std::string Script(const std::vector<Press>& presses, int endFrame);
     // Reads a script of that form back; false with a message on a line it does not know.
-    static bool ReadScript(const std::string& path, std::vector<Press>& presses, int& endFrame, std::string& error);
+    static bool ReadScript(const std::string& path, std::vector<Press>& presses, int& endFrame,
+                           std::string& error);
 };
 
 // Runs `jobs` in child processes forked from this one, at most `parallel` at a time, and returns

@@ -80,9 +80,18 @@ struct Kind {
 };
 
 const Kind kKinds[] = {
-    {"jump", [](int at) { return std::vector<Press>{{at, "jump"}}; }},
-    {"shoot", [](int at) { return std::vector<Press>{{at, "shoot"}}; }},
-    {"jump+flight", [](int at) { return std::vector<Press>{{at, "jump"}, {at + 12, "jump"}}; }},
+    {"jump",
+     [](int at) {
+         return std::vector<Press>{{at, "jump"}};
+     }},
+    {"shoot",
+     [](int at) {
+         return std::vector<Press>{{at, "shoot"}};
+     }},
+    {"jump+flight",
+     [](int at) {
+         return std::vector<Press>{{at, "jump"}, {at + 12, "jump"}};
+     }},
 };
 
 struct Choice {
@@ -150,8 +159,8 @@ struct Solver {
             // A win still hurt on the way is improved first: every hurt it takes is one it cannot avoid.
             if (now.Won() && !failure) return Write(now, outPath, plays);
             if (!failure) {
-                std::fprintf(stderr, "%s: neither finished nor failed within %d frames (x = %.1f)\n", scene.c_str(),
-                             now.frames, now.x);
+                std::fprintf(stderr, "%s: neither finished nor failed within %d frames (x = %.1f)\n",
+                             scene.c_str(), now.frames, now.x);
                 return 1;
             }
             int f = *failure;
@@ -193,7 +202,8 @@ struct Solver {
                 continue;
             }
             if ((now.dead && now.deathFrame == f) || now.stuckFrame == f) {
-                std::fprintf(stderr, "%s: no press saves her at frame %d (x = %.1f)\n", scene.c_str(), f, now.x);
+                std::fprintf(stderr, "%s: no press saves her at frame %d (x = %.1f)\n", scene.c_str(), f,
+                             now.x);
                 return 1;
             }
             std::fprintf(stderr, "  frame %d: hurt accepted\n", f);
@@ -204,8 +214,9 @@ struct Solver {
     }
 
     int Write(const Outcome& now, const std::string& outPath, int plays) {
-        std::fprintf(stderr, "%s: finished in %.1f s with %d health, %d mana, %d coins, %zu presses (%d plays)\n",
-                     scene.c_str(), now.finishFrame / 30.0, now.health, now.mana, now.coins, presses.size(), plays);
+        std::fprintf(
+            stderr, "%s: finished in %.1f s with %d health, %d mana, %d coins, %zu presses (%d plays)\n",
+            scene.c_str(), now.finishFrame / 30.0, now.health, now.mana, now.coins, presses.size(), plays);
         // The script, each press with its window.
         std::string plain = LevelRun::Script(presses, now.finishFrame + 15);
         std::ostringstream script;
@@ -222,7 +233,8 @@ struct Solver {
             return 0;
         }
         std::ofstream out(outPath);
-        out << "# Winning presses for " << scene << ", found by mossbrew-solver in the middle of each press's "
+        out << "# Winning presses for " << scene
+            << ", found by mossbrew-solver in the middle of each press's "
             << "window; frames count from the moment 'await " << scene << "' returns.\n"
             << "# Spends " << 4 - now.mana << " mana, collects " << now.coins << " coins.\n"
             << script.str();
@@ -247,8 +259,10 @@ int main(int argc, char** argv) {
     std::string outPath;
     for (int i = 2; i + 1 < argc; ++i) {
         std::string a = argv[i];
-        if (a == "-o") outPath = argv[++i];
-        else if (a == "-j") s.jobs = std::max(1, std::atoi(argv[++i]));
+        if (a == "-o")
+            outPath = argv[++i];
+        else if (a == "-j")
+            s.jobs = std::max(1, std::atoi(argv[++i]));
     }
     return s.Run(outPath);
 }
