@@ -501,6 +501,23 @@ TEST_F(Workshop, TapsDuringTheFirstPlaybackAreIgnoredSilently) {
     EXPECT_EQ(Screen().position, 0);
 }
 
+// The start control stays usable while the lights play: a new attempt replaces the sequence and
+// the running playback goes on over the new values from where it was.
+TEST_F(Workshop, ANewAttemptDuringPlaybackIsPlayedOnFromTheSamePlace) {
+    SetLevels(1, 5);
+    Open();
+    Announce({0, 0, 0, 0, 0});
+    Tap("Popup/Continue");
+    game->Seconds(2.75); // the first light (button 0) is on
+    EXPECT_FLOAT_EQ(Highlight(0), 1.0f);
+    Announce({4, 4, 4, 4, 4});
+    EXPECT_EQ(Screen().position, 0);
+    Tap("Popup/Continue"); // a second playback starts too; the first one lights button 4 at 4.5 s
+    game->Seconds(2.0);    // 4.75 s
+    EXPECT_FLOAT_EQ(Highlight(4), 1.0f);
+    EXPECT_FLOAT_EQ(Highlight(0), 0.0f);
+}
+
 // ---- answering ---------------------------------------------------------------------------------
 
 TEST_F(Workshop, TapsAreComparedPlaceByPlace) {
