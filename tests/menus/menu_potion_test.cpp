@@ -401,10 +401,21 @@ TEST_F(Workshop, AnnouncementsInCzechAndItalian) {
     const Case cases[] = {
         {"cz", {}, "Dávej pozor a zopakuj 5 přísad ve stejném pořadí.", "Pokračovat", "Zpět"},
         {"cz", {1, 2, 3, 4, 5}, "Dávej pozor a zopakuj 10 přísad ve stejném pořadí.", "Pokračovat", "Zpět"},
-        {"it", {}, "Osserva bene e ripeti i 5 ingredienti nello stesso ordine.", "Continua", "Indietro"},
+        {"cz", {1, 2, 3}, "Dávej pozor a zopakuj 8 přísad ve stejném pořadí.", "Pokračovat", "Zpět"},
+        {"it",
+         {},
+         "Osserva bene e ripeti la sequenza di 5 ingredienti nello stesso ordine.",
+         "Continua",
+         "Indietro"},
+        // "otto" takes "gli", not "i": the number never follows an article
+        {"it",
+         {1, 2, 3},
+         "Osserva bene e ripeti la sequenza di 8 ingredienti nello stesso ordine.",
+         "Continua",
+         "Indietro"},
         {"it",
          {1, 2, 3, 4, 5},
-         "Osserva bene e ripeti i 10 ingredienti nello stesso ordine.",
+         "Osserva bene e ripeti la sequenza di 10 ingredienti nello stesso ordine.",
          "Continua",
          "Indietro"},
     };
@@ -414,7 +425,7 @@ TEST_F(Workshop, AnnouncementsInCzechAndItalian) {
         SetLevels(1, 25);
         SetPotions(c.potions);
         Open(c.lang);
-        if (!c.potions.empty()) Tap("Screen/Start"); // potion 6 is prepared first
+        if (c.potions.size() == 5) Tap("Screen/Start"); // potion 6 is prepared first
         Announce();
         EXPECT_EQ(Label("Popup/Text"), c.text);
         EXPECT_EQ(Label("Popup/Continue"), c.cont);
