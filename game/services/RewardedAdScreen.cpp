@@ -92,8 +92,7 @@ RewardedAdScreen* RewardedAdScreen::Open(std::shared_ptr<HouseRewardedAd> ad) {
 
     const int next = NextPotion();
     const std::string nextSprite = "SpecialItem" + std::to_string(next);
-    mb::Object& glow = Child(e, panel, "Glow", {0.5f, 0.5f}, {0, -40}, {380, 380});
-    Picture(e, glow, "Coin", {1, 0.92f, 0.6f, 0.35f}).preserveAspect = true;
+    Picture(e, Child(e, panel, "Glow", {0.5f, 0.5f}, {0, -40}, {520, 520}), "Glow");
     Picture(e, Child(e, panel, "Potion", {0.5f, 0.5f}, {0, -40}, {330, 330}), nextSprite.c_str())
         .preserveAspect = true;
 

@@ -66,3 +66,11 @@ def watch_ad():
     p.fill(p.poly(tri), "white")
     p.highlight(88, 72, 26, 12, 0.6, angle=-40)
     return icons.finish(p)
+
+
+def glow():
+    """A soft warm halo that the house advertisement puts behind the potion it shows."""
+    p = Painter(256, 256, ss=1)
+    p.glow(128, 128, 128, "honey_light", 0.9)
+    p.glow(128, 128, 70, "white", 0.5)
+    return p.result()
