@@ -92,7 +92,7 @@ RewardedAdScreen* RewardedAdScreen::Open(std::shared_ptr<HouseRewardedAd> ad) {
 
     const int next = NextPotion();
     const std::string nextSprite = "SpecialItem" + std::to_string(next);
-    Picture(e, Child(e, panel, "Glow", {0.5f, 0.5f}, {0, -40}, {520, 520}), "Glow");
+    Picture(e, Child(e, panel, "Glow", {0.5f, 0.5f}, {0, -40}, {520, 520}), "AdGlow");
     Picture(e, Child(e, panel, "Potion", {0.5f, 0.5f}, {0, -40}, {330, 330}), nextSprite.c_str())
         .preserveAspect = true;
 

@@ -58,7 +58,7 @@ def build_textures():
     save(shop.immortality(), "Immortality.png")
     save(shop.coin_pile(), "CoinPile.png")
     save(shop.watch_ad(), "WatchAd.png")
-    save(shop.glow(), "Glow.png")
+    save(shop.ad_glow(), "AdGlow.png")
     save(Image.new("RGBA", (64, 64), (0, 0, 0, 255)), "Fade.png")
     save(Image.new("RGBA", (64, 64), (255, 255, 255, 255)), "White.png")
     import settings

@@ -68,7 +68,7 @@ def watch_ad():
     return icons.finish(p)
 
 
-def glow():
+def ad_glow():
     """A soft warm halo that the house advertisement puts behind the potion it shows."""
     p = Painter(256, 256, ss=1)
     p.glow(128, 128, 128, "honey_light", 0.9)
