@@ -8,6 +8,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/GameRegistry.h"
+#include "game/flow/ErrorScreen.h"
+#include "game/state/DataFolderLock.h"
 #include "game/state/Save.h"
 #include "game/state/SaveLoad.h"
 
@@ -199,6 +201,7 @@ int main(int argc, char** argv) {
     mb::Engine engine(eo);
     mb::InstallEngine(engine);
     RegisterGameClasses(engine.registry);
+    ErrorScreen::ShowForFailedScenes(engine);
 
     std::unique_ptr<mb::Platform> platform =
         opt.headless ? mb::MakeHeadlessPlatform() : mb::MakeWindowPlatform();
@@ -244,6 +247,10 @@ int main(int argc, char** argv) {
         if (!SaveWindowSettings(app.PersistentDataPath(), keep, why)) mb::LogError(why);
     };
     SaveLoad::SetDataDirectory(app.PersistentDataPath());
+    // Held until the game ends: a second game (or the save tool) on this folder is told it is in
+    // use instead of writing over this one's save.
+    std::string lockError;
+    auto dataLock = DataFolderLock::Take(app.PersistentDataPath(), lockError);
 
     if (!engine.LoadBuildList(&error)) {
         std::cerr << "error: " << error << "\n";
@@ -252,9 +259,15 @@ int main(int argc, char** argv) {
     std::string first = !opt.scene.empty()           ? opt.scene
                         : engine.BuildList().empty() ? ""
                                                      : engine.BuildList()[0];
-    if (first.empty() || !engine.LoadSceneNow(first)) {
+    if (!dataLock) {
+        std::cerr << "error: " << lockError << "\n";
+        if (!platform->Windowed()) return 1;
+        ErrorScreen::Show(engine, "errorDataInUse", lockError);
+    } else if (first.empty() || !engine.LoadSceneNow(first)) {
         std::cerr << "error: cannot open the first scene '" << first << "'\n";
-        return 1;
+        // In a window the player sees the error screen with the file and the fault.
+        if (!platform->Windowed()) return 1;
+        if (first.empty()) ErrorScreen::Show(engine, "errorSceneTitle", "scenes/build.json names no scene");
     }
 
     // A phone may end an app in the background without another word: what the player has

@@ -3,6 +3,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/SceneFile.h"
 #include "game/flow/EndVideo.h"
+#include "game/flow/ErrorScreen.h"
 #include "game/flow/Intro.h"
 #include "game/flow/LoadingSceneScript.h"
 #include "game/flow/Menu.h"
@@ -46,6 +47,7 @@ void RegisterGameClasses(mb::ClassRegistry& r) {
     r.Register<Video>("Video");
     r.Register<EndVideo>("EndVideo");
     r.Register<TextKey>("TextKey");
+    r.Register<ErrorScreen>("ErrorScreen");
     // platform services
     r.Register<AchievementsScreen>("AchievementsScreen");
     r.Register<RewardedAdScreen>("RewardedAdScreen");

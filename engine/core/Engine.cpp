@@ -147,6 +147,7 @@ bool Engine::LoadSceneNow(std::string_view name) {
     if (!doc) {
         lastErrors_ = {{file, "", "", error}};
         LogError(file + ": " + error);
+        if (onSceneFailed) onSceneFailed(file, error);
         return false;
     }
     return ActivateParsed(std::string(name), file, *doc);
@@ -167,6 +168,13 @@ bool Engine::ActivateParsed(const std::string& name, const std::string& file, co
         for (auto& e : lastErrors_)
             LogError(e.ToString());
         LogError("scene '" + name + "' was not opened because of the errors above");
+        if (onSceneFailed) {
+            const SceneError& e = lastErrors_.front();
+            std::string fault = (e.objectPath.empty() ? "" : e.objectPath + ": ") +
+                                (e.field.empty() ? "" : e.field + ": ") + e.message;
+            if (lastErrors_.size() > 1) fault += " (and " + std::to_string(lastErrors_.size() - 1) + " more)";
+            onSceneFailed(file, fault);
+        }
         return false;
     }
     // The old scene stays the active one while it is torn down, so its last moments can still
@@ -202,14 +210,18 @@ void Engine::ProcessLoads() {
             l->parseError_ = std::string("cannot parse: ") + e.what();
         }
         l->ready_ = true;
+        if (!l->doc_) LogError(l->file_ + ": " + l->parseError_);
     }
     if (loads_.empty()) return;
     auto front = loads_.front();
     if (!front->ready_) return;
     if (!front->doc_) {
-        LogError(front->file_ + ": " + front->parseError_);
+        // Held until it is let go, so that the moment the player should see the next screen is
+        // the moment the game says it cannot open it (and a held-back load is never silently gone).
+        if (!front->allowSceneActivation) return;
         front->cancelled_ = true;
         loads_.erase(loads_.begin());
+        if (onSceneFailed) onSceneFailed(front->file_, front->parseError_);
         return;
     }
     if (!front->allowSceneActivation) return;

@@ -120,6 +120,9 @@ public:
     bool ActivateSceneFromJson(std::string name, const nlohmann::json& doc,
                                std::vector<SceneError>* errors = nullptr);
     const std::vector<SceneError>& LastSceneErrors() const { return lastErrors_; }
+    // Called (after the messages are logged) when a scene cannot be opened, with its file and
+    // the fault, so the game can say so on screen instead of staying on what it showed before.
+    std::function<void(const std::string& file, const std::string& fault)> onSceneFailed;
 
     void KeepAcrossLoads(Object& object);
 

@@ -28,21 +28,9 @@ void Intro::OnCreate() {
     if (mb::Object* image = Find("Logo/Image")) logo = mb::Ref<mb::Image>(image->GetComponent<mb::Image>());
     if (logo) logo->CrossFadeAlpha(0, 0.01f, true);
 
-    Save* record = nullptr;
-    try {
-        SaveLoad::Load();
-        record = &SaveLoad::GetSave();
-    } catch (...) {
-        record = nullptr;
-    }
-    if (!record) {
-        // Missing, damaged or empty file: a new record in a new container. A damaged file is
-        // moved aside by the write below, not overwritten.
-        SaveLoad::save = std::make_unique<GameSave>();
-        SaveLoad::AddToList(std::make_unique<Save>());
-        record = &SaveLoad::GetSave();
-    }
-    Save::current = record;
+    // Missing, damaged or empty file: a new record. A damaged file is moved aside by the write
+    // below, not overwritten.
+    Save::current = &SaveLoad::LoadOrCreate();
     SaveLoad::SaveGame();
 
     if (auto* app = engine().Get<mb::AppServices>()) {

@@ -22,6 +22,8 @@ namespace {
 constexpr float kFadeSeconds = 0.5f;
 // How long the note under the web control says that a browser was asked to open the site.
 constexpr double kWebNoteSeconds = 3.0;
+// How long the same note says that the save file could not be read: long enough to read twice.
+constexpr double kSaveNoteSeconds = 8.0;
 
 void SetText(const mb::Ref<mb::Text>& label, std::string_view key) {
     if (mb::Text* t = label.get()) t->text = TextManager::GetText(key);
@@ -51,6 +53,11 @@ void Menu::OnCreate() {
     Show(Main, true);
     Show(About, false);
     LoadMainMenu();
+    // Said once, on the start that found the save file damaged (and kept it aside).
+    if (!SaveLoad::KeptUnreadableFile().empty()) {
+        SaveLoad::ForgetKeptUnreadableFile();
+        StartSequence(WebNote("noticeDamagedSave", kSaveNoteSeconds));
+    }
 }
 
 void Menu::Update() {
@@ -162,16 +169,16 @@ void Menu::ButtonOpenWeb() {
     bool asked = false;
     if (auto* app = engine().Get<mb::AppServices>()) asked = app->OpenURL(BuildConfig::Website());
     // The browser opens over the game, or not at all: either way the player is told here.
-    StartSequence(WebNote(asked ? "WebOpening" : "WebFailed"));
+    StartSequence(WebNote(asked ? "WebOpening" : "WebFailed", kWebNoteSeconds));
 }
 
-mb::Sequence Menu::WebNote(std::string key) {
+mb::Sequence Menu::WebNote(std::string key, double seconds) {
     mb::Object* note = Find("Screen/Main/WebNote");
     if (!note) co_return;
     if (auto* t = note->GetComponentInChildren<mb::Text>()) t->text = TextManager::GetText(key);
     note->SetShown(true);
     int shown = ++webNotes_;
-    co_await mb::Wait(kWebNoteSeconds);
+    co_await mb::Wait(seconds);
     // A second press meanwhile keeps the note up for its own full time.
     if (shown == webNotes_)
         if (mb::Object* n = Find("Screen/Main/WebNote")) n->SetShown(false);

@@ -45,7 +45,7 @@ private:
     void LoadMainMenu();
     void ShowQuit();
     void ShowQuestion();
-    mb::Sequence WebNote(std::string key);
+    mb::Sequence WebNote(std::string key, double seconds);
     int webNotes_ = 0;
     mb::Sequence ButtonOpenAnim(std::string section);
     mb::Sequence ButtonBackAnim(std::string section);

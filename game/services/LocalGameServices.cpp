@@ -2,6 +2,7 @@
 
 #include "engine/app/AppServices.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "game/services/AchievementsScreen.h"
 #include "game/state/SaveLoad.h"
@@ -94,12 +95,15 @@ void LocalGameServices::LoadStore() {
     if (storeLoaded_) return;
     storeLoaded_ = true;
     auto path = StoreFile();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    auto doc = nlohmann::json::parse(ss.str(), nullptr, false);
-    bool ok = doc.is_object();
+    std::string text, why;
+    bool ok = mb::ReadRegularFile(path.string(), text, why, SaveLoad::MaxFileSize);
+    if (!ok && why.empty()) return; // none yet
+    nlohmann::json doc;
+    if (ok) {
+        doc = nlohmann::json::parse(text, nullptr, false);
+        ok = doc.is_object();
+        if (!ok) why = path.string() + " is not an achievements file";
+    }
     if (ok && doc.contains("unlocked")) {
         ok = doc["unlocked"].is_array();
         if (ok)
@@ -113,13 +117,15 @@ void LocalGameServices::LoadStore() {
                 if (n.is_number_integer()) steps_[id] = n.get<int>();
     }
     if (!ok) {
+        if (why.empty()) why = path.string() + " is not an achievements file";
         // Kept aside rather than overwritten, so what it held can still be looked at.
-        std::error_code ec;
-        auto aside = path;
-        aside += ".unreadable";
-        std::filesystem::rename(path, aside, ec);
-        mb::LogError(path.string() + " is not an achievements file; kept as " + aside.filename().string() +
-                     " and started afresh");
+        std::filesystem::path aside;
+        if (SaveLoad::KeepAside(path, aside))
+            mb::LogError("achievements could not be read (" + why + "); kept as " + aside.string() +
+                         " and started afresh");
+        else
+            mb::LogError("achievements could not be read (" + why + ") nor kept aside (" +
+                         std::strerror(errno) + "); they are not stored this run");
         unlocked_.clear();
         steps_.clear();
     }

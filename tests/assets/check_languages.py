@@ -23,7 +23,9 @@ SCREEN_KEYS = {
               # fixed labels of the menu, the about panel, the videos and the achievements screen
               "menuWebsite", "WebOpening", "WebFailed", "aboutTagline", "aboutCredits1", "aboutCredits2",
               "aboutCredits3", "aboutVersion", "ButtonSkip", "AchievementsTitle", "ButtonClose",
-              "AchievementLocked", "AchievementUnlocked"]
+              "AchievementLocked", "AchievementUnlocked",
+              # the damaged-save notice and the error screen
+              "noticeDamagedSave", "errorSceneTitle", "errorDataInUse", "errorBackToQuit"]
              + ["ACH_" + k for k in ("SHOOT_20", "POTION_SPECIAL_5", "FIRST_DEATH", "SPECIAL_COINS_5", "FLY", "LEAF",
                                      "OBSTACLE_HIT", "ENEMY_HIT", "INTRO_VIDEO", "END_VIDEO", "SPECIAL_COIN_MARKED",
                                      "POTION_SPECIAL_6", "POTION_SPECIAL_4", "POTION_SPECIAL_3", "COMBINATION_FAIL",

@@ -2,6 +2,8 @@
 // with taps on its controls and the back key.
 #include "menu_run.h"
 
+#include "engine/core/Log.h"
+
 #include "game/services/AchievementIds.h"
 #include "game/services/BuildConfig.h"
 #include "game/services/GooglePlay.h"
@@ -254,6 +256,36 @@ TEST(MenuPlayControl, AScreenTheBuildLacksLeavesTheMenuUsable) {
         EXPECT_FLOAT_EQ(run.FadeAlpha(), 0.0f);
         EXPECT_TRUE(run.Shown("Screen/Main/Play"));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The start that finds the save file damaged says so in the menu, once; the next start (with the
+// good file written over it) says nothing.
+TEST(MenuDamagedSave, TheStartThatKeptADamagedFileSaysSoOnce) {
+    std::vector<std::string> errors;
+    auto previous = mb::SetLogSink([&](bool isError, std::string_view m) {
+        if (isError) errors.emplace_back(m);
+    });
+    GameRun run(std::string("not a save file"));
+    ASSERT_TRUE(run.ToMenu());
+    run.game->Frames(1);
+    ASSERT_TRUE(run.Shown("Screen/Main/WebNote"));
+    EXPECT_EQ(run.Label("Screen/Main/WebNote"),
+              "Your save file could not be read. It was kept aside and a new game was started.");
+    EXPECT_TRUE(std::filesystem::exists(run.game->dataDir / "data.save.unreadable"));
+    run.game->Seconds(8.5);
+    EXPECT_FALSE(run.Shown("Screen/Main/WebNote"));
+    mb::SetLogSink(previous);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("the save file could not be read"), std::string::npos) << errors[0];
+
+    GameRun next(std::nullopt);
+    ASSERT_TRUE(next.ToMenu());
+    next.game->Frames(1);
+    EXPECT_FALSE(next.Shown("Screen/Main/WebNote"));
 }
 
 } // namespace

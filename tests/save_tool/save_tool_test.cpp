@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/state/DataFolderLock.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -107,6 +109,23 @@ TEST_F(SaveToolTest, UnreadableFilesGiveAMessageAndStatusOne) {
         EXPECT_NE(r.out.find(message), std::string::npos) << r.out;
     }
     EXPECT_EQ(Tool("frobnicate " + file).status, 2);
+}
+
+// While the game holds the data folder the tool changes nothing there, and says why; reading
+// stays possible.
+TEST_F(SaveToolTest, ADataFolderInUseIsLeftAlone) {
+    ASSERT_EQ(Tool("new " + file).status, 0);
+    const std::string before = Bytes(file);
+    std::string error;
+    auto game = DataFolderLock::Take(dir, error);
+    ASSERT_TRUE(game) << error;
+    const ToolRun r = Tool("set " + file + " money=5");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("is in use by another Mossbrew"), std::string::npos) << r.out;
+    EXPECT_EQ(Bytes(file), before);
+    EXPECT_EQ(Tool("dump " + file).status, 0);
+    game.reset();
+    EXPECT_EQ(Tool("set " + file + " money=5").status, 0);
 }
 
 } // namespace

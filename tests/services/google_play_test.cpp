@@ -6,7 +6,11 @@
 #include "game/services/GooglePlay.h"
 #include "game/services/LocalGameServices.h"
 
+#include "engine/core/Log.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -86,7 +90,8 @@ TEST_F(GooglePlayTest, RepeatedEventsReportAgainAndIncrementsAddUp) {
     // Kept in the data directory, whole, for the next run.
     auto file = game.dataDir / "achievements.json";
     ASSERT_TRUE(std::filesystem::exists(file));
-    EXPECT_FALSE(std::filesystem::exists(game.dataDir / "achievements.json.tmp"));
+    for (auto& entry : std::filesystem::directory_iterator(game.dataDir))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("achievements.json.tmp")) << entry.path();
     LocalGameServices nextRun;
     EXPECT_TRUE(nextRun.Unlocked(AchievementIds::ACH_FRAMERATE_60));
     EXPECT_FALSE(nextRun.Unlocked(AchievementIds::ACH_FLY));
@@ -100,6 +105,30 @@ TEST_F(GooglePlayTest, DamagedStoreIsKeptAsideNotLost) {
     std::ifstream aside(game.dataDir / "achievements.json.unreadable");
     std::string kept((std::istreambuf_iterator<char>(aside)), {});
     EXPECT_EQ(kept, "{ not json");
+    LocalGameServices nextRun;
+    EXPECT_TRUE(nextRun.Unlocked(AchievementIds::ACH_FLY));
+}
+
+// A FIFO at the store's path is refused without waiting for a writer; like a damaged store it is
+// kept aside under a free name, never over an earlier kept one.
+TEST_F(GooglePlayTest, SpecialOrDamagedStoresAreKeptAsideUnderFreeNames) {
+    auto file = game.dataDir / "achievements.json";
+    std::ofstream(game.dataDir / "achievements.json.unreadable") << "earlier";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    std::vector<std::string> errors;
+    auto previous = mb::SetLogSink([&](bool isError, std::string_view m) {
+        if (isError) errors.emplace_back(m);
+    });
+    SignIn();
+    GooglePlay::UnlockAchivment(AchievementIds::ACH_FLY);
+    mb::SetLogSink(previous);
+    std::ifstream earlier(game.dataDir / "achievements.json.unreadable");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(earlier)), {}), "earlier");
+    struct stat kept {};
+    ASSERT_EQ(::lstat((game.dataDir / "achievements.json.unreadable.1").c_str(), &kept), 0);
+    EXPECT_TRUE(S_ISFIFO(kept.st_mode));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(file.string() + " is a FIFO, not a file"), std::string::npos) << errors[0];
     LocalGameServices nextRun;
     EXPECT_TRUE(nextRun.Unlocked(AchievementIds::ACH_FLY));
 }

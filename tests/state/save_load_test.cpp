@@ -3,12 +3,16 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
+#include "game/state/DataFolderLock.h"
 #include "game/state/MissingContainerError.h"
 #include "game/state/NrbfWriter.h"
 #include "game/state/SaveLoad.h"
@@ -158,6 +162,7 @@ TEST_F(SaveLoadTest, AnUnreadableFileIsKeptAsideBeforeTheFirstWrite) {
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
         fs::remove(dir / "data.save.unreadable");
+        errors.clear();
         WriteBytes(file(), bytes);
         SaveLoad::save = std::make_unique<GameSave>();
         GameSave* before = SaveLoad::save.get();
@@ -170,26 +175,141 @@ TEST_F(SaveLoadTest, AnUnreadableFileIsKeptAsideBeforeTheFirstWrite) {
         EXPECT_EQ(Bytes(dir / "data.save.unreadable"), bytes);
         EXPECT_EQ(SaveLoad::ReadFile(file())->saves[0], Save());
         EXPECT_FALSE(SaveLoad::HasUnreadableFile());
+        EXPECT_EQ(SaveLoad::KeptUnreadableFile(), "data.save.unreadable");
+        // One line: that it could not be read, why, and where it is.
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("the save file could not be read ("), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("kept as " + (dir / "data.save.unreadable").string()), std::string::npos)
+            << errors[0];
         // Later writes leave the kept file alone.
         Save::current->money = 3;
         SaveLoad::SaveGame();
         EXPECT_EQ(Bytes(dir / "data.save.unreadable"), bytes);
+        EXPECT_EQ(errors.size(), 1u);
     }
+}
+
+// Start after start with a damaged file: each one is kept under a new name, and neither a kept
+// file nor a directory already at a name makes the save fail.
+TEST_F(SaveLoadTest, EveryUnreadableFileIsKeptUnderANameOfItsOwn) {
+    fs::create_directory(dir / "data.save.unreadable");
+    WriteBytes(dir / "data.save.unreadable.1", "older");
+    for (int start = 0; start < 3; ++start) {
+        WriteBytes(file(), "damaged " + std::to_string(start));
+        SaveLoad::SetDataDirectory(dir);
+        Save::current = nullptr;
+        StartUp();
+        EXPECT_EQ(SaveLoad::KeptUnreadableFile(), "data.save.unreadable." + std::to_string(start + 2));
+        EXPECT_EQ(Bytes(dir / SaveLoad::KeptUnreadableFile()), "damaged " + std::to_string(start));
+        EXPECT_EQ(SaveLoad::ReadFile(file())->saves.Count(), 1u) << "start " << start << " saved";
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "data.save.unreadable"));
+    EXPECT_EQ(Bytes(dir / "data.save.unreadable.1"), "older");
+    EXPECT_EQ(errors.size(), 3u);
+}
+
+// A FIFO would block a plain open for ever, a directory cannot be read: both are refused at once,
+// naming the path, kept aside, and a valid file takes their place.
+TEST_F(SaveLoadTest, SpecialFilesAtTheSavePathAreRefusedWithoutWaitingAndKeptAside) {
+    struct Case {
+        const char* kind;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        SaveLoad::SetDataDirectory(dir);
+        c.make(file());
+        try {
+            SaveLoad::Load();
+            ADD_FAILURE() << "read";
+        } catch (const UnreadableSaveError& e) {
+            EXPECT_EQ(std::string(e.what()), file().string() + " is " + c.kind + ", not a file");
+        }
+        Save::current = nullptr;
+        StartUp();
+        EXPECT_EQ(SaveLoad::ReadFile(file())->saves.Count(), 1u);
+        EXPECT_FALSE(fs::is_regular_file(dir / "data.save.unreadable"));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(dir / "data.save.unreadable")));
+    }
+}
+
+TEST_F(SaveLoadTest, OneLoadOrCreateForEveryWayIn) {
+    EXPECT_EQ(SaveLoad::LoadOrCreate(), Save()) << "no file";
+    WriteBytes(file(), "damaged");
+    EXPECT_EQ(SaveLoad::LoadOrCreate(), Save());
+    EXPECT_TRUE(SaveLoad::HasUnreadableFile());
+    SaveLoad::save.reset();
+    fs::remove(file());
+    EXPECT_EQ(SaveLoad::LoadOrCreate(), Save()) << "no container";
+    Save::current = &SaveLoad::GetSave();
+    Save::current->money = 42;
+    SaveLoad::SaveGame();
+    SaveLoad::save = std::make_unique<GameSave>();
+    EXPECT_EQ(SaveLoad::LoadOrCreate().money, 42);
+}
+
+// Whoever places a link at a temporary name cannot make the writer write through it.
+TEST_F(SaveLoadTest, ALinkBesideTheSaveFileIsNeverFollowed) {
+    WriteBytes(dir / "victim", "keep me");
+    fs::create_symlink(dir / "victim", dir / "data.save.tmp");
+    StartUp();
+    EXPECT_EQ(Bytes(dir / "victim"), "keep me");
+    EXPECT_TRUE(fs::is_symlink(dir / "data.save.tmp"));
+    EXPECT_EQ(SaveLoad::ReadFile(file())->saves.Count(), 1u);
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SaveLoadTest, TheDataFolderIsHeldByOneProcessAtATime) {
+    WriteBytes(dir / "data.save.tmp.0123456789abcdef", "left by a killed writer");
+    std::string error;
+    auto held = DataFolderLock::Take(dir, error);
+    ASSERT_TRUE(held) << error;
+    EXPECT_FALSE(fs::exists(dir / "data.save.tmp.0123456789abcdef"));
+    // A second holder, in another process as the game's second instance would be.
+    auto tryInChild = [&] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::string why;
+            auto second = DataFolderLock::Take(dir, why);
+            ::_exit(second ? 0 : why.find("is in use by another Mossbrew") != std::string::npos ? 3 : 4);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WEXITSTATUS(status);
+    };
+    EXPECT_EQ(tryInChild(), 3);
+    held.reset();
+    EXPECT_EQ(tryInChild(), 0);
 }
 
 TEST_F(SaveLoadTest, AFailedWriteLeavesThePreviousFileAndLogsWhy) {
     StartUp();
     const std::string before = Bytes(file());
     Save::current->money = 777;
-    // A directory where the temporary file goes makes the write fail, for root as for anyone.
-    fs::create_directory(dir / "data.save.tmp");
+    // A file size limit below the stream's makes the write fail, for root as for anyone.
+    struct rlimit was {};
+    ::getrlimit(RLIMIT_FSIZE, &was);
+    auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = was;
+    small.rlim_cur = 64;
+    ::setrlimit(RLIMIT_FSIZE, &small);
     SaveLoad::SaveGame();
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, previousSignal);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("data.save.tmp"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("cannot write " + file().string() + ".tmp."), std::string::npos) << errors[0];
     EXPECT_EQ(Bytes(file()), before);
     EXPECT_EQ(Save::current->money, 777); // the record in memory is unchanged
-    fs::remove(dir / "data.save.tmp");
+    size_t leftovers = 0;
+    for (auto& e : fs::directory_iterator(dir))
+        leftovers += e.path().filename() != "data.save";
+    EXPECT_EQ(leftovers, 0u) << "the failed write took its temporary file away";
     SaveLoad::SaveGame();
     EXPECT_EQ(SaveLoad::ReadFile(file())->saves[0].money, 777);
 }
@@ -229,6 +349,39 @@ TEST_F(SaveLoadTest, AKilledWriterLeavesTheOldOrTheNewFile) {
     }
     EXPECT_EQ(killedWhileRunning, 150);
     EXPECT_GT(lastSeen, 0); // the children did get writes through
+}
+
+// Two writers at once (two save tools, or the tool beside a game that ignores the lock): one
+// never truncates or renames away what the other is writing, so the file always reads whole.
+TEST_F(SaveLoadTest, TwoWritersAtOnceNeverLeaveABrokenFile) {
+    StartUp();
+    std::mt19937 random(54321);
+    for (int round = 0; round < 60; ++round) {
+        pid_t children[2];
+        for (int w = 0; w < 2; ++w) {
+            children[w] = ::fork();
+            ASSERT_GE(children[w], 0);
+            if (children[w] == 0) {
+                mb::SetLogSink([](bool, std::string_view) {});
+                auto container = std::make_unique<GameSave>();
+                container->saves.Add(std::make_unique<Save>());
+                container->saves[0].lang = std::string(w == 0 ? 30000 : 10, 'x');
+                const std::string bytes = NrbfWriter::Write(*container);
+                for (;;) {
+                    try {
+                        SaveLoad::WriteFile(SaveLoad::FilePath(), bytes);
+                    } catch (...) {
+                    }
+                }
+            }
+        }
+        ::usleep(std::uniform_int_distribution<useconds_t>(200, 4000)(random));
+        for (pid_t child : children) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        ASSERT_NO_THROW(SaveLoad::ReadFile(file())) << "round " << round;
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameRegistry.h"
+#include "game/flow/ErrorScreen.h"
 #include "game/state/SaveLoad.h"
 
 #include <cmath>
@@ -32,6 +33,7 @@ public:
         // platform is filled in here, after the engine exists.
         mb::InstallEngine(engine);
         RegisterGameClasses(engine.registry);
+        ErrorScreen::ShowForFailedScenes(engine);
         platform = mb::MakeHeadlessPlatform();
         std::string error;
         platform->Start(engine, {}, error);

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/state/DataFolderLock.h"
 #include "game/state/NrbfWriter.h"
 #include "game/state/SaveFields.h"
 #include "game/state/SaveJson.h"
@@ -106,6 +107,16 @@ int main(int argc, char** argv) {
     if (argc < 3) return Usage();
     const std::string command = argv[1];
     const std::filesystem::path file = argv[2];
+    // Writing while the game runs on the same folder would overwrite one or the other's save.
+    std::unique_ptr<DataFolderLock> lock;
+    if (command == "new" || command == "set") {
+        std::string error;
+        lock = DataFolderLock::Take(file.parent_path(), error);
+        if (!lock) {
+            std::cerr << "mossbrew-save: " << error << "\n";
+            return 1;
+        }
+    }
     try {
         if (command == "dump" && argc == 3) return Dump(file);
         if (command == "new" && argc == 3) return New(file);

@@ -1,0 +1,82 @@
+#include "game/flow/ErrorScreen.h"
+
+#include "engine/app/AppServices.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIRect.h"
+#include "game/flow/Intro.h"
+#include "game/flow/TextManager.h"
+#include "game/state/Save.h"
+
+namespace {
+template <class T> T& Add(mb::Engine& e, mb::Object& o, const char* type) {
+    auto& c = o.AddComponent<T>();
+    e.registry.Tag(c, type);
+    return c;
+}
+
+mb::Text& Line(mb::Engine& e, mb::Object& parent, const char* name, float y, float height, std::string text,
+               int size) {
+    mb::Object& o = e.ActiveScene().CreateObject(name, &parent);
+    auto& r = Add<mb::UIRect>(e, o, "UIRect");
+    r.anchorMin = r.anchorMax = r.pivot = {0.5f, 0.5f};
+    r.anchoredPosition = {0, y};
+    r.sizeDelta = {1500, height};
+    auto& t = Add<mb::Text>(e, o, "Text");
+    t.text = std::move(text);
+    t.fontSize = size;
+    t.alignment = mb::TextAlign::MiddleCenter;
+    t.color = mb::Color::White();
+    return t;
+}
+
+// The player's language: the record's when there is one, else the device's.
+std::string LanguageCode(mb::Engine& e) {
+    if (Save::current && Save::current->lang) return *Save::current->lang;
+    if (auto* app = e.Get<mb::AppServices>()) return Intro::LanguageCodeFor(app->SystemLanguage());
+    return "en";
+}
+} // namespace
+
+ErrorScreen& ErrorScreen::Show(mb::Engine& e, const std::string& titleKey, const std::string& detail) {
+    mb::LogError(detail);
+    if (mb::Object* old = e.ActiveScene().FindPath("ErrorScreen")) {
+        old->SetName("ErrorScreen (replaced)");
+        old->Destroy();
+    }
+    if (!TextManager::LoadLanguage("Menu_" + LanguageCode(e))) TextManager::LoadLanguage("Menu_en");
+
+    mb::Object& root = e.ActiveScene().CreateObject("ErrorScreen");
+    auto& canvas = Add<mb::Canvas>(e, root, "Canvas");
+    canvas.sortOrder = sortOrder;
+    auto& screen = Add<ErrorScreen>(e, root, "ErrorScreen");
+    mb::Object& panel = e.ActiveScene().CreateObject("Panel", &root);
+    auto& rect = Add<mb::UIRect>(e, panel, "UIRect");
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    rect.sizeDelta = {0, 0};
+    Add<mb::Image>(e, panel, "Image").color = mb::Color{0.10f, 0.07f, 0.06f, 1};
+    Line(e, panel, "Title", 140, 100, TextManager::GetText(titleKey), 60).bold = true;
+    Line(e, panel, "Detail", -10, 200, detail, 30);
+    Line(e, panel, "Hint", -200, 80, TextManager::GetText("errorBackToQuit"), 40);
+    return screen;
+}
+
+void ErrorScreen::ShowForFailedScenes(mb::Engine& engine) {
+    engine.onSceneFailed = [&engine](const std::string& file, const std::string& fault) {
+        Show(engine, "errorSceneTitle", file + ": " + fault);
+    };
+}
+
+void ErrorScreen::Update() {
+    if (mb::Input::Of(engine()).BackKeyDown())
+        if (auto* app = engine().Get<mb::AppServices>()) app->Quit();
+}
+
+void ErrorScreen::Describe(mb::ClassBuilder<ErrorScreen>& c) {
+    c.Doc("the screen that says the game cannot go on; the back key quits");
+}
