@@ -79,6 +79,42 @@ TEST_F(LoadTest, AllowedAtOnceActivatesOnTheFollowingFrame) {
     EXPECT_EQ(engine->ActiveSceneName(), "Second");
 }
 
+// Physics steps per frame over a scene's first frames, counted from the frame that activates it.
+std::vector<long long> StepsPerFrame(mb::Engine& e, int frames) {
+    std::vector<long long> out;
+    for (int i = 0; i < frames; ++i) {
+        long long before = e.time.fixedStepCount;
+        e.Frame(1.0 / 30);
+        out.push_back(e.time.fixedStepCount - before);
+    }
+    return out;
+}
+
+// Frames of 1/30 s against steps of 1/50 s leave a part-step over that cycles every three frames.
+// However much the previous scene left, a loaded scene's frames step exactly as those of a scene
+// opened before the first frame, and the activating frame is its first.
+TEST_F(LoadTest, AScenesFramesStepAlikeHoweverItWasOpened) {
+    ASSERT_TRUE(engine->LoadSceneNow("Second"));
+    EXPECT_EQ(engine->ActiveSceneFrames(), 0);
+    std::vector<long long> opened = StepsPerFrame(*engine, 6);
+    EXPECT_EQ(engine->ActiveSceneFrames(), 6);
+    for (int leftover = 1; leftover <= 3; ++leftover) {
+        ASSERT_TRUE(engine->LoadSceneNow("First"));
+        Frames(leftover);
+        auto load = engine->LoadSceneAsync("Second");
+        ASSERT_TRUE(load);
+        load->allowSceneActivation = true;
+        long long before = engine->time.fixedStepCount;
+        Frames(1);
+        ASSERT_EQ(engine->ActiveSceneName(), "Second");
+        EXPECT_EQ(engine->ActiveSceneFrames(), 1) << "the activating frame is the scene's first";
+        std::vector<long long> loaded = {engine->time.fixedStepCount - before};
+        for (long long n : StepsPerFrame(*engine, 5))
+            loaded.push_back(n);
+        EXPECT_EQ(loaded, opened) << "after " << leftover << " frames of the previous scene";
+    }
+}
+
 TEST_F(LoadTest, UnknownNamesAndNumbersStartNoLoad) {
     EXPECT_EQ(engine->LoadSceneAsync("Nowhere"), nullptr);
     EXPECT_EQ(engine->LoadSceneAsync(7), nullptr);

@@ -1,16 +1,16 @@
 // How fair the levels are to a person, measured on their stored solutions.
 //
-//     mossbrew-levelcheck report [--trials N] [--seed S] [-j JOBS] [--check] LevelN...
+//     mossbrew-levelcheck report [--trials N] [--seed S] [--shift F] [-j JOBS] [--check] LevelN...
 //     mossbrew-levelcheck sweep [-j JOBS] LevelN...
 //     mossbrew-levelcheck play LevelN [SCRIPT]
 //
 // report: for every press of assets/levels/LevelN.solution, its window (the run of frames around
 // the stored one at which that press alone still does its job: no hurt, death or stall the
 // solution does not have, up to the next press), and the win rate when every press is moved,
-// each on its own, by a random 0 to 2 frames either way (a person is 50 to 100 ms early or
-// late), over N plays with a fixed seed. One line per level. With --check it exits 1 unless every
-// window is at least 4 frames (6 in the first block of five levels) and the win rate is at least
-// 95% in the first block and 80% after it.
+// each on its own, by a random 0 to 2 frames (F with --shift) either way (a person is 50 to
+// 100 ms early or late), over N plays with a fixed seed. One line per level. With --check it exits 1 unless
+// every window is at least 4 frames (6 in the first block of five levels) and the win rate is at least 95% in
+// the first block and 80% after it.
 //
 // sweep: moves each jump press of the solution across every frame of the 1.5 s before it (and a
 // little after), with no mana left, and fails when any of those plays leaves the heroine alive,
@@ -117,10 +117,10 @@ std::vector<WindowResult> Windows(const Level& level, int jobs) {
     return out;
 }
 
-// Plays with every press moved on its own by -kJitter..kJitter frames; the share that wins.
-double WinRate(const Level& level, int trials, unsigned seed, int jobs) {
+// Plays with every press moved on its own by -jitter..jitter frames; the share that wins.
+double WinRate(const Level& level, int trials, unsigned seed, int jitter, int jobs) {
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> shift(-kJitter, kJitter);
+    std::uniform_int_distribution<int> shift(-jitter, jitter);
     std::vector<std::vector<Press>> plays;
     for (int t = 0; t < trials; ++t) {
         std::vector<Press> moved = level.presses;
@@ -137,14 +137,14 @@ double WinRate(const Level& level, int trials, unsigned seed, int jobs) {
     return trials > 0 ? static_cast<double>(won) / trials : 0;
 }
 
-int Report(const std::vector<Level>& levels, int trials, unsigned seed, int jobs, bool check) {
+int Report(const std::vector<Level>& levels, int trials, unsigned seed, int jitter, int jobs, bool check) {
     std::printf("%-8s %7s %10s %6s %9s   (windows in frames of 1/30 s; %d plays, presses moved by up to %d "
                 "frames, seed %u)\n",
-                "level", "presses", "narrowest", "at", "win-rate", trials, kJitter, seed);
+                "level", "presses", "narrowest", "at", "win-rate", trials, jitter, seed);
     bool ok = true;
     for (const Level& level : levels) {
         std::vector<WindowResult> windows = Windows(level, jobs);
-        double rate = WinRate(level, trials, seed, jobs);
+        double rate = WinRate(level, trials, seed, jitter, jobs);
         auto narrowest =
             std::min_element(windows.begin(), windows.end(),
                              [](const WindowResult& a, const WindowResult& b) { return a.width < b.width; });
@@ -234,15 +234,16 @@ int Sweep(const std::vector<Level>& levels, int jobs) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr,
-                     "usage: mossbrew-levelcheck report|sweep [--trials N] [--seed S] [-j JOBS] [--check] "
-                     "LevelN...\n");
+        std::fprintf(stderr, "usage: mossbrew-levelcheck report|sweep|play [--trials N] [--seed S] [--shift "
+                             "F] [-j JOBS] [--check] "
+                             "LevelN...\n");
         return 2;
     }
     std::string mode = argv[1];
     int trials = 100,
         jobs = static_cast<int>(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
     unsigned seed = 20261223;
+    int jitter = kJitter;
     bool check = false;
     std::vector<Level> levels;
     for (int i = 2; i < argc && mode != "play"; ++i) {
@@ -251,6 +252,8 @@ int main(int argc, char** argv) {
             trials = std::max(1, std::atoi(argv[++i]));
         else if (a == "--seed" && i + 1 < argc)
             seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        else if (a == "--shift" && i + 1 < argc)
+            jitter = std::max(0, std::atoi(argv[++i]));
         else if (a == "-j" && i + 1 < argc)
             jobs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--check")
@@ -284,7 +287,7 @@ int main(int argc, char** argv) {
                     o.frames, o.x, o.health, o.mana, o.coins);
         return o.Won() ? 0 : 1;
     }
-    if (mode == "report") return Report(levels, trials, seed, jobs, check);
+    if (mode == "report") return Report(levels, trials, seed, jitter, jobs, check);
     if (mode == "sweep") return Sweep(levels, jobs);
     std::fprintf(stderr, "error: unknown mode '%s' (report or sweep)\n", mode.c_str());
     return 2;
