@@ -153,6 +153,11 @@ btDefaultCollisionConstructionInfo SmallPools() {
     return info;
 }
 
+// A friction the solver can use: a scene's negative or NaN value counts as none.
+static float UsableFriction(float f) {
+    return f >= 0 ? f : 0;
+}
+
 struct PhysicsWorldImpl {
     PhysicsWorldImpl()
         : config(SmallPools()), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config),
@@ -236,7 +241,7 @@ struct PhysicsWorldImpl {
                 p.fixed->setUserPointer(&p);
                 p.fixed->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
                 p.fixed->forceActivationState(ISLAND_SLEEPING);
-                p.fixed->setFriction(std::max(c.Friction(), 0.0f));
+                p.fixed->setFriction(UsableFriction(c.Friction()));
                 world.addCollisionObject(p.fixed.get(), static_cast<int>(group), static_cast<int>(mask));
             }
         }
@@ -295,7 +300,8 @@ struct PhysicsWorldImpl {
         bool anySolid = false;
         for (ColliderProxy* r : b.riders) {
             if (r->collider->IsTrigger()) continue;
-            friction = anySolid ? std::min(friction, r->collider->Friction()) : r->collider->Friction();
+            float own = UsableFriction(r->collider->Friction());
+            friction = anySolid ? std::min(friction, own) : own;
             anySolid = true;
             compound->addChildShape(r->inBody, r->shape.get());
             group |= LayerBit(r->collider->Layer());
@@ -318,7 +324,7 @@ struct PhysicsWorldImpl {
         bool gravity = rb.useGravity_ && !kinematic;
         b.body->setFlags(gravity ? 0 : BT_DISABLE_WORLD_GRAVITY);
         b.body->setDamping(std::clamp(rb.drag_, 0.0f, 1.0f), std::clamp(rb.angularDrag_, 0.0f, 1.0f));
-        b.body->setFriction(std::max(friction, 0.0f));
+        b.body->setFriction(friction);
         b.body->forceActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(b.body.get(), static_cast<int>(group), static_cast<int>(mask));
         b.inWorld = true;

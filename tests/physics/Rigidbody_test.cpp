@@ -76,7 +76,8 @@ TEST_P(RunIntoAWall, OnlyAFrictionlessCapsuleSlidesDown) {
 
 INSTANTIATE_TEST_SUITE_P(Friction, RunIntoAWall,
                          testing::Values(WallCase{"Default", Collider::kDefaultFriction, false},
-                                         WallCase{"Frictionless", 0.0f, true}),
+                                         WallCase{"Frictionless", 0.0f, true},
+                                         WallCase{"NegativeCountsAsNone", -1.0f, true}),
                          [](const testing::TestParamInfo<WallCase>& i) { return std::string(i.param.name); });
 
 // Running into a box turned 45 degrees about the vertical axis pushes a free body sideways in
