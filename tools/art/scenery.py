@@ -319,8 +319,10 @@ def menu_background(w=1920, h=1080, ss=2, living=False):
     sky(p, [(0.0, c("night")), (0.35, c("twilight")), (0.62, c("dusk_purple")), (0.78, c("rose")), (0.9, c("honey_light"))])
     stars(p, rng, 160, h * 0.45)
     # the moon over the cottage side
-    p.glow(1480, 210, 260, "cream", 0.35)
-    p.fill(p.subtract(p.ellipse(1480, 210, 70), p.ellipse(1510, 190, 62)), "cream")
+    # The menu's own picture is cropped at the top on very wide windows: its moon hangs lower.
+    my = 300 if living else 210
+    p.glow(1480, my, 260, "cream", 0.35)
+    p.fill(p.subtract(p.ellipse(1480, my, 70), p.ellipse(1510, my - 20, 62)), "cream")
     for k in range(4):
         cloud(p, rng.uniform(200, 1800), rng.uniform(300, 520), rng.uniform(40, 70), mix("rose", "lavender", 0.5), 0.35)
     ridge(p, 700, [(40, 2), (25, 5), (10, 11)], 1, mix("dusk_purple", "rose", 0.35), mix("lavender", "rose", 0.4), width=w)
@@ -368,7 +370,8 @@ def menu_background(w=1920, h=1080, ss=2, living=False):
 def menu_sprites():
     """The menu's moving parts: the heroine standing (eyes open and shut), a firefly and a smoke
     puff. The heroine is drawn at 1.5 times her size in the picture (scale 1.1 there) so she stays
-    sharp on large windows; the menu scene places her box where menu_background would paint her."""
+    sharp on large windows; the menu scene stands her on the cottage's hill, above the menu's
+    bottom row at every window shape."""
     out = {}
     for name, blink in (("MenuHeroine", False), ("MenuHeroineBlink", True)):
         out[name] = heroine_sprite(1.65, pose="stand", blink=blink)

@@ -68,8 +68,9 @@ def _head(hood=True):
     kids = [
         mesh("Face", "sphere", "peach", scale=[0.42, 0.42, 0.42]),
         mesh("Fringe", "sphere", "auburn", pos=[-0.1, 0.12, 0], scale=[0.22, 0.12, 0.34]),
-        mesh("LockNear", "capsule", "auburn", pos=[-0.06, -0.1, 0.16], rot=[0, 0, 12], scale=[0.07, 0.11, 0.07]),
-        mesh("LockFar", "capsule", "auburn", pos=[-0.06, -0.1, -0.16], rot=[0, 0, 12], scale=[0.07, 0.11, 0.07]),
+        # Her hair falls from under the hood behind the cheek, as in the pictures.
+        mesh("LockNear", "capsule", "auburn", pos=[0.1, -0.14, 0.13], rot=[0, 0, -10], scale=[0.07, 0.12, 0.07]),
+        mesh("LockFar", "capsule", "auburn", pos=[0.1, -0.14, -0.13], rot=[0, 0, -10], scale=[0.07, 0.12, 0.07]),
         mesh("EyeNear", "sphere", "ink", pos=[-0.17, 0.02, 0.1], scale=[0.05, 0.07, 0.05], shadows=False),
         mesh("Cheek", "sphere", "rose", pos=[-0.14, -0.07, 0.13], scale=[0.07, 0.05, 0.05], shadows=False),
     ]
