@@ -47,6 +47,10 @@ PICTURES = (
         ("StepMark.png", (256, 256), "sticker"),
         ("ButtonDanger.png", (512, 160), "card"),
         ("Warning.png", (256, 256), "sticker"),
+        ("MenuHeroine.png", (198, 330), "sticker"),
+        ("MenuHeroineBlink.png", (198, 330), "sticker"),
+        ("Firefly.png", (64, 64), "sticker"),
+        ("Smoke.png", (128, 128), "sticker"),
     ]
     + [("Backdrop%d_Far.png" % b, (2048, 1024), "opaque") for b in range(1, 6)]
     + [("Backdrop%d_Near.png" % b, (2048, 1024), "layer") for b in range(1, 6)]
@@ -54,6 +58,7 @@ PICTURES = (
 
 SOLID_COLOURS = {"Fade.png": (0, 0, 0), "White.png": (255, 255, 255)}
 VIDEOS = ("Intro.mp4", "Ending.mp4")
+SUBTITLE_LANGUAGES = ("en", "cz", "it")
 
 
 def load_rgba(path):
@@ -191,6 +196,57 @@ def check_video(path, ffprobe):
     return faults
 
 
+def srt_cues(path):
+    """(start, end, text) of each block of a SubRip file; raises ValueError on a bad block."""
+    import re
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    stamp = r"(\d+):(\d\d):(\d\d),(\d\d\d)"
+    cues = []
+    for block in [b for b in text.replace("\r\n", "\n").split("\n\n") if b.strip()]:
+        lines = block.strip("\n").split("\n")
+        m = re.fullmatch(stamp + " --> " + stamp, lines[1] if len(lines) > 1 else "")
+        if not m or not lines[0].isdigit() or len(lines) < 3:
+            raise ValueError("block %r is not a SubRip block" % block[:40])
+        g = [int(x) for x in m.groups()]
+        start = g[0] * 3600 + g[1] * 60 + g[2] + g[3] / 1000.0
+        end = g[4] * 3600 + g[5] * 60 + g[6] + g[7] / 1000.0
+        cues.append((start, end, "\n".join(lines[2:])))
+    return cues
+
+
+def check_subtitles(video_dir, video, duration):
+    """Each language has the story's lines for the video, in order, inside its length, and as
+    many lines as the English file."""
+    base = os.path.splitext(video)[0]
+    faults, counts = [], {}
+    for lang in SUBTITLE_LANGUAGES:
+        name = "%s_%s.srt" % (base, lang)
+        try:
+            cues = srt_cues(os.path.join(video_dir, name))
+        except (OSError, ValueError, UnicodeDecodeError) as e:
+            faults.append("%s: %s" % (name, e))
+            continue
+        counts[lang] = len(cues)
+        if not cues:
+            faults.append("%s: no lines" % name)
+        for (s0, e0, _t0), (s1, _e1, _t1) in zip(cues, cues[1:]):
+            if s1 < e0:
+                faults.append("%s: a line starts at %.1f s before the one before it ends" % (name, s1))
+        for start, end, line in cues:
+            if not 0 <= start < end <= duration + 0.01:
+                faults.append("%s: %r at %.1f-%.1f s is outside the video's %.1f s" % (name, line, start, end, duration))
+    if len(set(counts.values())) > 1:
+        faults.append("%s: the languages have different numbers of lines %s" % (base, counts))
+    return faults
+
+
+def video_duration(path, ffprobe):
+    out = subprocess.run([ffprobe, "-v", "error", "-show_entries", "format=duration", "-of", "json", path],
+                         capture_output=True, text=True, timeout=60)
+    return float(json.loads(out.stdout or "{}").get("format", {}).get("duration", 0.0))
+
+
 def main(argv):
     if len(argv) != 2:
         print(__doc__.strip(), file=sys.stderr)
@@ -201,6 +257,9 @@ def main(argv):
     ffprobe = os.environ.get("FFPROBE", "ffprobe")
     for v in VIDEOS:
         faults += check_video(os.path.join(assets, "video", v), ffprobe)
+        if os.path.isfile(os.path.join(assets, "video", v)):
+            faults += check_subtitles(os.path.join(assets, "video"), v,
+                                      video_duration(os.path.join(assets, "video", v), ffprobe))
     for f in faults:
         print("FAULT", f)
     print("%d pictures and %d videos checked, %d fault(s)" % (len(PICTURES), len(VIDEOS), len(faults)))

@@ -376,8 +376,9 @@ def menu_sprites():
     for name, blink in (("MenuHeroine", False), ("MenuHeroineBlink", True)):
         out[name] = heroine_sprite(1.65, pose="stand", blink=blink)
     p = Painter(64, 64, ss=2)
+    p.fill(p.blur(p.ellipse(32, 32, 17), 8), "honey_light", 0.75)
     p.glow(32, 32, 30, "honey_light", 0.9)
-    p.fill(p.ellipse(32, 32, 4.5), "cream")
+    p.fill(p.ellipse(32, 32, 5), "cream")
     out["Firefly"] = p.result()
     p = Painter(128, 128, ss=2)
     p.fill(p.blur(p.ellipse(64, 64, 40), 14), "cream", 0.9)
