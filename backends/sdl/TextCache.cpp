@@ -1,6 +1,7 @@
 #include "backends/sdl/TextCache.h"
 
 #include "engine/core/AssetStore.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
@@ -27,11 +28,17 @@ TTF_Font* TextCache::Font(int px, bool bold) {
     auto key = std::make_pair(px, bold);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     std::string file = bold ? "fonts/DejaVuSans-Bold.ttf" : "fonts/DejaVuSans.ttf";
-    TTF_Font* f = TTF_OpenFont(assets_.PathOf(file).c_str(), px);
-    if (!f && bold) f = TTF_OpenFont(assets_.PathOf("fonts/DejaVuSans.ttf").c_str(), px);
+    auto open = [&](const std::string& name) -> TTF_Font* {
+        // Never handed to the font library when a FIFO or directory stands there.
+        return NotARegularFile(assets_.PathOf(name)).empty() ? TTF_OpenFont(assets_.PathOf(name).c_str(), px)
+                                                             : nullptr;
+    };
+    TTF_Font* f = open(file);
+    if (!f && bold) f = open("fonts/DejaVuSans.ttf");
     if (!f && !warned_) {
         warned_ = true;
-        LogError(file + ": " + TTF_GetError() + "; labels are not drawn");
+        std::string why = NotARegularFile(assets_.PathOf(file));
+        LogError(file + ": " + (why.empty() ? std::string(TTF_GetError()) : why) + "; labels are not drawn");
     }
     fonts_[key] = f;
     return f;

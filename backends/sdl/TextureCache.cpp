@@ -1,7 +1,9 @@
 #include "backends/sdl/TextureCache.h"
 
 #include "engine/core/AssetStore.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
+#include "engine/render/PictureSize.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -11,6 +13,11 @@
 #include <vector>
 
 namespace mb {
+
+namespace {
+// Far above any picture the game ships (a few hundred kilobytes).
+constexpr size_t kMaxPictureFileBytes = 64u << 20;
+} // namespace
 
 TextureCache::~TextureCache() {
     for (auto& [name, t] : pictures_)
@@ -60,8 +67,18 @@ const GlTexture& TextureCache::Placeholder() {
 const GlTexture& TextureCache::Picture(const std::string& name) {
     if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
     SDL_Surface* loaded = nullptr;
-    if (!name.empty() && name.find("..") == std::string::npos)
-        loaded = IMG_Load(assets_.PathOf("textures/" + name + ".png").c_str());
+    std::string why = "no picture named";
+    if (!name.empty() && name.find("..") == std::string::npos) {
+        // Read whole and checked before decoding: a FIFO is refused without waiting, and a huge
+        // picture by its header, before it takes gigabytes.
+        std::string bytes, error;
+        if (!ReadRegularFile(assets_.PathOf("textures/" + name + ".png"), bytes, error, kMaxPictureFileBytes))
+            why = error.empty() ? "no such file" : error;
+        else if (why = PictureSize::CheckPng(bytes); why.empty()) {
+            loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+            if (!loaded) why = IMG_GetError();
+        }
+    }
     SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
     GlTexture t;
     if (rgba) {
@@ -73,9 +90,8 @@ const GlTexture& TextureCache::Picture(const std::string& name) {
                         static_cast<size_t>(rgba->w) * 4);
         t = Upload(px.data(), rgba->w, rgba->h);
     } else {
-        LogError("textures/" + name +
-                 ".png: " + (name.empty() ? std::string("no picture named") : IMG_GetError()) +
-                 "; showing a placeholder");
+        if (loaded && why.empty()) why = SDL_GetError();
+        LogError("textures/" + name + ".png: " + why + "; showing a placeholder");
         t = Placeholder();
     }
     if (rgba) SDL_FreeSurface(rgba);

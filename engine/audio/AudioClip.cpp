@@ -1,5 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/core/FileRead.h"
+
 #include "engine/core/AssetStore.h"
 
 #include <cstring>
@@ -119,6 +121,11 @@ bool ProbeOgg(std::ifstream& in, std::streamoff fileSize, AudioClip& clip, std::
 } // namespace
 
 std::optional<AudioClip> AudioClip::Probe(const std::string& path, std::string& error) {
+    // A FIFO would hold the open (here and in the mixer) until something writes to it.
+    if (std::string why = NotARegularFile(path); !why.empty()) {
+        error = why;
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open " + path;

@@ -15,6 +15,10 @@ bool ReadRegularFile(const std::string& path, std::string& out, std::string& err
 // cannot be read as one, naming the path. For readers that must hand a path to a library.
 std::string NotARegularFile(const std::string& path);
 
+// The largest side of a picture (texture, video frame) the game decodes: larger ones are refused
+// from their header, before their pixels take memory (30000 x 30000 would take 3.6 GB).
+constexpr int kMaxPictureSide = 8192;
+
 // "a FIFO", "a directory", ... for the type bits of st_mode.
 const char* FileKindName(unsigned mode);
 

@@ -1,6 +1,7 @@
 #include "engine/render/PictureSize.h"
 
 #include "engine/core/AssetStore.h"
+#include "engine/core/FileRead.h"
 
 #include <cstring>
 #include <fstream>
@@ -26,6 +27,15 @@ std::optional<PixelSize> PictureSize::FromPngHeader(const unsigned char* b, size
     return PixelSize{static_cast<int>(w), static_cast<int>(h)};
 }
 
+std::string PictureSize::CheckPng(const std::string& bytes) {
+    auto size = FromPngHeader(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    if (!size) return "not a PNG picture";
+    if (size->width > kMaxPictureSide || size->height > kMaxPictureSide)
+        return "a picture of " + std::to_string(size->width) + " x " + std::to_string(size->height) +
+               " is larger than " + std::to_string(kMaxPictureSide) + " on a side";
+    return {};
+}
+
 std::optional<PixelSize> PictureSize::Of(const AssetStore& assets, const std::string& picture,
                                          std::string* error) {
     static std::mutex mutex;
@@ -42,11 +52,19 @@ std::optional<PixelSize> PictureSize::Of(const AssetStore& assets, const std::st
             return it->second;
         }
     }
+    std::string why = NotARegularFile(path);
     unsigned char head[24] = {};
-    std::ifstream in(path, std::ios::binary);
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    auto size = in ? FromPngHeader(head, sizeof head) : std::nullopt;
-    if (!size && error) *error = "textures/" + picture + ".png is missing or not a PNG";
+    std::optional<PixelSize> size;
+    if (why.empty()) {
+        std::ifstream in(path, std::ios::binary);
+        in.read(reinterpret_cast<char*>(head), sizeof head);
+        size = in ? FromPngHeader(head, sizeof head) : std::nullopt;
+        if (size && (size->width > kMaxPictureSide || size->height > kMaxPictureSide)) size.reset();
+    }
+    if (!size && error)
+        *error = why.empty() ? "textures/" + picture + ".png is missing, not a PNG or larger than " +
+                                   std::to_string(kMaxPictureSide) + " on a side"
+                             : why;
     std::lock_guard lock(mutex);
     cache[path] = size;
     return size;

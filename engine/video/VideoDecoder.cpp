@@ -1,5 +1,7 @@
 #include "engine/video/VideoDecoder.h"
 
+#include "engine/core/FileRead.h"
+
 #include <algorithm>
 
 extern "C" {
@@ -58,6 +60,12 @@ void VideoDecoder::Run() {
         failed_ = true;
         error_ = path_ + ": " + why;
     };
+    if (std::string why = NotARegularFile(path_); !why.empty()) {
+        std::lock_guard lock(mutex_);
+        failed_ = true;
+        error_ = why;
+        return;
+    }
     AVFormatContext* fmt = nullptr;
     if (avformat_open_input(&fmt, path_.c_str(), nullptr, nullptr) < 0) {
         fail("cannot open");
@@ -77,6 +85,13 @@ void VideoDecoder::Run() {
         streamIndex = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
         if (streamIndex < 0 || !decoder) {
             fail("no video stream with a decoder");
+            break;
+        }
+        // A picture this large would take gigabytes per frame before anything is shown.
+        if (const AVCodecParameters* par = fmt->streams[streamIndex]->codecpar;
+            par->width > kMaxPictureSide || par->height > kMaxPictureSide) {
+            fail("pictures of " + std::to_string(par->width) + " x " + std::to_string(par->height) +
+                 " are larger than " + std::to_string(kMaxPictureSide) + " on a side");
             break;
         }
         codec = avcodec_alloc_context3(decoder);

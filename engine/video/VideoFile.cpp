@@ -1,5 +1,7 @@
 #include "engine/video/VideoFile.h"
 
+#include "engine/core/FileRead.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/log.h>
@@ -9,6 +11,10 @@ namespace mb {
 
 std::optional<VideoInfo> VideoFile::Probe(const std::string& path, std::string& error) {
     av_log_set_level(AV_LOG_ERROR);
+    if (std::string why = NotARegularFile(path); !why.empty()) {
+        error = "cannot open " + why;
+        return std::nullopt;
+    }
     AVFormatContext* fmt = nullptr;
     if (int rc = avformat_open_input(&fmt, path.c_str(), nullptr, nullptr); rc < 0) {
         char msg[128];

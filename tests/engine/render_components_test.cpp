@@ -84,6 +84,18 @@ TEST(PictureSizeTest, ReadsOnlyWellFormedPngHeaders) {
     }
 }
 
+// Pictures are refused by their header before decoding when a side is over the bound.
+TEST(PictureSizeTest, PicturesOverTheBoundAreRefusedByTheirHeader) {
+    const std::pair<std::string, std::string> cases[] = {
+        {PngHeader(8192, 8192), ""},
+        {PngHeader(8193, 4), "a picture of 8193 x 4 is larger than 8192 on a side"},
+        {PngHeader(30000, 30000), "a picture of 30000 x 30000 is larger than 8192 on a side"},
+        {"GIF89a" + std::string(40, '\0'), "not a PNG picture"},
+    };
+    for (const auto& [bytes, why] : cases)
+        EXPECT_EQ(mb::PictureSize::CheckPng(bytes), why);
+}
+
 TEST_F(RenderTest, SpriteBoundsComeFromThePictureSizeAndTheTransform) {
     Write("textures/Backdrop.png", PngHeader(800, 400));
     json sprite = {{"type", "SpriteRenderer"}, {"sprite", "Backdrop"}, {"pixelsPerUnit", 100}};

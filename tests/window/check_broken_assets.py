@@ -9,10 +9,24 @@ import json
 import os
 import subprocess
 import sys
+import struct
 import tempfile
+import zlib
 
 import numpy as np
 from PIL import Image
+
+
+def huge_png(width, height):
+    """A valid grey PNG of the given size whose pixels are all zero: tiny on disk, huge decoded."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xffffffff)
+    row = b"\0" * (width + 1)
+    z = zlib.compressobj(9)
+    data = b"".join(z.compress(row) for _ in range(height)) + z.flush()
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)) +
+            chunk(b"IDAT", data) + chunk(b"IEND", b""))
 
 
 def scene():
@@ -37,6 +51,14 @@ def scene():
             ui("Film", [{"type": "UIRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
                          "anchoredPosition": [-60, -60], "sizeDelta": [300, 200]},
                         {"type": "VideoPlayer", "clip": "NoSuchFilm.mp4"}]),
+            # A small file that claims 30000 x 30000 pixels (3.6 GB decoded), and a FIFO that a
+            # plain open would wait on for ever: both refused before anything is read or decoded.
+            ui("Huge", [{"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                         "anchoredPosition": [60, 60], "sizeDelta": [200, 200]},
+                        {"type": "Image", "sprite": "HugePicture"}]),
+            ui("Pipe", [{"type": "UIRect", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
+                         "anchoredPosition": [-60, 60], "sizeDelta": [200, 200]},
+                        {"type": "Image", "sprite": "PipePicture"}]),
         ]},
     ]}
 
@@ -55,8 +77,14 @@ def main():
         os.makedirs(os.path.join(root, "scenes"))
         os.makedirs(os.path.join(root, "models"))
         for entry in os.listdir(assets):
-            if entry not in ("scenes", "models"):
+            if entry not in ("scenes", "models", "textures"):
                 os.symlink(os.path.join(assets, entry), os.path.join(root, entry))
+        os.makedirs(os.path.join(root, "textures"))
+        for entry in os.listdir(os.path.join(assets, "textures")):
+            os.symlink(os.path.join(assets, "textures", entry), os.path.join(root, "textures", entry))
+        with open(os.path.join(root, "textures", "HugePicture.png"), "wb") as f:
+            f.write(huge_png(30000, 30000))
+        os.mkfifo(os.path.join(root, "textures", "PipePicture.png"))
         with open(os.path.join(root, "scenes", "Broken.json"), "w") as f:
             json.dump(scene(), f)
         with open(os.path.join(root, "scenes", "build.json"), "w") as f:
@@ -74,9 +102,11 @@ def main():
         sys.stderr.write(log)
         check(run.returncode == 0, "the game ran the scene and exited normally (%d)" % run.returncode)
         for name in ("NoSuchPicture", "NoSuchBackdrop", "NoSuchMesh", "models/Broken.json", "NoSuchSound",
-                     "NoSuchFilm.mp4"):
+                     "NoSuchFilm.mp4", "HugePicture", "PipePicture"):
             n = sum(1 for line in log.splitlines() if name in line)
             check(n == 1, "%s is reported once (%d messages)" % (name, n))
+        check("30000 x 30000 is larger than 8192 on a side" in log, "the huge picture is refused by its size")
+        check("PipePicture.png is a FIFO, not a file" in log, "the FIFO is refused as one")
         if run.returncode != 0:
             return 1
         img = np.asarray(Image.open(os.path.join(tmp, "shot.png")).convert("RGB")).astype(np.int32)
