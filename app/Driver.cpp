@@ -140,11 +140,17 @@ bool RunBuiltin(DriverContext& ctx, const std::string& line, const std::vector<s
             error = cmd + " takes one non-negative number";
             return false;
         }
-        int frames = cmd == "wait" ? FramesFor(ctx, n) : static_cast<int>(n);
+        const double most = cmd == "wait" ? kMaxScriptSeconds : kMaxScriptFrames;
+        if (n > most) {
+            error = cmd + " takes at most " + std::to_string(static_cast<long long>(most)) +
+                    (cmd == "wait" ? " seconds" : " frames") + ", got " + w[1];
+            return false;
+        }
         if (cmd == "frames" && std::floor(n) != n) {
             error = "frames takes a whole number";
             return false;
         }
+        int frames = cmd == "wait" ? FramesFor(ctx, n) : static_cast<int>(n);
         for (int i = 0; i < frames && !quit; ++i)
             ctx.runFrame();
         return true;
@@ -178,6 +184,11 @@ bool RunBuiltin(DriverContext& ctx, const std::string& line, const std::vector<s
         double limit = 10;
         if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && !ParseNumber(w[2], limit))) {
             error = "await takes a scene name and optionally seconds";
+            return false;
+        }
+        if (limit > kMaxScriptSeconds) {
+            error = "await waits at most " + std::to_string(static_cast<long long>(kMaxScriptSeconds)) +
+                    " seconds, got " + w[2];
             return false;
         }
         int maxFrames = FramesFor(ctx, limit);
@@ -282,12 +293,22 @@ void RegisterDriverCommand(const std::string& name, DriverCommand command) {
 }
 
 int RunScript(DriverContext& ctx, const std::string& scriptText, const std::string& scriptName) {
+    if (scriptText.size() > kMaxScriptBytes) {
+        std::cerr << "error: " << scriptName << " is " << scriptText.size() << " bytes, more than the "
+                  << kMaxScriptBytes << " a script may be" << std::endl;
+        return 1;
+    }
     std::istringstream in(scriptText);
     std::string line;
     int lineNo = 0;
     bool quit = false;
     while (!quit && std::getline(in, line)) {
         ++lineNo;
+        if (line.size() > kMaxScriptLine) {
+            std::cerr << "error: " << scriptName << ":" << lineNo << ": the line is " << line.size()
+                      << " characters, more than the " << kMaxScriptLine << " a line may be" << std::endl;
+            return 1;
+        }
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         auto w = Words(line);
         if (w.empty()) continue;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -27,6 +28,13 @@ using DriverCommand =
 
 // `name` is the whole command word(s) before the arguments: "print save", "load".
 void RegisterDriverCommand(const std::string& name, DriverCommand command);
+
+// Bounds of a script and its numbers: a script is something a person or a tool writes, and
+// "frames 1e10" or a gigabyte of text is a mistake to report, not to run.
+constexpr size_t kMaxScriptBytes = 4u << 20;
+constexpr size_t kMaxScriptLine = 4096;
+constexpr double kMaxScriptFrames = 10'000'000; // over three days at 30 frames a second
+constexpr double kMaxScriptSeconds = 100'000;
 
 // Runs the script; returns the process exit status (0, or 1 after printing "error: ..." to stderr).
 int RunScript(DriverContext& ctx, const std::string& scriptText, const std::string& scriptName);

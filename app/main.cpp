@@ -6,6 +6,7 @@
 #include "engine/app/Platform.h"
 #include "engine/classes/EngineClasses.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "game/GameRegistry.h"
 #include "game/flow/ErrorScreen.h"
@@ -158,11 +159,18 @@ double ProcessCpuMs() {
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// $XDG_DATA_HOME/Mossbrew, else ~/.local/share/Mossbrew. A relative XDG_DATA_HOME is ignored, as
+// its convention says (it would move with the working folder); without HOME the data stays in
+// the working folder, and the game says where.
 std::string DefaultDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/Mossbrew";
     const char* home = std::getenv("HOME");
-    std::string base = xdg && *xdg ? xdg : std::string(home ? home : ".") + "/.local/share";
-    return base + "/Mossbrew";
+    if (home && home[0] == '/') return std::string(home) + "/.local/share/Mossbrew";
+    std::error_code ec;
+    std::string here = (std::filesystem::current_path(ec) / "Mossbrew").string();
+    mb::LogInfo("HOME is not set: the game keeps its data in " + here);
+    return here;
 }
 
 } // namespace
@@ -182,14 +190,13 @@ int main(int argc, char** argv) {
 
     std::string scriptText;
     if (!opt.script.empty()) {
-        std::ifstream in(opt.script);
-        if (!in) {
-            std::cerr << "error: cannot read script '" << opt.script << "'\n";
-            return 1;
+        // A FIFO or a directory is refused at once, and a script too large to be one unread.
+        std::string why;
+        if (!mb::ReadRegularFile(opt.script, scriptText, why, kMaxScriptBytes)) {
+            std::cerr << "error: cannot read script '" << opt.script << "'" << (why.empty() ? "" : ": " + why)
+                      << "\n";
+            return why.find("not a file") != std::string::npos ? 2 : 1;
         }
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        scriptText = ss.str();
     } else if (opt.headless) {
         std::cerr << "error: a headless run needs --script FILE\n";
         return 2;

@@ -20,7 +20,7 @@ def run(script, expect_rc=0):
     finally:
         os.unlink(path)
     if p.returncode != expect_rc:
-        failures.append(f"exit {p.returncode}, expected {expect_rc}, for script:\n{script}\nstderr: {p.stderr}")
+        failures.append(f"exit {p.returncode}, expected {expect_rc}, for script:\n{script[:500]}\nstderr: {p.stderr[:2000]}")
     return p.stdout.splitlines(), p.stderr
 
 
@@ -102,10 +102,54 @@ for script, message in [
     ("print field Slider.value Canvas/Play\n", "'Canvas/Play' has no Slider"),
     ("print picture Canvas/Title\n", "no image on 'Canvas/Title'"),
     ("print picture Canvas/Nothing\n", "no object at 'Canvas/Nothing'"),
+    # Numbers outside their command's range, lines and scripts too long to be meant.
+    ("frames 1e10\n", "frames takes at most 10000000 frames, got 1e10"),
+    ("wait 1e300\n", "wait takes at most 100000 seconds, got 1e300"),
+    ("await Start 1e9\n", "await waits at most 100000 seconds, got 1e9"),
+    ("frames -1\n", "frames takes one non-negative number"),
+    ("print scene\nprint scene " + "x" * 5000 + "\n", "script.txt:2: the line is 5012 characters, more than the 4096"),
+    ("# filler\n" * 500000, "is 4500000 bytes, more than the 4194304"),
 ]:
     out, err = run(script, expect_rc=1)
     if message.replace("script.txt", "") not in err or not err.startswith("error: "):
-        failures.append(f"for {script!r}: stderr {err!r} lacks {message!r}")
+        failures.append(f"for {script[:200]!r}: stderr {err[:500]!r} lacks {message!r}")
+
+# A FIFO named as the script is refused at once instead of waiting for a writer.
+with tempfile.TemporaryDirectory() as tmp:
+    fifo = os.path.join(tmp, "script.fifo")
+    os.mkfifo(fifo)
+    try:
+        p = subprocess.run([GAME, "--headless", "--data-dir", os.path.join(tmp, "data"), "--script", fifo],
+                           capture_output=True, text=True, env=dict(os.environ, MOSSBREW_ASSETS=ASSETS), timeout=20)
+        check("FIFO script exit status", p.returncode, 2)
+        check("FIFO script message", "script.fifo is a FIFO, not a file" in p.stderr, True)
+    except subprocess.TimeoutExpired:
+        failures.append("a FIFO as the script blocked the game")
+
+# Where the data goes without --data-dir: an absolute XDG_DATA_HOME, a relative one ignored for
+# HOME, and with no HOME the working folder, which the game names.
+with tempfile.TemporaryDirectory() as tmp:
+    script = os.path.join(tmp, "s.txt")
+    with open(script, "w") as f:
+        f.write("print scene\n")
+    home, cwd = os.path.join(tmp, "home"), os.path.join(tmp, "cwd")
+    os.makedirs(home)
+    os.makedirs(cwd)
+    base = {k: v for k, v in os.environ.items() if k not in ("HOME", "XDG_DATA_HOME")}
+    base["MOSSBREW_ASSETS"] = ASSETS
+    for what, extra, where, said in [
+        ("absolute XDG_DATA_HOME", {"HOME": home, "XDG_DATA_HOME": os.path.join(tmp, "xdg")},
+         os.path.join(tmp, "xdg", "Mossbrew"), False),
+        ("relative XDG_DATA_HOME", {"HOME": home, "XDG_DATA_HOME": "rel"},
+         os.path.join(home, ".local", "share", "Mossbrew"), False),
+        ("no HOME", {}, os.path.join(cwd, "Mossbrew"), True),
+    ]:
+        p = subprocess.run([GAME, "--headless", "--script", script], capture_output=True, text=True,
+                           env=dict(base, **extra), cwd=cwd, timeout=60)
+        check(what + ": exit", p.returncode, 0)
+        check(what + ": data folder", os.path.isdir(where), True)
+        check(what + ": nothing under the relative name", os.path.exists(os.path.join(cwd, "rel")), False)
+        check(what + ": says where", ("keeps its data in " + where) in p.stderr, said)
 
 if failures:
     print("\n".join(failures))
