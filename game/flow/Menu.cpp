@@ -62,6 +62,10 @@ void Menu::OnCreate() {
 
 void Menu::Update() {
     // The achievements screen over the menu takes the back key for itself.
+    if (achievementsAfterSignIn_ && GooglePlay::authenticate) {
+        achievementsAfterSignIn_ = false;
+        GooglePlay::ShowAhcivmentsUI();
+    }
     if (AchievementsScreen::IsOpen()) return;
     if (Main && Main->Shown() && mb::Input::Of(engine()).BackKeyDown()) ShowQuit();
 }
@@ -135,9 +139,11 @@ void Menu::ButtonOpen(std::string section) {
     if (section == "achivments") {
         // Without a sign-in the platform's screen cannot open, and a control that does nothing
         // looks broken: offer the sign-in question instead.
-        if (!GooglePlay::authenticate)
+        if (!GooglePlay::authenticate) {
             ShowQuestion();
-        else
+            // Answered "now", the screen the player asked for opens once the sign-in succeeds.
+            achievementsAfterSignIn_ = true;
+        } else
             GooglePlay::ShowAhcivmentsUI();
         return;
     }
@@ -192,6 +198,7 @@ void Menu::ButtonQuestionNow() {
 }
 
 void Menu::ButtonQuestionLater() {
+    achievementsAfterSignIn_ = false;
     if (Save* save = Save::current) save->autoLogIn = false;
     SaveLoad::SaveGame();
     Show(Question, false);

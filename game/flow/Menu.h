@@ -47,6 +47,7 @@ private:
     void ShowQuestion();
     mb::Sequence WebNote(std::string key, double seconds);
     int webNotes_ = 0;
+    bool achievementsAfterSignIn_ = false;
     mb::Sequence ButtonOpenAnim(std::string section);
     mb::Sequence ButtonBackAnim(std::string section);
 };

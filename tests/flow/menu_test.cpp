@@ -197,8 +197,8 @@ TEST(MenuWebControl, OpensTheMakersSiteAndReportsIt) {
     EXPECT_FALSE(run.Shown("Screen/Main/WebNote")) << "the note goes after a few seconds";
 }
 
-// Not signed in, the achievements control offers the sign-in instead of doing nothing; signed
-// in, it opens the screen, which then takes the back key for itself.
+// Not signed in, the achievements control offers the sign-in instead of doing nothing; once
+// signed in the screen opens, and it takes the back key for itself. "Later" opens nothing.
 TEST(MenuAchievementsControl, OffersSignInThenOpensTheScreenThatTakesTheBackKey) {
     GameRun run;
     ASSERT_TRUE(run.ToMenu());
@@ -212,10 +212,8 @@ TEST(MenuAchievementsControl, OffersSignInThenOpensTheScreenThatTakesTheBackKey)
     run.Tap("Question/Now");
     run.game->Frames(2);
     ASSERT_TRUE(GooglePlay::authenticate);
-
-    run.Tap("Screen/Main/Achivments");
-    run.game->Frames(1);
-    ASSERT_NE(run.game->engine.FindByName("AchievementsScreen"), nullptr);
+    ASSERT_NE(run.game->engine.FindByName("AchievementsScreen"), nullptr)
+        << "signed in, the screen the player asked for opens";
     EXPECT_EQ(run.Label("AchievementsScreen/Panel/Title"), "Achievements");
     EXPECT_EQ(run.Label("AchievementsScreen/Panel/Close"), "Close");
     run.game->Back();
@@ -225,6 +223,20 @@ TEST(MenuAchievementsControl, OffersSignInThenOpensTheScreenThatTakesTheBackKey)
     run.game->Back();
     run.game->Frames(1);
     EXPECT_TRUE(run.Shown("Screen/QuitPopup")) << "once it is gone the menu has the key again";
+}
+
+TEST(MenuAchievementsControl, LaterOnTheOfferOpensNothing) {
+    GameRun run;
+    ASSERT_TRUE(run.ToMenu());
+    run.game->Frames(1);
+    run.Tap("Question/Later");
+    run.Tap("Screen/Main/Achivments");
+    run.game->Frames(1);
+    run.Tap("Question/Later");
+    run.game->Frames(2);
+    EXPECT_FALSE(run.Shown("Question"));
+    EXPECT_EQ(run.game->engine.FindByName("AchievementsScreen"), nullptr);
+    EXPECT_FALSE(GooglePlay::authenticate);
 }
 
 TEST(MenuEntry, EveryEntryResetsTheLevelSelectionPage) {
