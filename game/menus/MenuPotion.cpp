@@ -264,6 +264,12 @@ void MenuPotion::ShowPopup(const std::string& text, int type) {
     Show(buttonStart, false);
     if (mb::Object* o = Find("Popup/Back/BackText"))
         if (auto* label = o->GetComponent<mb::Text>()) label->text = TextManager::GetText("ButtonBack");
+    // Alone on a failure message, the back control sits in the middle rather than beside a gap.
+    if (mb::Object* back = Find("Popup/Back"))
+        if (auto* rect = back->GetComponent<mb::UIRect>()) {
+            if (!popupBackPlace_) popupBackPlace_ = rect->anchoredPosition;
+            rect->anchoredPosition = type == 1 ? mb::Vec2{0, popupBackPlace_->y} : *popupBackPlace_;
+        }
 }
 
 void MenuPotion::ButtonPopupBack() {

@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,4 +92,6 @@ private:
     bool leaving_ = false;
     // Each ingredient button's size at opening; a lit button is drawn larger than this.
     std::vector<mb::Vec2> restSizes_;
+    // Where the scene puts the popup's back control beside the continue control.
+    std::optional<mb::Vec2> popupBackPlace_;
 };

@@ -563,6 +563,8 @@ TEST_F(Workshop, TapsAreComparedPlaceByPlace) {
             EXPECT_EQ(Label("Popup/Text"), "Wrong ingredient! The potion fizzled out. Try again.");
             EXPECT_FALSE(Shown("Popup/Continue"));
             EXPECT_EQ(Label("Popup/Back"), "Back");
+            EXPECT_FLOAT_EQ(game->Find("Popup/Back")->GetComponent<mb::UIRect>()->anchoredPosition.x, 0.0f)
+                << "alone, the back control is centred";
             game->Seconds(0.5);
             Screen().ButtonClick(sequence[c.position]); // the popup covers the buttons
             EXPECT_EQ(Screen().position, c.position) << "taps are refused after a failure";
@@ -571,6 +573,8 @@ TEST_F(Workshop, TapsAreComparedPlaceByPlace) {
             EXPECT_EQ(Slots()[4], "Item05") << "the ingredients stay after a failure";
             Announce();
             EXPECT_EQ(Screen().memory.size(), 5u) << "a new attempt of the same length";
+            EXPECT_GT(game->Find("Popup/Back")->GetComponent<mb::UIRect>()->anchoredPosition.x, 100.0f)
+                << "beside continue again";
         }
     }
 }
