@@ -26,7 +26,8 @@ void AudioSource::Play() {
         }
         return;
     }
-    audio.Device().Play(voice_, *c, loop, std::clamp(volume, 0.0f, 1.0f), engine().time.time);
+    // Sound runs in real time, as the mixer plays it: a pause (time scale 0) does not hold it.
+    audio.Device().Play(voice_, *c, loop, std::clamp(volume, 0.0f, 1.0f), engine().time.unscaledTime);
 }
 
 void AudioSource::Stop() {
@@ -36,7 +37,7 @@ void AudioSource::Stop() {
 bool AudioSource::IsPlaying() const {
     if (voice_ < 0) return false;
     Engine& e = engine();
-    return AudioSystem::Of(e).Device().IsPlaying(voice_, e.time.time);
+    return AudioSystem::Of(e).Device().IsPlaying(voice_, e.time.unscaledTime);
 }
 
 void AudioSource::SetClip(const std::string& name) {

@@ -1,4 +1,5 @@
 #include "game/level/Coin.h"
+#include "game/state/Counters.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneFile.h"
@@ -18,7 +19,7 @@ void Coin::Update() {
 
 void Coin::OnTriggerEnter(mb::Object& other) {
     if (other.Name() != "Player") return;
-    if (auto* player = LevelServices::ScenePlayer(*this)) player->coins += value;
+    if (auto* player = LevelServices::ScenePlayer(*this)) player->coins = AddSaturated(player->coins, value);
     if (MusicManager* music = LevelServices::Music(*this)) music->PlayCoinSound();
     animate = false;
     if (coll) coll->SetEnabled(false);

@@ -1,4 +1,5 @@
 #include "game/level/Player.h"
+#include "game/state/Counters.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneFile.h"
@@ -114,7 +115,7 @@ void Player::Jump() {
     if (col) return;
     Save& save = LevelRecord::Current();
     if (GroundCheck()) {
-        save.numOfJumps += 1;
+        save.numOfJumps = AddSaturated(save.numOfJumps, 1);
         if (rb) rb->SetVelocity(kJumpVelocity);
         if (IsJumpMilestone(save.numOfJumps))
             GooglePlay::IncrementAchivment(AchievementIds::ACH_JUMPS, save.numOfJumps);
@@ -190,7 +191,7 @@ void Player::FixedUpdate() {
 void Player::Shoot() {
     if (bullet || manaValue <= 0) return;
     Save& save = LevelRecord::Current();
-    save.numOfShoots += 1;
+    save.numOfShoots = AddSaturated(save.numOfShoots, 1);
     if (MusicManager* music = LevelServices::Music(*this)) music->PlayAttackSound();
     mb::Vec3 p = transform().Position();
     mb::Object& shot = Instantiate(Bullet, {p.x + 1, p.y, p.z}, transform().Rotation());
@@ -204,7 +205,7 @@ void Player::Shoot() {
 }
 
 void Player::DecreaseHealth() {
-    healthValue -= 1;
+    healthValue = AddSaturated(healthValue, -1);
     if (health) health->value = static_cast<float>(healthValue);
     if (healthValue == 0) ShowDeath();
 }

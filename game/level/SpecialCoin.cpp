@@ -1,4 +1,5 @@
 #include "game/level/SpecialCoin.h"
+#include "game/state/Counters.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneFile.h"
@@ -24,7 +25,7 @@ void SpecialCoin::OnTriggerEnter(mb::Object& other) {
     Save& save = LevelRecord::Current();
     if (numToHide == 1) GooglePlay::UnlockAchivment(AchievementIds::ACH_SPECIAL_COIN_MARKED);
     if (MusicManager* music = LevelServices::Music(*this)) music->PlayExtraCoindSound();
-    save.extracoins += 1;
+    save.extracoins = AddSaturated(save.extracoins, 1);
     animate = false;
     if (coll) coll->SetEnabled(false);
     StartSequence(disableTimer());

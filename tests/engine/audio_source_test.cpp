@@ -149,7 +149,9 @@ TEST_F(AudioTest, ClipLengthsComeFromTheFileHeaders) {
     }
 }
 
-TEST_F(AudioTest, SourcePlaysForItsClipsLengthOfGameTime) {
+// Sound plays in real time, as the mixer does: on the pause and death screens (time scale 0) an
+// effect still ends after its length instead of playing for ever.
+TEST_F(AudioTest, SourcePlaysForItsClipsLengthOfRealTimeEvenWhilePaused) {
     Write("audio/Coin.wav", Wav(0.5));
     Write("audio/Music.ogg", Ogg(44100 * 2, 44100));
     json doc = {{"objects",
@@ -168,11 +170,14 @@ TEST_F(AudioTest, SourcePlaysForItsClipsLengthOfGameTime) {
     Frames(4); // 0.4 s
     EXPECT_TRUE(fx->IsPlaying());
     engine.time.timeScale = 0;
-    Frames(10); // game time stands still
-    EXPECT_TRUE(fx->IsPlaying());
-    engine.time.timeScale = 1;
+    Frames(2); // game time stands still, the sound does not
+    EXPECT_FALSE(fx->IsPlaying());
+    fx->Play();
+    Frames(4);
+    EXPECT_TRUE(fx->IsPlaying()) << "started while paused, it plays its length";
     Frames(2);
     EXPECT_FALSE(fx->IsPlaying());
+    engine.time.timeScale = 1;
     Frames(50);
     EXPECT_TRUE(music->IsPlaying()) << "a looping source plays on";
 

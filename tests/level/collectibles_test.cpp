@@ -118,3 +118,23 @@ TEST_F(LevelFixture, FinishedLevelsLoseTheirListedCoins) {
         EXPECT_NE(h.engine.Find("S"), nullptr) << "special coins are not in the list";
     }
 }
+
+// Counters at the top of the save file's 32-bit range stay there instead of wrapping to a
+// negative value that the next write would keep: coins, special coins, jumps, shots.
+TEST_F(LevelFixture, CountersAtTheLimitStopThereInsteadOfWrapping) {
+    constexpr int kMax = 2147483647;
+    save().money = kMax - 2;
+    save().extracoins = kMax;
+    save().numOfJumps = kMax;
+    save().numOfShoots = kMax;
+    ASSERT_TRUE(OpenTemplate("Test", json::array({CoinAt("Coin", 3, 5), SpecialAt("S", 3.5f, 9)})));
+    Steps(1);
+    player().Shoot();
+    Seconds(1.5);
+    EXPECT_EQ(player().coins, kMax);
+    EXPECT_EQ(save().extracoins, kMax);
+    EXPECT_EQ(save().numOfShoots, kMax);
+    ASSERT_TRUE(player().GroundCheck()) << "a jump from the ground counts";
+    player().Jump();
+    EXPECT_EQ(save().numOfJumps, kMax);
+}
