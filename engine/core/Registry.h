@@ -43,9 +43,22 @@ struct HandlerInfo {
     std::function<void(Component&, const HandlerArg&)> invoke;
 };
 
+// What a class finds in its scene by itself rather than through a field: an object at a fixed
+// path (with a component of a type, when named), or exactly one component of a class in the
+// scene. The scene checker proves each scene holding the class has them, so a renamed object
+// fails the check instead of silently doing nothing.
+struct LookupInfo {
+    enum class Kind { Path, OneOf };
+    Kind kind = Kind::Path;
+    std::string what;      // the path, or the class for OneOf
+    std::string component; // Path: the component type the object must carry; empty for any
+    std::string doc;
+};
+
 struct ClassInfo {
     std::string name;
     std::string doc;
+    std::vector<LookupInfo> lookups;
     std::function<std::shared_ptr<Component>()> make;
     std::function<bool(const Component&)> isInstance;
     std::vector<FieldInfo> fields;
@@ -83,6 +96,17 @@ public:
         }
         f.member = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // The class finds the object at `path` in its scene (with a component of type `component`).
+    ClassBuilder& LooksUp(const char* path, const char* component = "", const char* doc = "") {
+        info_.lookups.push_back({LookupInfo::Kind::Path, path, component, doc});
+        return *this;
+    }
+    // The class finds the one component of class `className` in its scene.
+    ClassBuilder& NeedsOne(const char* className, const char* doc = "") {
+        info_.lookups.push_back({LookupInfo::Kind::OneOf, className, "", doc});
         return *this;
     }
 

@@ -71,5 +71,7 @@ mb::Sequence Intro::LogStatistics() {
 
 void Intro::Describe(mb::ClassBuilder<Intro>& c) {
     c.Doc("start-up: save record, frame rate, first-play language, logo, then the main menu")
+        .LooksUp("Logo/Image", "Image", "the logo that fades in and out")
+        .NeedsOne("LoadingSceneScript", "preloads the main menu")
         .Field("musicManager", &Intro::musicManager, "the object \"MusicManager\", kept across scene loads");
 }

@@ -206,6 +206,12 @@ void Menu::ButtonQuestionLater() {
 
 void Menu::Describe(mb::ClassBuilder<Menu>& c) {
     c.Doc("the main menu: section controls, first-play sign-in question, about panel, quit question")
+        .LooksUp("Canvas/Fade", "Image", "the screen fade")
+        .LooksUp("Screen/Main/WebNote", "", "the note under the web control")
+        .LooksUp("Question/Text", "Text", "the sign-in question")
+        .LooksUp("Question/Now/Text", "Text", "its sign-in-now answer")
+        .LooksUp("Question/Later/Text", "Text", "its later answer")
+        .NeedsOne("LoadingSceneScript", "opens the sections")
         .Field("Main", &Menu::Main, "the panel with the section controls")
         .Field("About", &Menu::About, "the about panel, hidden until opened")
         .Field("Question", &Menu::Question, "the first-play sign-in question (root object \"Question\")")

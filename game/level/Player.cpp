@@ -270,6 +270,10 @@ void Player::SetLabel(const char* path, const char* key) {
 
 void Player::Describe(mb::ClassBuilder<Player>& c) {
     c.Doc("the heroine: runs, jumps, flies on mana, shoots, keeps health and mana")
+        .LooksUp("PlayerUI/Jump/JumpButton", "", "the jump control")
+        .NeedsOne("Player", "the one heroine of the level")
+        .NeedsOne("LoadingSceneScript", "leaves the level")
+        .NeedsOne("CameraFollow", "the camera that follows her")
         .Field("rb", &Player::rb, "her rigid body")
         .Field("coll", &Player::coll, "her capsule; its height becomes 1 while she climbs high up")
         .Field("Ground", &Player::Ground, "the ground probe: centre of the ground test")

@@ -229,6 +229,8 @@ mb::Sequence MenuPlay::ButtonBackTime() {
 
 void MenuPlay::Describe(mb::ClassBuilder<MenuPlay>& c) {
     c.Doc("level selection: five pages of five levels and their potion, with slot states and page turns")
+        .LooksUp("Canvas/Fade", "Image", "the screen fade")
+        .NeedsOne("LoadingSceneScript", "opens the levels")
         .Field("Page1", &MenuPlay::Page1, "page of levels 1-5 and potion 1")
         .Field("Page2", &MenuPlay::Page2, "page of levels 6-10 and potion 2")
         .Field("Page3", &MenuPlay::Page3, "page of levels 11-15 and potion 3")

@@ -416,6 +416,9 @@ mb::Sequence MenuPotion::LogProgress(int32_t potion) {
 void MenuPotion::Describe(mb::ClassBuilder<MenuPotion>& c) {
     c.Doc("the potion workshop: the stage's ingredients, the brewed potions' bottles and the brewing memory "
           "game")
+        .LooksUp("Popup/Back", "", "the popup's back control")
+        .LooksUp("Popup/Back/BackText", "Text", "its label")
+        .NeedsOne("LoadingSceneScript", "opens level selection and the ending")
         .Field("images", &MenuPotion::images, "slot images: 0-4 the ingredients, the last the brewed potion")
         .Field("buttons", &MenuPotion::buttons,
                "highlight image of each ingredient button 0-4, each a child of its button, which grows while "

@@ -342,6 +342,8 @@ void MenuSettings::ButtonCloseRestartPopup() {
 
 void MenuSettings::Describe(mb::ClassBuilder<MenuSettings>& c) {
     c.Doc("the settings screen: two pages of settings, the intro video again, and a restart of progress")
+        .LooksUp("Canvas/Fade", "Image", "the screen fade")
+        .NeedsOne("LoadingSceneScript", "returns to the main menu")
         .Field("buttonLeft", &MenuSettings::buttonLeft, "arrow to page 1; hidden while page 1 shows")
         .Field("buttonRigh", &MenuSettings::buttonRigh, "arrow to page 2; hidden while page 2 shows")
         .Field("page1", &MenuSettings::page1, "page 1: shadows, light intensity, music, sounds, button sides")

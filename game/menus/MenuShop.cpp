@@ -259,6 +259,9 @@ mb::Sequence MenuShop::ButtonBackTime() {
 void MenuShop::Describe(mb::ClassBuilder<MenuShop>& c) {
     c.Doc("the shop: mana, hearts and immortality for coins and special coins, rewarded advertisements, "
           "Continue to the next level")
+        .LooksUp("Canvas/Fade", "Image", "the screen fade")
+        .LooksUp("Canvas/Page1/Popup/Back/Text", "Text", "the popup's back label")
+        .NeedsOne("LoadingSceneScript", "continues to the next level")
         .Field("buttonLeft", &MenuShop::buttonLeft, "left page arrow; hidden when the screen opens")
         .Field("buttonRight", &MenuShop::buttonRight, "right page arrow; hidden when the screen opens")
         .Field("money", &MenuShop::money, "label showing the coins")

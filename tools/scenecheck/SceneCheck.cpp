@@ -10,11 +10,50 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// What the scene's classes look up by themselves (LooksUp, NeedsOne in their Describe).
+void CheckLookups(const mb::ClassRegistry& registry, mb::Scene& scene, const std::string& file,
+                  std::vector<mb::SceneError>& errors) {
+    std::map<std::string, int> counts;
+    std::vector<std::pair<const mb::ClassInfo*, std::string>> users; // class, object path
+    scene.ForEachObject([&](mb::Object& o) {
+        for (auto& c : o.Components())
+            if (const mb::ClassInfo* info = registry.Find(c->TypeName())) {
+                ++counts[info->name];
+                if (!info->lookups.empty()) users.emplace_back(info, o.Path());
+            }
+    });
+    std::set<std::string> said;
+    for (auto& [info, at] : users)
+        for (auto& l : info->lookups) {
+            std::string message;
+            if (l.kind == mb::LookupInfo::Kind::OneOf) {
+                int n = counts[l.what];
+                if (n != 1)
+                    message = info->name + " needs exactly one " + l.what + " in the scene, found " +
+                              std::to_string(n);
+            } else if (mb::Object* target = scene.FindPath(l.what); !target) {
+                message = info->name + " looks up '" + l.what + "', which the scene does not have";
+            } else if (!l.component.empty()) {
+                const mb::ClassInfo* want = registry.Find(l.component);
+                bool has = false;
+                for (auto& c : target->Components())
+                    has = has || (want && want->isInstance(*c));
+                if (!has)
+                    message =
+                        info->name + " looks up '" + l.what + "' for its " + l.component + ", which it lacks";
+            }
+            if (!message.empty() && said.insert(message).second)
+                errors.push_back({file, at, "lookups", message});
+        }
+}
 
 std::vector<mb::SceneError> CheckFile(mb::Engine& engine, const fs::path& path, bool isTemplate) {
     std::ifstream in(path);
@@ -30,7 +69,10 @@ std::vector<mb::SceneError> CheckFile(mb::Engine& engine, const fs::path& path, 
     mb::Scene scratch(path.stem().string());
     mb::SceneBuilder builder(engine.registry, engine.assets);
     if (isTemplate) return builder.BuildTemplate(path.stem().string(), scratch, nullptr);
-    return builder.BuildScene(doc, rel, scratch);
+    auto errors = builder.BuildScene(doc, rel, scratch);
+    // A scene outside the build (a test's, a demo) still has to hold what its classes look up.
+    if (errors.empty()) CheckLookups(engine.registry, scratch, rel, errors);
+    return errors;
 }
 
 } // namespace
