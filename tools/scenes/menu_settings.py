@@ -11,13 +11,11 @@ the screen sets from its language file starts empty here.
 """
 
 import json
-import os
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(HERE, "..", "..", "assets", "scenes", "MenuSettings.json")
+import scenekit
+from scenekit import INK, back_control, backdrop, fade, image, label, obj, rect, stretch, text, title
 
-INK = "#2b1b17"
 CREAM = "#fffaf0"
 DANGER_INK = "#7a1f2e"
 VALUE_BOX = [0.239, 0.149, 0.098, 0.9]
@@ -39,84 +37,41 @@ PAGE2 = [("Framerate", "step", "ButtonFramerate"),
          ("Login", "step", "ButtonAutoLogIn")]
 
 
-def rect(pos=(0, 0), size=(100, 100), anchor=None, pivot=None, stretch=False):
-    r = {"type": "UIRect"}
-    if stretch:
-        r.update({"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]})
-        return r
-    if anchor:
-        r["anchorMin"] = list(anchor)
-        r["anchorMax"] = list(anchor)
-    if pivot:
-        r["pivot"] = list(pivot)
-    r["anchoredPosition"] = list(pos)
-    r["sizeDelta"] = list(size)
-    return r
+def button(handler):
+    """A control calling the settings screen's handler of that name."""
+    return scenekit.button("MenuSettings." + handler)
 
 
-def image(sprite, color=None, raycast=None, aspect=False):
-    i = {"type": "Image", "sprite": sprite}
-    if color is not None:
-        i["color"] = color
-    if raycast is not None:
-        i["raycastTarget"] = raycast
-    if aspect:
-        i["preserveAspect"] = True
-    return i
-
-
-def text(size, color=INK, bold=True, align=None, value=""):
-    t = {"type": "Text", "text": value, "fontSize": size, "color": color, "bold": bold}
-    if align:
-        t["alignment"] = align
-    return t
-
-
-def button(handler, arg=None):
-    b = {"call": "MenuSettings." + handler}
-    if arg is not None:
-        b["arg"] = arg
-    return {"type": "Button", "onClick": b}
-
-
-def obj(name, components, children=None, shown=True):
-    o = {"name": name}
-    if not shown:
-        o["shown"] = False
-    o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def label_child(size, color=INK, value=""):
-    return obj("Text", [rect(stretch=True), text(size, color, value=value)])
+def warning(pos, size):
+    return obj("Warning", [rect(pos, size), image("Warning", raycastTarget=False, preserveAspect=True)])
 
 
 def row(caption, kind, handler, y):
     caption_color = DANGER_INK if kind == "danger" else INK
-    out = [obj(caption, [rect((CAPTION_X, y), (560, 110)), text(42, caption_color, align="MiddleLeft")])]
+    out = [obj(caption, [rect((CAPTION_X, y), (560, 110)), text(42, color=caption_color, alignment="MiddleLeft")])]
     if kind == "step":
-        out.append(obj(caption + "Value", [rect((VALUE_X, y), (340, 92)), image("White", VALUE_BOX, raycast=False)],
-                       [label_child(44, CREAM)]))
-        out.append(obj(caption + "Step", [rect((STEP_X, y), (112, 112)), image("StepMark", aspect=True), button(handler)]))
+        out.append(obj(caption + "Value",
+                       [rect((VALUE_X, y), (340, 92)), image("White", color=VALUE_BOX, raycastTarget=False)],
+                       [label(44, color=CREAM)]))
+        out.append(obj(caption + "Step",
+                       [rect((STEP_X, y), (112, 112)), image("StepMark", preserveAspect=True), button(handler)]))
     elif kind == "wide":
         out.append(obj(caption + "Control", [rect((WIDE_X, y), (480, 100)), image("Button"), button(handler)],
-                       [label_child(44)]))
+                       [label(44)]))
     else:
         # Red face, a warning sign and light letters: this one erases the player's progress.
         out.append(obj(caption + "Control", [rect((WIDE_X, y), (480, 100)), image("ButtonDanger"), button(handler)],
-                       [obj("Warning", [rect((-190, 0), (70, 70)), image("Warning", raycast=False, aspect=True)]),
-                        obj("Text", [rect((30, 0), (380, 100)), text(44, CREAM)])]))
+                       [warning((-190, 0), (70, 70)),
+                        obj("Text", [rect((30, 0), (380, 100)), text(44, color=CREAM)])]))
     return out
 
 
 def page(number, rows, shown):
-    children = [obj("Panel", [rect((0, -90), (1320, 820)), image("Panel", raycast=False)]),
+    children = [obj("Panel", [rect((0, -90), (1320, 820)), image("Panel", raycastTarget=False)]),
                 obj("Heading", [rect((0, 235), (1100, 100)), text(66)])]
     for (caption, kind, handler), y in zip(rows, ROW_Y):
         children += row(caption, kind, handler, y)
-    return obj("Page%d" % number, [rect(stretch=True)], children, shown=shown)
+    return obj("Page%d" % number, [stretch()], children, shown=shown)
 
 
 def scene():
@@ -134,31 +89,28 @@ def scene():
                 "RestartGameText": "Canvas/Page2/RestartControl/Text",
                 "LogInText": "Canvas/Page2/LoginValue/Text",
                 "popupRestart": "Canvas/RestartPopup"}
-    popup = obj("RestartPopup", [rect(stretch=True)], [
+    popup = obj("RestartPopup", [stretch()], [
         # The dim takes every press, so nothing behind the popup can be touched while it shows.
-        obj("Dim", [rect(stretch=True), image("White", [0, 0, 0, 0.55])]),
+        obj("Dim", [stretch(), image("White", color=[0, 0, 0, 0.55])]),
         obj("Panel", [rect((0, -40), (1100, 600)), image("Panel")], [
-            obj("Warning", [rect((0, 185), (130, 130)), image("Warning", raycast=False, aspect=True)]),
+            warning((0, 185), (130, 130)),
             obj("Message", [rect((0, 10), (920, 200)), text(44)]),
             obj("Close", [rect((0, 60), (380, 118), anchor=(0.5, 0), pivot=(0.5, 0)), image("Button"),
-                          button("ButtonCloseRestartPopup")], [label_child(46)]),
+                          button("ButtonCloseRestartPopup")], [label(46)]),
         ]),
     ], shown=False)
     canvas = obj("Canvas", [{"type": "Canvas"}], [
-        obj("Background", [rect(stretch=True), image("MenuBackground", raycast=False)]),
-        obj("Shade", [rect(stretch=True), image("White", [0.12, 0.14, 0.25, 0.35], raycast=False)]),
-        obj("Title", [rect((28, -18), (440, 110), anchor=(0, 1), pivot=(0, 1)),
-                      image("Title", raycast=False, aspect=True)]),
+        *backdrop(),
+        title(),
         page(1, PAGE1, True),
         page(2, PAGE2, False),
         obj("ButtonLeft", [rect((50, -20), (190, 190), anchor=(0, 0.5), pivot=(0, 0.5)), image("ArrowLeft"),
                            button("ButtonLeft")]),
         obj("ButtonRight", [rect((-50, -20), (190, 190), anchor=(1, 0.5), pivot=(1, 0.5)), image("ArrowRight"),
                             button("ButtonRight")]),
-        obj("Back", [rect((36, 26), (260, 96), anchor=(0, 0), pivot=(0, 0)), image("Button"), button("ButtonBack")],
-            [obj("Text", [rect(stretch=True), text(42, value="Menu")])]),
+        back_control("MenuSettings.ButtonBack", "Menu"),
         popup,
-        obj("Fade", [rect(stretch=True), image("Fade", "#000000", raycast=False)]),
+        fade(),
     ])
     return {"objects": [obj("MenuSettings", [settings, {"type": "LoadingSceneScript"}]), canvas]}
 
@@ -177,20 +129,9 @@ def dump(o, indent):
     return s + "}"
 
 
-def main(argv):
-    doc = scene()
-    text = '{"objects": [\n' + ",\n".join("  " + dump(o, 1) for o in doc["objects"]) + "\n]}\n"
-    if "--check" in argv:
-        with open(OUT, encoding="utf-8") as f:
-            if f.read() != text:
-                sys.exit("assets/scenes/MenuSettings.json differs from what tools/scenes/menu_settings.py writes;"
-                         " edit the generator and run it")
-        print("MenuSettings.json matches its generator")
-        return
-    with open(OUT, "w", encoding="utf-8") as f:
-        f.write(text)
-    print("wrote", os.path.relpath(OUT))
+def render():
+    return '{"objects": [\n' + ",\n".join("  " + dump(o, 1) for o in scene()["objects"]) + "\n]}\n"
 
 
 if __name__ == "__main__":
-    main(sys.argv[1:])
+    scenekit.main(sys.argv[1:], "MenuSettings.json", "menu_settings.py", render)
