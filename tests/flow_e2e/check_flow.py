@@ -1,56 +1,30 @@
 #!/usr/bin/python3
 """Start-up end to end: runs build/bin/mossbrew --headless on a script and checks what it prints,
 the save file it leaves and the usage report a loopback server receives."""
-import http.server
 import json
 import os
-import subprocess
 import sys
 import tempfile
-import threading
 import urllib.parse
 
-GAME = sys.argv[1]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import gamerun  # noqa: E402
+
 TOKEN = "e2eToken123456"
-received = []
-
-
-class Handler(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        received.append(self.path)
-        self.send_response(200)
-        self.send_header("Content-Length", "0")
-        self.end_headers()
-
-    def log_message(self, *args):
-        pass
+game = gamerun.Game(sys.argv[1])
+check = gamerun.Checks(fail_fast=True)
 
 
 def run(data_dir, script, env_extra, expect_rc=0, extra_args=()):
-    path = os.path.join(data_dir, "script.txt")
-    with open(path, "w") as f:
-        f.write(script)
-    env = dict(os.environ)
-    for k in ("LC_ALL", "LC_MESSAGES", "MOSSBREW_ADS_FAIL", "MOSSBREW_GAMES_SIGNIN_FAIL"):
-        env.pop(k, None)
-    env.update(env_extra)
-    p = subprocess.run([GAME, "--headless", "--data-dir", data_dir, "--script", path, *extra_args], env=env,
-                       capture_output=True, text=True, timeout=60)
-    if p.returncode != expect_rc:
-        sys.exit("exit %d (expected %d)\nstdout:\n%s\nstderr:\n%s" % (p.returncode, expect_rc, p.stdout, p.stderr))
+    p = game.run(data_dir, script, env=env_extra, args=extra_args, expect_rc=expect_rc)
     if TOKEN in p.stdout or TOKEN in p.stderr:
         sys.exit("the access token appeared in the game's output")
     return p.stdout.splitlines(), p.stderr
 
 
-def check(cond, what):
-    if not cond:
-        sys.exit("FAILED: " + what)
-
-
-server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
-threading.Thread(target=server.serve_forever, daemon=True).start()
-base = "http://127.0.0.1:%d" % server.server_address[1]
+server = gamerun.StatsServer()
+received = server.received
+base = server.base
 
 with tempfile.TemporaryDirectory() as data:
     out, err = run(data, """\
@@ -113,4 +87,4 @@ with tempfile.TemporaryDirectory() as data:
     check(len(received) == 1, "failing advertising skips the report")
 
 server.shutdown()
-print("flow_e2e: ok")
+check.finish("flow_e2e")

@@ -5,44 +5,19 @@ and goes straight to level selection. Then a record with the first block finishe
 potion, and the ending video returns to the main menu."""
 import json
 import os
-import subprocess
 import sys
 import tempfile
 
-GAME, SAVE_TOOL = sys.argv[1], sys.argv[2]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import gamerun  # noqa: E402
+
 INTRO_REPLAY = "235234678408"
-failures = []
-
-
-def run(data_dir, script):
-    path = os.path.join(data_dir, "script.txt")
-    with open(path, "w") as f:
-        f.write(script)
-    env = dict(os.environ)
-    for k in ("LC_ALL", "LC_MESSAGES", "LANG", "MOSSBREW_ADS_FAIL", "MOSSBREW_GAMES_SIGNIN_FAIL",
-              "MOSSBREW_STATS_BASE_URL", "MOSSBREW_STATS_TOKEN"):
-        env.pop(k, None)
-    p = subprocess.run([GAME, "--headless", "--data-dir", data_dir, "--script", path], env=env,
-                       capture_output=True, text=True, timeout=60)
-    if p.returncode != 0:
-        sys.exit("exit %d\nscript:\n%s\nstdout:\n%s\nstderr:\n%s" % (p.returncode, script, p.stdout, p.stderr))
-    return p.stdout.splitlines()
-
-
-def check(cond, what):
-    if not cond:
-        failures.append(what)
-
-
-def saved(data_dir):
-    p = subprocess.run([SAVE_TOOL, "dump", os.path.join(data_dir, "data.save")], capture_output=True, text=True)
-    if p.returncode != 0:
-        sys.exit("cannot read the save file: " + p.stderr)
-    return json.loads(p.stdout)["saves"][0]
+game = gamerun.Game(sys.argv[1], sys.argv[2])
+check = gamerun.Checks()
 
 
 with tempfile.TemporaryDirectory() as data:
-    out = run(data, """\
+    out = game.play(data, """\
 await Menu
 frames 20
 print shown Question
@@ -89,11 +64,11 @@ print scene
     check(rest[8] == "false", "no previous page on page 1")
     check(rest[9] == "MenuPlay", "a locked level does not load: %r" % rest[9])
     check(rest[10] == "Menu", "the back key returns to the main menu")
-    record = saved(data)
+    record = game.saved(data)
     check(record["firstPlay"] is False and record["autoLogIn"] is True, "file after the first run: %r" % record)
 
     # The next run of the game: signed in on the first entry, no question, Play opens level selection.
-    out = run(data, """\
+    out = game.play(data, """\
 await Menu
 frames 2
 print shown Question
@@ -107,11 +82,9 @@ print scene
     check(out[2] == "MenuPlay", "Play goes straight to level selection")
 
 with tempfile.TemporaryDirectory() as data:
-    save = os.path.join(data, "data.save")
-    subprocess.run([SAVE_TOOL, "new", save], check=True, capture_output=True)
-    subprocess.run([SAVE_TOOL, "set", save, "firstPlay=false", "autoLogIn=false", "leaf=true", "blueMushroom=true",
-                    "bone=true", "daisy=true", "mistletoe=true"], check=True, capture_output=True)
-    out = run(data, """\
+    game.new_save(data, "firstPlay=false", "autoLogIn=false", "leaf=true", "blueMushroom=true", "bone=true",
+                  "daisy=true", "mistletoe=true")
+    out = game.play(data, """\
 await Menu
 tap Screen/Main/Play
 await MenuPlay 2
@@ -139,6 +112,4 @@ print banner
     check(out[5] == "hidden", "the ending video hides the banner")
     check(out[6:9] == ["true", "false", "shown"], "the ending video ends on the main panel: %r" % out[6:9])
 
-if failures:
-    sys.exit("FAILED:\n  " + "\n  ".join(failures))
-print("menus_e2e: ok")
+check.finish("menus_e2e")

@@ -6,40 +6,18 @@ swapped controls and silent shots. A first run on a new record shows the baselin
 measured against."""
 import json
 import os
-import subprocess
 import sys
 import tempfile
 
-GAME, SAVE_TOOL = sys.argv[1], sys.argv[2]
-failures = []
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import gamerun  # noqa: E402
+
+game = gamerun.Game(sys.argv[1], sys.argv[2])
+check = gamerun.Checks()
 
 
 def run(data_dir, script):
-    path = os.path.join(data_dir, "script.txt")
-    with open(path, "w") as f:
-        f.write(script)
-    env = dict(os.environ)
-    for k in ("LC_ALL", "LC_MESSAGES", "MOSSBREW_ADS_FAIL", "MOSSBREW_GAMES_SIGNIN_FAIL",
-              "MOSSBREW_STATS_BASE_URL", "MOSSBREW_STATS_TOKEN"):
-        env.pop(k, None)
-    env["LANG"] = "en_GB.UTF-8"
-    p = subprocess.run([GAME, "--headless", "--data-dir", data_dir, "--script", path], env=env,
-                       capture_output=True, text=True, timeout=90)
-    if p.returncode != 0:
-        sys.exit("exit %d\nscript:\n%s\nstdout:\n%s\nstderr:\n%s" % (p.returncode, script, p.stdout, p.stderr))
-    return p.stdout.splitlines()
-
-
-def check(cond, what):
-    if not cond:
-        failures.append(what)
-
-
-def saved(data_dir):
-    p = subprocess.run([SAVE_TOOL, "dump", os.path.join(data_dir, "data.save")], capture_output=True, text=True)
-    if p.returncode != 0:
-        sys.exit("cannot read the save file: " + p.stderr)
-    return json.loads(p.stdout)["saves"][0]
+    return game.play(data_dir, script, env={"LANG": "en_GB.UTF-8"}, timeout=90)
 
 
 # The first level as the player meets it: through level selection, one shot a second after the start.
@@ -63,9 +41,7 @@ print audio
 
 
 def returning_player(data):
-    save = os.path.join(data, "data.save")
-    subprocess.run([SAVE_TOOL, "new", save], check=True, capture_output=True)
-    subprocess.run([SAVE_TOOL, "set", save, "firstPlay=false"], check=True, capture_output=True)
+    game.new_save(data, "firstPlay=false")
 
 
 with tempfile.TemporaryDirectory() as data:
@@ -125,7 +101,7 @@ print text Screen/Main/Settings/Text
     check([r["key"] for r in reports if r["kind"] == "unlock"] == ["ACH_FRAMERATE_60"],
           "30 to 60 fps unlocks its achievement: %r" % reports)
     check(out[12] == "Impostazioni", "the main menu speaks Italian: %r" % out[12])
-    record = saved(data)
+    record = game.saved(data)
     expected = {"shadows": False, "lightIntensity": 2.0, "music": False, "sounds": False, "negationButtons": True,
                 "framerate": 60, "lang": "it", "autoLogIn": False}
     check({k: record[k] for k in expected} == expected, "the file after leaving: %r" % record)
@@ -190,6 +166,4 @@ print bindings
     }
     check(pages == expected, "the controls and what they call: %r" % pages)
 
-if failures:
-    sys.exit("FAILED:\n  " + "\n  ".join(failures))
-print("settings_e2e: ok")
+check.finish("settings_e2e")

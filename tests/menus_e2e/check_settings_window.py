@@ -5,12 +5,14 @@ and differ, the restart control is red, and the popup after a restart dims the s
 usage: check_settings_window.py GAME_EXECUTABLE SAVE_TOOL
 """
 import os
-import subprocess
 import sys
 import tempfile
 
 import numpy as np
 from PIL import Image
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import gamerun  # noqa: E402
 
 W, H = 1280, 720
 SCALE = W / 1920.0  # 1280x720 is the 1920x1080 canvas at two thirds
@@ -43,32 +45,14 @@ def luminance(img):
 
 
 def main():
-    game, save_tool = sys.argv[1], sys.argv[2]
-    failures = []
-
-    def check(ok, what):
-        print(("ok   " if ok else "FAIL ") + what)
-        if not ok:
-            failures.append(what)
+    game = gamerun.Game(sys.argv[1], sys.argv[2])
+    check = gamerun.Checks(echo=True)
 
     with tempfile.TemporaryDirectory(prefix="mossbrew-settings-") as tmp:
         data = os.path.join(tmp, "data")
         os.makedirs(data)
-        save = os.path.join(data, "data.save")
-        subprocess.run([save_tool, "new", save], check=True, capture_output=True)
-        subprocess.run([save_tool, "set", save, "firstPlay=false"], check=True, capture_output=True)
-        script = os.path.join(tmp, "script.txt")
-        with open(script, "w") as f:
-            f.write(SCRIPT.format(tmp=tmp))
-        env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy")
-        cmd = ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % (W, H), game, "--script", script, "--data-dir", data,
-               "--width", str(W), "--height", str(H)]
-        run = subprocess.run(cmd, cwd=tmp, env=env, capture_output=True, text=True, timeout=150)
-        if run.returncode != 0:
-            sys.stdout.write(run.stdout)
-            sys.stderr.write(run.stderr)
-            print("FAIL the game exited with", run.returncode)
-            return 1
+        game.new_save(data, "firstPlay=false")
+        game.windowed(tmp, data, SCRIPT.format(tmp=tmp), W, H)
         shots = {name: np.asarray(Image.open(os.path.join(tmp, name + ".png")).convert("RGB")).astype(np.float32)
                  for name in ("page1", "page2", "popup")}
 
@@ -95,8 +79,8 @@ def main():
     before, after = luminance(shots["page2"][side]).mean(), luminance(shots["popup"][side]).mean()
     check(after < 0.6 * before, "the restart popup dims the screen (%.0f -> %.0f)" % (before, after))
 
-    return 1 if failures else 0
+    check.finish()
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

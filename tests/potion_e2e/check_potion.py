@@ -5,69 +5,30 @@ seed repeats the run: the second time the script watches the lights, taps the bu
 order and takes the potion, which shows its bottle, reaches the save file and the statistics
 server, and the start control then opens level selection on page 2. A player with all five block
 potions prepares and brews the sixth, and taking it opens the ending video."""
-import http.server
 import json
 import os
-import subprocess
 import sys
 import tempfile
-import threading
 import urllib.parse
 
-GAME, SAVE_TOOL = sys.argv[1], sys.argv[2]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import gamerun  # noqa: E402
+
 SEED = "20261223"
 TOKEN = "potionE2E42"
-received = []
-failures = []
-
-
-class Handler(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        received.append(self.path)
-        self.send_response(200)
-        self.send_header("Content-Length", "0")
-        self.end_headers()
-
-    def log_message(self, *args):
-        pass
-
-
-server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
-threading.Thread(target=server.serve_forever, daemon=True).start()
-BASE = "http://127.0.0.1:%d" % server.server_address[1]
+game = gamerun.Game(sys.argv[1], sys.argv[2])
+check = gamerun.Checks()
+server = gamerun.StatsServer()
+received = server.received
 
 
 def run(data_dir, script):
-    path = os.path.join(data_dir, "script.txt")
-    with open(path, "w") as f:
-        f.write(script)
-    env = dict(os.environ, MOSSBREW_STATS_BASE_URL=BASE, MOSSBREW_STATS_TOKEN=TOKEN)
-    for k in ("LC_ALL", "LC_MESSAGES", "LANG", "MOSSBREW_ADS_FAIL", "MOSSBREW_GAMES_SIGNIN_FAIL"):
-        env.pop(k, None)
-    p = subprocess.run([GAME, "--headless", "--seed", SEED, "--data-dir", data_dir, "--script", path], env=env,
-                       capture_output=True, text=True, timeout=90)
-    if p.returncode != 0:
-        sys.exit("exit %d\nscript:\n%s\nstdout:\n%s\nstderr:\n%s" % (p.returncode, script, p.stdout, p.stderr))
-    return p.stdout.splitlines()
-
-
-def check(cond, what):
-    if not cond:
-        failures.append(what)
+    return game.play(data_dir, script, env={"MOSSBREW_STATS_BASE_URL": server.base, "MOSSBREW_STATS_TOKEN": TOKEN},
+                     args=("--seed", SEED), timeout=90)
 
 
 def new_save(data_dir, *fields):
-    save = os.path.join(data_dir, "data.save")
-    subprocess.run([SAVE_TOOL, "new", save], check=True, capture_output=True)
-    subprocess.run([SAVE_TOOL, "set", save, "firstPlay=false", "autoLogIn=true", *fields], check=True,
-                   capture_output=True)
-
-
-def saved(data_dir):
-    p = subprocess.run([SAVE_TOOL, "dump", os.path.join(data_dir, "data.save")], capture_output=True, text=True)
-    if p.returncode != 0:
-        sys.exit("cannot read the save file: " + p.stderr)
-    return json.loads(p.stdout)["saves"][0]
+    game.new_save(data_dir, "firstPlay=false", "autoLogIn=true", *fields)
 
 
 def report_types():
@@ -144,7 +105,7 @@ print shown Canvas/Page2
     check(ach["signedIn"] and not [r for r in ach["reports"] if r.get("key", "").startswith("ACH_POTION")],
           "potion 1 unlocks nothing: %r" % ach)
     check(out[14] == "true", "start opens level selection on page 2: %r" % out[14])
-    check(saved(data)["item1"] is True, "taking the potion wrote the save file")
+    check(game.saved(data)["item1"] is True, "taking the potion wrote the save file")
     check("Potion_1" in report_types(), "usage report of potion 1: %r" % report_types())
 
 with tempfile.TemporaryDirectory() as data:
@@ -182,9 +143,7 @@ await EndVideo 2
     check(out[0:2] == ["SpecialItem6", "Finish"], "potion 6 brewed: %r" % out[0:2])
     keys = [r.get("key") for r in json.loads(out[2])["reports"]]
     check("ACH_POTION_SPECIAL_6" in keys, "potion 6 achievement: %r" % keys)
-    check(saved(data)["item6"] is True, "the final potion is saved")
+    check(game.saved(data)["item6"] is True, "the final potion is saved")
     check(report_types()[before:].count("Potion_6") == 1, "one report of potion 6: %r" % report_types())
 
-if failures:
-    sys.exit("FAILED:\n  " + "\n  ".join(failures))
-print("potion_e2e: ok")
+check.finish("potion_e2e")

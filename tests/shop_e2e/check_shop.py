@@ -8,41 +8,19 @@ usage: check_shop.py MOSSBREW MOSSBREW_SAVE LEVEL1_SOLUTION
 """
 import json
 import os
-import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import gamerun  # noqa: E402
+
 GAME, SAVE_TOOL, SOLUTION = sys.argv[1:4]
-failures = []
-
-
-def check(cond, what):
-    print(("ok   " if cond else "FAIL ") + what)
-    if not cond:
-        failures.append(what)
+game = gamerun.Game(GAME, SAVE_TOOL)
+check = gamerun.Checks(echo=True)
 
 
 def run(data_dir, script, extra_env=None):
-    path = os.path.join(data_dir, "script.txt")
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(script)
-    env = dict(os.environ)
-    for k in ("LC_ALL", "LC_MESSAGES", "LANG", "MOSSBREW_ADS_FAIL", "MOSSBREW_GAMES_SIGNIN_FAIL",
-              "MOSSBREW_STATS_BASE_URL", "MOSSBREW_STATS_TOKEN"):
-        env.pop(k, None)
-    env.update(extra_env or {})
-    p = subprocess.run([GAME, "--headless", "--data-dir", data_dir, "--script", path], env=env,
-                       capture_output=True, text=True, timeout=240)
-    if p.returncode != 0:
-        sys.exit("exit %d\nstdout:\n%s\nstderr:\n%s" % (p.returncode, p.stdout, p.stderr))
-    return p.stdout.splitlines()
-
-
-def saved(data_dir):
-    p = subprocess.run([SAVE_TOOL, "dump", os.path.join(data_dir, "data.save")], capture_output=True, text=True)
-    if p.returncode != 0:
-        sys.exit("cannot read the save file: " + p.stderr)
-    return json.loads(p.stdout)["saves"][0]
+    return game.play(data_dir, script, env=extra_env, timeout=240)
 
 
 with open(SOLUTION, encoding="utf-8") as f:
@@ -104,7 +82,7 @@ print scene
     check(rest[13] == "false", "closing the advertisement uncovers the shop, whose popup then closes")
     check(rest[14:17] == [str(money + 10), str(mana + 5), str(hearts)], "counters after the reward: %r" % rest[14:17])
     check(rest[17] == "Level2", "Continue opens the second level: %r" % rest[17])
-    record = saved(data)
+    record = game.saved(data)
     check(record["money"] == money + 10 and record["mana"] == mana + 5 and record["numOfMana"] == 5,
           "the save file holds the purchase and the reward: money %s mana %s numOfMana %s"
           % (record["money"], record["mana"], record["numOfMana"]))
@@ -123,7 +101,6 @@ print controls
     check(out[0] == "The ad could not be loaded. Please try again later.", "failure message: %r" % out[0])
     check(out[1] == str(hearts), "no heart credited: %r" % out[1])
     check(not any(line.startswith("RewardedAd") for line in out[2:]), "no advertisement is shown when it cannot load")
-    check(saved(data)["hearths"] == hearts, "no heart in the save file either")
+    check(game.saved(data)["hearths"] == hearts, "no heart in the save file either")
 
-if failures:
-    sys.exit("%d check(s) failed" % len(failures))
+check.finish("shop_e2e")

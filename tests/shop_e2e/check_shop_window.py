@@ -6,23 +6,19 @@ screen, banner included, with its countdown and close control visible.
 usage: check_shop_window.py MOSSBREW MOSSBREW_SAVE
 """
 import os
-import subprocess
 import sys
 import tempfile
 
 import numpy as np
 from PIL import Image
 
-GAME, SAVE_TOOL = sys.argv[1:3]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import gamerun  # noqa: E402
+
+game = gamerun.Game(*sys.argv[1:3])
 W, H = 1280, 720
 BANNER = np.array([0.16, 0.30, 0.18]) * 255  # the house banner's colour
-failures = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
+check = gamerun.Checks(echo=True)
 
 
 def near(img, colour, tol=24):
@@ -36,12 +32,8 @@ def lum(img):
 with tempfile.TemporaryDirectory(prefix="mossbrew-shop-window-") as tmp:
     data = os.path.join(tmp, "data")
     os.makedirs(data)
-    save = os.path.join(data, "data.save")
-    for args in (["new", save], ["set", save, "money=135", "firstPlay=false", "leaf=true", "autoLogIn=false"]):
-        subprocess.run([SAVE_TOOL] + args, check=True, capture_output=True)
-    script = os.path.join(tmp, "shots.txt")
-    with open(script, "w") as f:
-        f.write("""await Menu 10
+    game.new_save(data, "money=135", "firstPlay=false", "leaf=true", "autoLogIn=false")
+    game.windowed(tmp, data, """await Menu 10
 wait 1
 tap Screen/Main/Shop
 await MenuShop 5
@@ -50,14 +42,7 @@ screenshot %s/shop.png
 tap Canvas/Page1/Money/Money
 wait 1.4
 screenshot %s/ad.png
-""" % (tmp, tmp))
-    env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy")
-    env.pop("MOSSBREW_ADS_FAIL", None)
-    run = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % (W, H), GAME, "--script", script,
-                          "--data-dir", data, "--width", str(W), "--height", str(H)],
-                         cwd=tmp, env=env, capture_output=True, text=True, timeout=150)
-    if run.returncode != 0:
-        sys.exit("the game exited with %d:\n%s%s" % (run.returncode, run.stdout, run.stderr))
+""" % (tmp, tmp), W, H)
     shop = np.asarray(Image.open(os.path.join(tmp, "shop.png")).convert("RGB"))
     ad = np.asarray(Image.open(os.path.join(tmp, "ad.png")).convert("RGB"))
 
@@ -73,5 +58,4 @@ check(lum(ad) > 20 and np.abs(ad.astype(int) - shop.astype(int)).mean() > 20,
 close = ad[25:100, 1175:1250]
 check(lum(close) > 120, "its close control is drawn in the top right corner (luminance %.0f)" % lum(close))
 
-if failures:
-    sys.exit("%d check(s) failed" % len(failures))
+check.finish()

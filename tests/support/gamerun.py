@@ -1,0 +1,128 @@
+"""The real game executable for end-to-end checks: run it on a driver script in an environment of
+its own, set up and read its save file with mossbrew-save, and collect what went wrong.
+
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+    import gamerun
+"""
+import http.server
+import json
+import os
+import subprocess
+import sys
+import threading
+
+# What the player's own shell may carry that would change a run: the device's language, the
+# stand-ins' failure switches and a statistics server. A check that wants one sets it itself.
+CLEARED = ("LC_ALL", "LC_MESSAGES", "LANG", "MOSSBREW_ADS_FAIL", "MOSSBREW_GAMES_SIGNIN_FAIL",
+           "MOSSBREW_STATS_BASE_URL", "MOSSBREW_STATS_TOKEN")
+
+
+def clean_env(extra=None):
+    env = {k: v for k, v in os.environ.items() if k not in CLEARED}
+    env.update(extra or {})
+    return env
+
+
+class Game:
+    def __init__(self, executable, save_tool=None):
+        self.executable = executable
+        self.save_tool = save_tool
+
+    def run(self, data_dir, script, env=None, args=(), timeout=60, expect_rc=0):
+        """Runs the game headless on `script` (written to data_dir/script.txt) with `env` over the
+        clean environment; ends the check with the game's output when its exit status is not
+        `expect_rc`. Returns the finished process."""
+        path = os.path.join(data_dir, "script.txt")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(script)
+        p = subprocess.run([self.executable, "--headless", "--data-dir", data_dir, "--script", path, *args],
+                           env=clean_env(env), capture_output=True, text=True, timeout=timeout)
+        if p.returncode != expect_rc:
+            sys.exit("exit %d (expected %d)\nscript:\n%s\nstdout:\n%s\nstderr:\n%s"
+                     % (p.returncode, expect_rc, script, p.stdout, p.stderr))
+        return p
+
+    def play(self, data_dir, script, **kw):
+        """The lines the script printed; the rest as run()."""
+        return self.run(data_dir, script, **kw).stdout.splitlines()
+
+    def windowed(self, tmp, data_dir, script, width, height, timeout=150):
+        """Runs the game on `script` (written to tmp/script.txt) in a real window under Xvfb with
+        Mesa's software renderer and no sound card, in folder `tmp`; ends the check with the game's
+        output when it fails."""
+        path = os.path.join(tmp, "script.txt")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(script)
+        env = clean_env({"LIBGL_ALWAYS_SOFTWARE": "1", "SDL_AUDIODRIVER": "dummy"})
+        cmd = ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % (width, height), self.executable,
+               "--script", path, "--data-dir", data_dir, "--width", str(width), "--height", str(height)]
+        p = subprocess.run(cmd, cwd=tmp, env=env, capture_output=True, text=True, timeout=timeout)
+        if p.returncode != 0:
+            sys.exit("the game exited with %d:\nstdout:\n%s\nstderr:\n%s" % (p.returncode, p.stdout, p.stderr))
+        return p
+
+    def new_save(self, data_dir, *fields):
+        """A new record in data_dir/data.save, with `fields` ("name=value") set on it."""
+        save = os.path.join(data_dir, "data.save")
+        subprocess.run([self.save_tool, "new", save], check=True, capture_output=True)
+        if fields:
+            subprocess.run([self.save_tool, "set", save, *fields], check=True, capture_output=True)
+
+    def saved(self, data_dir):
+        """The first record of data_dir/data.save as mossbrew-save dump reads it."""
+        p = subprocess.run([self.save_tool, "dump", os.path.join(data_dir, "data.save")],
+                           capture_output=True, text=True)
+        if p.returncode != 0:
+            sys.exit("cannot read the save file: " + p.stderr)
+        return json.loads(p.stdout)["saves"][0]
+
+
+class StatsServer:
+    """A statistics server on the loopback interface: answers every request with an empty 200 and
+    keeps the paths it was asked for, in order, in `received`."""
+
+    def __init__(self):
+        received = self.received = []
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                received.append(self.path)
+                self.send_response(200)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.base = "http://127.0.0.1:%d" % self.server.server_address[1]
+
+    def shutdown(self):
+        self.server.shutdown()
+
+
+class Checks:
+    """check(condition, what) notes each failure. With echo every check prints ok or FAIL as it
+    goes; with fail_fast the first failure ends the run, for checks whose followers would only
+    stumble over it."""
+
+    def __init__(self, echo=False, fail_fast=False):
+        self.echo = echo
+        self.fail_fast = fail_fast
+        self.failures = []
+
+    def __call__(self, ok, what):
+        if self.echo:
+            print(("ok   " if ok else "FAIL ") + what)
+        if not ok:
+            self.failures.append(what)
+            if self.fail_fast:
+                self.finish()
+
+    def finish(self, name=None):
+        """Ends the run: with the failures, or with "name: ok"."""
+        if self.failures:
+            sys.exit("FAILED:\n  " + "\n  ".join(self.failures))
+        if name:
+            print(name + ": ok")
