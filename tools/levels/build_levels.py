@@ -48,7 +48,7 @@ GROUND_TOP = 0.95
 # at most, never all three of a new record's.
 BOG_INSET = 0.3
 BOG_DEPTH = 0.2
-MAX_BOG = 1.3
+MAX_BOG = 1.2
 
 
 class LevelError(Exception):

@@ -6,8 +6,9 @@
 //
 // report: for every press of assets/levels/LevelN.solution, its window (the run of frames around
 // the stored one at which that press alone still does its job: no hurt, death or stall the
-// solution does not have, up to the next press), and the win rate when every press is moved,
-// each on its own, by a random 0 to 2 frames (F with --shift) either way (a person is 50 to
+// solution does not have, no bump that holds her up and no mana spent that it does not spend, up
+// to the next press), and the win rate when every
+// press is moved, each on its own, by a random 0 to 2 frames (F with --shift) either way (a person is 50 to
 // 100 ms early or late), over N plays with a fixed seed. One line per level. With --check it exits 1 unless
 // every window is at least 4 frames (6 in the first block of five levels) and the win rate is at least 95% in
 // the first block and 80% after it.
@@ -40,6 +41,7 @@ constexpr int kClear = 30;       // frames past the next press a moved press mus
 constexpr int kSweepBefore = 45; // frames before a jump press that the sweep starts
 constexpr int kSweepAfter = 10;  // and after it
 constexpr int kStallFrames = 60; // 2 s going nowhere
+constexpr float kBehind = 0.15f; // units behind the stored play that count as held up
 constexpr int kOneContact = 30;  // hurts this close together are one contact (a bog's bounces)
 constexpr int kJitter = 2;       // frames a press is moved by, either way
 constexpr int kFirstBlock = 5;   // levels of the first block
@@ -95,12 +97,17 @@ std::vector<WindowResult> Windows(const Level& level, int jobs) {
                 return snap.Result();
             });
         std::vector<Outcome> outs = ForkEach(work, jobs);
+        size_t zero = std::find(shifts.begin(), shifts.end(), 0) - shifts.begin();
+        float onTime = zero < outs.size() ? outs[zero].x : 0;
+        int mana = zero < outs.size() ? outs[zero].mana : 0;
         auto good = [&](size_t k) {
             for (int f : Failures(outs[k]))
                 if (f <= until && std::find(allowed.begin(), allowed.end(), f) == allowed.end()) return false;
-            return outs[k].Won() || outs[k].frames >= until;
+            if (outs[k].Won()) return outs[k].mana >= mana;
+            // Held up against a ledge's side she gets by, but late for every press after; a jump
+            // pressed past the edge is a flight that spends mana a later gap needs.
+            return outs[k].frames >= until && outs[k].x >= onTime - kBehind && outs[k].mana >= mana;
         };
-        size_t zero = std::find(shifts.begin(), shifts.end(), 0) - shifts.begin();
         WindowResult w{static_cast<int>(i), p.frame, 0, 0, 0};
         if (zero < shifts.size() && good(zero)) {
             size_t lo = zero, hi = zero;

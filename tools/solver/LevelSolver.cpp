@@ -32,6 +32,7 @@ constexpr int kWide = 8;        // a window a person meets without trying hard (
 constexpr int kFlightFirst = 3; // frames after a jump that a flight is tried from ...
 constexpr int kFlightLast = 45; // ... and up to
 constexpr int kMaxFrames = 30 * 200;
+constexpr float kBehind = 0.15f; // units behind the best play that count as held up (about a frame)
 
 // The first failure after `from`: a hurt that is not accepted, death or getting stuck.
 std::optional<int> FirstFailure(const Outcome& o, int from, const std::vector<int>& accepted) {
@@ -135,9 +136,22 @@ struct Solver {
                 return snap.Result();
             });
         std::vector<Outcome> outs = ForkEach(work, jobs);
+        // A press that bumps her against a ledge's side costs her ground: she gets by, but behind
+        // time, and every later press is then early. Only the ones that keep her up to speed count.
+        // And a jump pressed once she has left the edge is a flight: it saves her but spends mana
+        // that a later gap may need, so it is a different answer, not the same one pressed late.
+        float reach = 0;
+        int mana = -1;
+        for (const Outcome& o : outs)
+            if (!FirstFailure(o, from - 1, accepted).has_value()) {
+                reach = std::max(reach, o.x);
+                mana = std::max(mana, o.mana);
+            }
         std::vector<bool> ok;
         for (const Outcome& o : outs) {
-            ok.push_back(o.Won() || !FirstFailure(o, from - 1, accepted).has_value());
+            bool clear =
+                !FirstFailure(o, from - 1, accepted).has_value() && o.x >= reach - kBehind && o.mana >= mana;
+            ok.push_back(o.Won() || clear);
             if (manaLeft) manaLeft->push_back(o.mana);
         }
         return ok;
