@@ -16,6 +16,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -442,12 +443,15 @@ double SdlPlatform::PaceFrame(int targetFrameRate) {
     // More than a frame late (a stall, a dragged window): start counting again from now rather
     // than rushing frames to catch up.
     if (now > deadline_ + period) deadline_ = now;
-    // Sleep most of the wait, then spin the last two milliseconds so frames come evenly.
+    // Sleep the whole wait: the kernel wakes a sleeping thread within a few tens of microseconds
+    // of its time, which frames at 30 or 60 a second do not notice, and a spinning core would
+    // be a core the software renderer and the battery do not get.
     while (true) {
         now = SDL_GetPerformanceCounter();
         if (now >= deadline_) break;
-        double left = static_cast<double>(deadline_ - now) / freq;
-        if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.002) * 1000));
+        auto left = std::chrono::nanoseconds(
+            static_cast<long long>(static_cast<double>(deadline_ - now) / freq * 1e9));
+        std::this_thread::sleep_for(left);
     }
     double delta = static_cast<double>(now - lastFrame_) / freq;
     lastFrame_ = now;

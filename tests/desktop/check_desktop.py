@@ -62,6 +62,10 @@ def main():
                  "--data-dir=" + os.path.join(tmp, "eq")])
         check(r.returncode == 0, "--name=value options are taken", r.stderr)
 
+        # FFmpeg and its libraries load with the first video, not with the game.
+        ldd = subprocess.run(["ldd", game], capture_output=True, text=True).stdout
+        check("libavcodec" not in ldd and "libavformat" not in ldd, "the game does not link FFmpeg at start")
+
         # --- focus, minimise and background during a level ----------------------------------------
         r = run(["--scene", "Level1"], """await Level1
 frames 30

@@ -93,6 +93,23 @@ def main():
         check(ver.returncode == 0 and ver.stdout.strip() == "mossbrew " + version,
               "--version prints 'mossbrew %s'" % version, ver.stdout + ver.stderr)
 
+        # Videos come from the module installed beside the programs, loaded on the first one.
+        script = os.path.join(tmp, "video.txt")
+        with open(script, "w") as f:
+            f.write("await Video\nframes 5\nprint scene\n")
+        run = subprocess.run([os.path.join(moved, "bin", "mossbrew"), "--headless", "--scene", "Video", "--data-dir",
+                              os.path.join(tmp, "video-data"), "--script", script], cwd=tmp, capture_output=True,
+                             text=True, timeout=120)
+        check(run.returncode == 0 and "VideoPlayer" not in run.stderr and run.stdout.strip() == "Video",
+              "the moved install opens its videos", run.stdout + run.stderr)
+        os.rename(os.path.join(moved, "lib", "mossbrew"), os.path.join(moved, "lib", "elsewhere"))
+        run = subprocess.run([os.path.join(moved, "bin", "mossbrew"), "--headless", "--scene", "Video", "--data-dir",
+                              os.path.join(tmp, "video-data"), "--script", script], cwd=tmp, capture_output=True,
+                             text=True, timeout=120)
+        check(run.returncode == 0 and "videos cannot play" in run.stderr,
+              "without its video module the game says videos cannot play, and goes on", run.stdout + run.stderr)
+        os.rename(os.path.join(moved, "lib", "elsewhere"), os.path.join(moved, "lib", "mossbrew"))
+
         finished, save, run = play_level(moved, source, tmp, "moved")
         check(finished and save.get("leaf") is True, "the moved install plays Level1 to its finish",
               run.stdout[-2000:] + run.stderr[-2000:])
