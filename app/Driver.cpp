@@ -274,10 +274,11 @@ bool RunBuiltin(DriverContext& ctx, const std::string& line, const std::vector<s
             std::snprintf(buf, sizeof buf,
                           "{\"frames\":%lld,\"update_ms_median\":%.4f,\"update_ms_p99\":%.4f,"
                           "\"frame_ms_median\":%.4f,\"frame_ms_p99\":%.4f,\"process_cpu_ms_per_frame\":%.4f,"
-                          "\"rss_mb\":%.1f,\"rss_peak_mb\":%.1f}",
+                          "\"frames_late\":%lld,\"rss_mb\":%.1f,\"rss_peak_mb\":%.1f,\"window_open_ms\":%.0f,"
+                          "\"first_frame_ms\":%.0f}",
                           e.time.frameCount, st.update.Percentile(50), st.update.Percentile(99),
-                          st.frame.Percentile(50), st.frame.Percentile(99), st.processCpu.Mean(),
-                          ResidentMB(), PeakResidentMB());
+                          st.frame.Percentile(50), st.frame.Percentile(99), st.processCpu.Mean(), st.late,
+                          ResidentMB(), PeakResidentMB(), st.windowOpenMs, st.firstFrameMs);
             ctx.out << buf << "\n";
             return true;
         }

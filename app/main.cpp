@@ -28,6 +28,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -152,6 +153,24 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
+// Milliseconds since the process started: the kernel's start time (10 ms ticks) against the
+// uptime clock.
+double ProcessAgeMs() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    unsigned long long start = 0;
+    for (int i = 3; i <= 22 && rest >> field; ++i)
+        if (i == 22) start = std::strtoull(field.c_str(), nullptr, 10);
+    timespec up{};
+    clock_gettime(CLOCK_BOOTTIME, &up);
+    double uptime = static_cast<double>(up.tv_sec) + static_cast<double>(up.tv_nsec) / 1e9;
+    return (uptime - static_cast<double>(start) / static_cast<double>(sysconf(_SC_CLK_TCK))) * 1000.0;
+}
+
 // CPU time of every thread of the process so far.
 double ProcessCpuMs() {
     timespec t{};
@@ -246,6 +265,7 @@ int main(int argc, char** argv) {
         std::cerr << "error: " << error << "\n";
         return 1;
     }
+    if (platform->Windowed()) engine.stats.windowOpenMs = ProcessAgeMs();
     auto keepWindow = [&] {
         mb::PlatformOptions now;
         if (!platform->WindowGeometry(now)) return;
@@ -298,8 +318,12 @@ int main(int argc, char** argv) {
         // Scripts advance exactly one frame of the target rate each time, so runs repeat.
         engine.Frame(scripted ? 1.0 / std::max(1, app.TargetFrameRate()) : delta);
         platform->Present(engine);
-        engine.stats.frame.Add(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        engine.stats.frame.Add(ms);
+        if (ms > 1000.0 / std::max(1, app.TargetFrameRate())) engine.stats.late++;
+        if (platform->Windowed() && engine.stats.firstFrameMs == 0)
+            engine.stats.firstFrameMs = ProcessAgeMs();
         delta = platform->PaceFrame(app.TargetFrameRate());
         double cpuNow = ProcessCpuMs();
         engine.stats.processCpu.Add(cpuNow - cpuBefore);

@@ -81,12 +81,10 @@ const GlTexture& TextCache::Get(const std::string& text, int px, bool bold, bool
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(out, SDL_PIXELFORMAT_ABGR8888, 0);
     GlTexture t;
     if (rgba) {
-        std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
-        for (int y = 0; y < rgba->h; ++y)
-            std::memcpy(&pixels[static_cast<size_t>(y * rgba->w) * 4],
-                        static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                        static_cast<size_t>(rgba->w) * 4);
-        t = TextureCache::Upload(pixels.data(), rgba->w, rgba->h);
+        // The rows go up as they lie, padding and all: no copy on the way to the driver.
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+        t = TextureCache::Upload(rgba->pixels, rgba->w, rgba->h);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         SDL_FreeSurface(rgba);
     }
     if (out != glyphs) SDL_FreeSurface(out);

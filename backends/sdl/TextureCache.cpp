@@ -79,23 +79,28 @@ const GlTexture& TextureCache::Picture(const std::string& name) {
             if (!loaded) why = IMG_GetError();
         }
     }
-    SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
+    // PNGs with alpha decode straight into the byte order GL takes (ABGR8888 is R, G, B, A in
+    // memory); only other layouts are converted, and rows go up as they lie, padding and all,
+    // so no picture is copied on its way to the driver.
+    const bool decoded = loaded != nullptr;
+    SDL_Surface* rgba = loaded;
+    if (loaded && loaded->format->format != SDL_PIXELFORMAT_ABGR8888) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(loaded);
+    }
     GlTexture t;
-    if (rgba) {
-        // Rows may be padded; copy them tight for the upload.
-        std::vector<uint8_t> px(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
-        for (int y = 0; y < rgba->h; ++y)
-            std::memcpy(&px[static_cast<size_t>(y * rgba->w) * 4],
-                        static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                        static_cast<size_t>(rgba->w) * 4);
-        t = Upload(px.data(), rgba->w, rgba->h);
+    if (rgba && rgba->pitch % 4 == 0) {
+        if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+        t = Upload(rgba->pixels, rgba->w, rgba->h);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
     } else {
-        if (loaded && why.empty()) why = SDL_GetError();
+        if (decoded && why.empty()) why = SDL_GetError();
         LogError("textures/" + name + ".png: " + why + "; showing a placeholder");
         t = Placeholder();
     }
     if (rgba) SDL_FreeSurface(rgba);
-    if (loaded) SDL_FreeSurface(loaded);
     return pictures_.emplace(name, t).first->second;
 }
 

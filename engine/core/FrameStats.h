@@ -28,6 +28,12 @@ struct FrameStats {
     FrameWindow update;
     FrameWindow frame;
     FrameWindow processCpu;
+    // Frames whose main-thread work took longer than the frame rate allows (a dropped frame).
+    long long late = 0;
+    // Milliseconds from the process's start (the kernel's clock, 10 ms ticks) until the window
+    // was open and until the first frame was shown; 0 until then or without a window.
+    double windowOpenMs = 0;
+    double firstFrameMs = 0;
 };
 
 } // namespace mb

@@ -51,8 +51,9 @@ check("shown", out[3:5], ["false", "true"])
 check("controls", out[5:7], ["Canvas/Play\tPlay", "Canvas/Under\tUnder"])
 stats = json.loads(out[7]) if len(out) > 7 else {}
 check("frames run", stats.get("frames"), 45 + 5)
-check("stats keys", sorted(stats), ["frame_ms_median", "frame_ms_p99", "frames", "process_cpu_ms_per_frame",
-                                    "rss_mb", "rss_peak_mb", "update_ms_median", "update_ms_p99"])
+check("stats keys", sorted(stats), ["first_frame_ms", "frame_ms_median", "frame_ms_p99", "frames", "frames_late",
+                                    "process_cpu_ms_per_frame", "rss_mb", "rss_peak_mb", "update_ms_median",
+                                    "update_ms_p99", "window_open_ms"])
 check("the whole frame holds the update", stats.get("frame_ms_median", 0) >= stats.get("update_ms_median", 1), True)
 check("nothing after quit", len(out), 8)
 
