@@ -17,6 +17,10 @@
 namespace mb {
 
 namespace {
+constexpr const ShadowStep* kShadowSteps = ShadowQuality::kSteps;
+}
+
+namespace {
 
 const char* kLitVs = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
@@ -54,6 +58,7 @@ uniform int uHasTex;
 uniform vec3 uAmbient, uDirDir, uDirColor, uEye;
 uniform int uShadowMode;
 uniform float uShadowStrength, uTexel;
+uniform int uShadowTaps;
 uniform sampler2DShadow uShadowMap;
 uniform int uLightCount;
 uniform vec4 uLightPos[8];   // position, range
@@ -66,7 +71,8 @@ float Lit() {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float z = p.z - 0.0015;
-    if (uShadowMode == 1) return texture(uShadowMap, vec3(p.xy, z));
+    // Hard shadows, and soft ones on the cheapest step: one lookup (hardware 2x2 PCF when soft).
+    if (uShadowMode == 1 || uShadowTaps == 1) return texture(uShadowMap, vec3(p.xy, z));
     // Four taps of hardware 2x2 PCF in a rotated square: a filtered 4x4 texel footprint.
     vec2 d1 = vec2(-0.45, -1.05) * uTexel, d2 = vec2(1.05, -0.45) * uTexel;
     float sum = texture(uShadowMap, vec3(p.xy + d1, z)) + texture(uShadowMap, vec3(p.xy - d1, z)) +
@@ -166,6 +172,36 @@ void SetMat4(GLint loc, const Mat4& m) {
 
 } // namespace
 
+// The depth map of one quality step; the old one goes.
+bool SceneRenderer::MakeShadowMap(int size) {
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    shadowSize_ = size;
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    // 16 bits resolve millimetres over the light box and take half the memory of 24.
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
+void SceneRenderer::SetShadowStep(int step) {
+    step = std::clamp(step, 0, ShadowQuality::kCoarsest);
+    if (step == shadowStep_) return;
+    shadowStep_ = step;
+    if (kShadowSteps[step].mapSize != shadowSize_ && !MakeShadowMap(kShadowSteps[step].mapSize))
+        LogError("the shadow map of " + std::to_string(kShadowSteps[step].mapSize) + " texels is incomplete");
+}
+
 SceneRenderer::~SceneRenderer() {
     meshes_.clear();
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -197,6 +233,7 @@ bool SceneRenderer::Init(std::string& error) {
         {&u_.shadowStrength, "uShadowStrength"},
         {&u_.shadowMap, "uShadowMap"},
         {&u_.texel, "uTexel"},
+        {&u_.shadowTaps, "uShadowTaps"},
         {&u_.normalOffset, "uNormalOffset"},
         {&u_.lightCount, "uLightCount"},
         {&u_.lightPos, "uLightPos"},
@@ -213,21 +250,7 @@ bool SceneRenderer::Init(std::string& error) {
     sColor_ = sprite_.Uniform("uColor");
     sTex_ = sprite_.Uniform("uTex");
 
-    glGenTextures(1, &shadowTex_);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    // 16 bits resolve millimetres over the light box and take half the memory of 24.
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-    GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
+    if (!MakeShadowMap(kShadowSteps[0].mapSize)) {
         error = "the shadow map framebuffer is incomplete";
         return false;
     }
@@ -319,6 +342,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
             others.push_back(l);
     }
     int shadowMode = sun ? static_cast<int>(sun->shadows) : 0; // None 0, Hard 1, Soft 2
+    drewShadows_ = shadowMode != 0;
 
     // ---- shadow map ----
     Mat4 lightViewProj;
@@ -344,7 +368,10 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         glViewport(0, 0, shadowSize_, shadowSize_);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
+        // Only the faces turned to the sun: the nearest surface of a closed mesh is one of them,
+        // so the map is the same with half the triangles filled.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
         depth_.Use();
@@ -352,8 +379,11 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         for (auto& it : items) {
             if (!it.castShadows || !SphereVisible(lightViewProj, it.centre, it.radius)) continue;
             SetMat4(dModel_, it.model);
+            glFrontFace(it.mirrored ? GL_CCW : GL_CW);
             it.mesh->Draw();
         }
+        glFrontFace(GL_CCW);
+        glDisable(GL_CULL_FACE);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
@@ -382,6 +412,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     glUniform1i(u_.shadowMode, shadowMode);
     glUniform1f(u_.shadowStrength, sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0);
     glUniform1f(u_.texel, texel);
+    glUniform1i(u_.shadowTaps, kShadowSteps[shadowStep_].taps);
     glUniform1f(u_.normalOffset, normalOffset);
     float pos[32] = {}, col[32] = {}, dir[32] = {};
     for (size_t i = 0; i < others.size(); ++i) {

@@ -2,6 +2,7 @@
 #include "backends/sdl/GlMesh.h"
 #include "backends/sdl/GlProgram.h"
 #include "backends/sdl/Mat4.h"
+#include "engine/render/ShadowQuality.h"
 
 #include <map>
 #include <memory>
@@ -15,8 +16,9 @@ class Engine;
 class TextureCache;
 
 // Draws the 3D scene seen by the first active camera: lit meshes with the shadows of the main
-// directional light (a 2048x2048 depth map, filtered with four taps of hardware 2x2 PCF for
-// soft shadows, one unfiltered tap for hard ones), then the sprites back to front.
+// directional light (a depth map of 2048x2048 texels filtered with four taps of hardware 2x2 PCF
+// for soft shadows, one unfiltered tap for hard ones, or a coarser ShadowQuality step), then
+// the sprites back to front.
 class SceneRenderer {
 public:
     SceneRenderer(const AssetStore& assets, TextureCache& textures) : assets_(assets), textures_(textures) {}
@@ -30,9 +32,15 @@ public:
     void Draw(Engine& engine, int width, int height);
 
     int MeshesDrawn() const { return meshesDrawn_; }
+    // Map size and taps of the shadows (ShadowQuality::kSteps); 0 is the finest.
+    void SetShadowStep(int step);
+    int ShadowStepIndex() const { return shadowStep_; }
+    // Whether the last frame drew the sun's shadows.
+    bool DrewShadows() const { return drewShadows_; }
 
 private:
     const GlMesh& Mesh(const std::string& name);
+    bool MakeShadowMap(int size);
 
     const AssetStore& assets_;
     TextureCache& textures_;
@@ -41,12 +49,14 @@ private:
     std::set<std::string, std::less<>> badMeshes_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0, hardSampler_ = 0, softSampler_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0;
-    int shadowSize_ = 2048;
+    int shadowSize_ = 0;
+    int shadowStep_ = 0;
+    bool drewShadows_ = false;
     int meshesDrawn_ = 0;
     struct {
         GLint model, viewProj, normalMat, lightViewProj, color, tex, hasTex, ambient, dirDir, dirColor,
-            shadowMode, shadowStrength, shadowMap, texel, normalOffset, lightCount, lightPos, lightColor,
-            lightDir, eye;
+            shadowMode, shadowStrength, shadowMap, texel, shadowTaps, normalOffset, lightCount, lightPos,
+            lightColor, lightDir, eye;
     } u_{};
     GLint dModel_ = -1, dViewProj_ = -1;
     GLint sModel_ = -1, sViewProj_ = -1, sColor_ = -1, sTex_ = -1;

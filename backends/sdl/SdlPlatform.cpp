@@ -435,10 +435,30 @@ void SdlPlatform::Present(Engine& engine) {
     SDL_GL_SwapWindow(window_);
 }
 
+// The shadows' quality step follows what the frames cost, so a small machine keeps its frame
+// rate; the setting still decides whether there are shadows at all.
+void SdlPlatform::AdaptShadows(double workMs, double budgetMs) {
+    if (!scene_) return;
+    if (!scene_->DrewShadows()) {
+        shadowQuality_.FrameWithoutShadows();
+        return;
+    }
+    shadowQuality_.Frame(workMs, budgetMs);
+    if (shadowQuality_.Step() == scene_->ShadowStepIndex()) return;
+    const ShadowStep& s = shadowQuality_.Current();
+    LogInfo("shadows now drawn with a " + std::to_string(s.mapSize) + "-texel map and " +
+            std::to_string(s.taps) + (s.taps == 1 ? " tap" : " taps") + " (frames took " +
+            std::to_string(static_cast<int>(workMs)) + " ms of " +
+            std::to_string(static_cast<int>(budgetMs)) + ")");
+    scene_->SetShadowStep(shadowQuality_.Step());
+}
+
 double SdlPlatform::PaceFrame(int targetFrameRate) {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const Uint64 period = static_cast<Uint64>(freq / (targetFrameRate > 0 ? targetFrameRate : 60));
     Uint64 now = SDL_GetPerformanceCounter();
+    AdaptShadows(static_cast<double>(now - lastFrame_) / freq * 1000.0,
+                 static_cast<double>(period) / freq * 1000.0);
     deadline_ += period;
     // More than a frame late (a stall, a dragged window): start counting again from now rather
     // than rushing frames to catch up.

@@ -2,6 +2,7 @@
 #include "backends/sdl/SdlAppServices.h"
 #include "engine/app/AppLifecycle.h"
 #include "engine/app/Platform.h"
+#include "engine/render/ShadowQuality.h"
 
 #include <SDL.h>
 
@@ -48,6 +49,7 @@ private:
     void OnPadAxis(Engine& engine, const SDL_ControllerAxisEvent& axis);
     static bool OnSomeDisplay(int x, int y, int w, int h);
     void NoteWindowedGeometry();
+    void AdaptShadows(double workMs, double budgetMs);
     void ToggleFullscreen();
     void StartAudioOpen();
     void FinishAudioOpen(Engine& engine);
@@ -63,6 +65,7 @@ private:
     Uint64 lastFrame_ = 0;
     Uint64 deadline_ = 0;
     AppLifecycle lifecycle_;
+    ShadowQuality shadowQuality_;
     bool stickPushedX_ = false;
     bool stickPushedY_ = false;
     // The window's size and place out of full screen, kept for the next run.
