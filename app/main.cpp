@@ -289,7 +289,7 @@ int main(int argc, char** argv) {
     if (!dataLock) {
         std::cerr << "error: " << lockError << "\n";
         if (!platform->Windowed()) return 1;
-        ErrorScreen::Show(engine, "errorDataInUse", lockError);
+        ErrorScreen::Show(engine, "errorDataInUse", lockError, false);
     } else if (first.empty() || !engine.LoadSceneNow(first)) {
         std::cerr << "error: cannot open the first scene '" << first << "'\n";
         // In a window the player sees the error screen with the file and the fault.

@@ -42,8 +42,9 @@ std::string LanguageCode(mb::Engine& e) {
 }
 } // namespace
 
-ErrorScreen& ErrorScreen::Show(mb::Engine& e, const std::string& titleKey, const std::string& detail) {
-    mb::LogError(detail);
+ErrorScreen& ErrorScreen::Show(mb::Engine& e, const std::string& titleKey, const std::string& detail,
+                               bool log) {
+    if (log) mb::LogError(detail);
     if (mb::Object* old = e.ActiveScene().FindPath("ErrorScreen")) {
         old->SetName("ErrorScreen (replaced)");
         old->Destroy();
@@ -68,7 +69,8 @@ ErrorScreen& ErrorScreen::Show(mb::Engine& e, const std::string& titleKey, const
 
 void ErrorScreen::ShowForFailedScenes(mb::Engine& engine) {
     engine.onSceneFailed = [&engine](const std::string& file, const std::string& fault) {
-        Show(engine, "errorSceneTitle", file + ": " + fault);
+        // The engine has logged it already.
+        Show(engine, "errorSceneTitle", file + ": " + fault, false);
     };
 }
 

@@ -15,8 +15,10 @@ class Engine;
 class ErrorScreen : public mb::Behaviour {
 public:
     // Shows the screen in the active scene (one at a time; a second message replaces the first).
-    // `titleKey` is a text key of the Menu language files, `detail` the file and fault as text.
-    static ErrorScreen& Show(mb::Engine& engine, const std::string& titleKey, const std::string& detail);
+    // `titleKey` is a text key of the Menu language files, `detail` the file and fault as text,
+    // logged unless the caller has logged it already.
+    static ErrorScreen& Show(mb::Engine& engine, const std::string& titleKey, const std::string& detail,
+                             bool log = true);
     // From now on a scene that the engine fails to open shows this screen.
     static void ShowForFailedScenes(mb::Engine& engine);
 

@@ -115,6 +115,26 @@ for script, message in [
     if message.replace("script.txt", "") not in err or not err.startswith("error: "):
         failures.append(f"for {script[:200]!r}: stderr {err[:500]!r} lacks {message!r}")
 
+# A second game on a data folder in use says so and leaves that folder's save alone.
+with tempfile.TemporaryDirectory() as tmp:
+    import fcntl
+    data = os.path.join(tmp, "data")
+    os.makedirs(data)
+    with open(os.path.join(data, "data.save"), "wb") as f:
+        f.write(b"the first game's")
+    held = os.open(data, os.O_RDONLY | os.O_DIRECTORY)
+    fcntl.flock(held, fcntl.LOCK_EX)
+    script = os.path.join(tmp, "s.txt")
+    with open(script, "w") as f:
+        f.write("wait 1\n")
+    p = subprocess.run([GAME, "--headless", "--data-dir", data, "--script", script], capture_output=True,
+                       text=True, env=dict(os.environ, MOSSBREW_ASSETS=ASSETS), timeout=60)
+    os.close(held)
+    check("second game's exit status", p.returncode, 1)
+    check("second game's message", "is in use by another Mossbrew" in p.stderr, True)
+    with open(os.path.join(data, "data.save"), "rb") as f:
+        check("the first game's save", f.read(), b"the first game's")
+
 # A FIFO named as the script is refused at once instead of waiting for a writer.
 with tempfile.TemporaryDirectory() as tmp:
     fifo = os.path.join(tmp, "script.fifo")
