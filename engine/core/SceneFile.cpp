@@ -54,7 +54,11 @@ void LoadContext::EndField() {
 }
 
 void LoadContext::DeferRef(std::string path, void* target, Assign assign) {
-    Pending p{std::move(path), objectPath_, field_, std::move(assign)};
+    Pending p;
+    p.path = std::move(path);
+    p.objectPath = objectPath_;
+    p.field = field_;
+    p.assign = std::move(assign);
     if (owner_ && member_) {
         p.owner = owner_;
         p.member = member_;

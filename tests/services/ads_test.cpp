@@ -107,7 +107,9 @@ TEST_P(RewardedStandIn, RaisesItsEventsOnTheMainThread) {
     }
     game.Seconds(c.closeAfter >= 0 ? 1 : 6);
     EXPECT_EQ(seen, c.events);
-    if (c.closeAfter >= 0) EXPECT_EQ(game.Find("RewardedAd"), nullptr) << "closing takes the screen away";
+    if (c.closeAfter >= 0) {
+        EXPECT_EQ(game.Find("RewardedAd"), nullptr) << "closing takes the screen away";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
