@@ -35,15 +35,8 @@ public:
     bool ToMenu() { return started && game->Await("Menu", 8); }
 
     std::string Scene() const { return game->engine.ActiveSceneName(); }
-    bool Shown(const std::string& path) {
-        mb::Object* o = game->Find(path);
-        return o && o->ShownInTree();
-    }
-    std::string Label(const std::string& path) {
-        mb::Object* o = game->Find(path);
-        mb::Text* t = o ? mb::UISystem::LabelOf(*o) : nullptr;
-        return t ? t->text : "<no label at " + path + ">";
-    }
+    bool Shown(const std::string& path) { return game->Shown(path); }
+    std::string Label(const std::string& path) { return game->Label(path); }
     float FadeAlpha() {
         mb::Object* o = game->Find("Canvas/Fade");
         auto* image = o ? o->GetComponent<mb::Image>() : nullptr;

@@ -3,8 +3,8 @@
 // that became active.
 #include "engine/ui/Image.h"
 #include "engine/ui/UISystem.h"
-#include "flow/FlowFixture.h"
 #include "game/menus/MenuPlay.h"
+#include "menus/ScreenFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,37 +16,7 @@
 
 namespace {
 
-// The flags of the record in slot order.
-bool Save::*const kSlotFlags[30] = {&Save::leaf,
-                                    &Save::blueMushroom,
-                                    &Save::bone,
-                                    &Save::daisy,
-                                    &Save::mistletoe,
-                                    &Save::item1,
-                                    &Save::redMushroom,
-                                    &Save::blueFish,
-                                    &Save::apple,
-                                    &Save::egg,
-                                    &Save::chestnut,
-                                    &Save::item2,
-                                    &Save::waterFromStream,
-                                    &Save::lemon,
-                                    &Save::melon,
-                                    &Save::orange,
-                                    &Save::acorn,
-                                    &Save::item3,
-                                    &Save::polecatExtract,
-                                    &Save::frogConcentrate,
-                                    &Save::goldFish,
-                                    &Save::carrot,
-                                    &Save::crystal,
-                                    &Save::item4,
-                                    &Save::eye,
-                                    &Save::hearth,
-                                    &Save::brain,
-                                    &Save::elfBeer,
-                                    &Save::goldMushroom,
-                                    &Save::item5};
+using menus_test::kSlotFlags;
 
 const mb::Color kWhite{1, 250 / 255.0f, 240 / 255.0f, 1};
 const mb::Color kBlue{99 / 255.0f, 197 / 255.0f, 1, 1};
@@ -56,32 +26,12 @@ std::string SlotPath(int slot) {
     return "Canvas/Page" + std::to_string(slot / 6 + 1) + "/Slot" + std::to_string(slot % 6 + 1);
 }
 
-class LevelSelection : public ::testing::Test {
+class LevelSelection : public menus_test::ScreenFixture {
 protected:
     void SetUp() override {
-        assets.Copy("scenes/MenuPlay.json");
-        assets.Copy("Languages/menuPlay_en.txt");
-        std::string build = R"({"scenes": ["MenuPlay", "Menu", "MenuPotion")";
-        std::vector<std::string> stands = {"Menu", "MenuPotion"};
-        for (int level = 1; level <= 25; ++level)
-            stands.push_back("Level" + std::to_string(level));
-        for (const auto& name : stands) {
-            if (name.rfind("Level", 0) == 0) build += ", \"" + name + "\"";
-            assets.Write(
-                "scenes/" + name + ".json",
-                R"({"objects": [{"name": "Loader", "components": [{"type": "LoadingSceneScript"}]}]})");
-        }
-        assets.Write("scenes/build.json", build + "]}");
+        CopyShipped("MenuPlay", "menuPlay", {"en"});
+        WriteBuild({"MenuPlay"}, menus_test::WithLevels({"Menu", "MenuPotion"}));
         Boot();
-    }
-    // A new run of the game with a new record.
-    void Boot() {
-        game.reset();
-        flow_test::ResetGameState();
-        game = std::make_unique<testing_support::Harness>(assets.root.string());
-        SaveLoad::SetDataDirectory(game->dataDir);
-        SaveLoad::AddToList(std::make_unique<Save>());
-        Save::current = &SaveLoad::GetSave();
     }
 
     void SetSlots(const std::vector<int>& slots) {
@@ -90,12 +40,7 @@ protected:
     }
     void Open(int fromRoom = 1) {
         FromRoom::fromRoom = fromRoom;
-        ASSERT_TRUE(game->engine.LoadSceneNow("MenuPlay"));
-        game->Frames(1);
-    }
-    bool Shown(const std::string& path) {
-        mb::Object* o = game->Find(path);
-        return o && o->ShownInTree();
+        Load("MenuPlay");
     }
     mb::Text& State(int slot) {
         return *game->Find(SlotPath(slot) + "/State/Text")->GetComponent<mb::Text>();
@@ -123,9 +68,6 @@ protected:
         return game->engine.ActiveSceneName();
     }
     MenuPlay& Screen() { return *game->engine.FindObjectOfType<MenuPlay>(); }
-
-    flow_test::TempAssets assets;
-    std::unique_ptr<testing_support::Harness> game;
 };
 
 TEST_F(LevelSelection, NewRecordOpensPageOneWithOnlyLevelOnePlayable) {

@@ -6,10 +6,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
-#include "flow/FlowFixture.h"
 #include "game/flow/MusicManager.h"
 #include "game/menus/MenuPotion.h"
 #include "game/services/AchievementIds.h"
+#include "menus/ScreenFixture.h"
 #include "support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +26,6 @@
 
 namespace {
 
-// Ingredient flags of each block's five levels, in level order.
-bool Save::*const kLevelFlags[25] = {&Save::leaf,           &Save::blueMushroom,    &Save::bone,
-                                     &Save::daisy,          &Save::mistletoe,       &Save::redMushroom,
-                                     &Save::blueFish,       &Save::apple,           &Save::egg,
-                                     &Save::chestnut,       &Save::waterFromStream, &Save::lemon,
-                                     &Save::melon,          &Save::orange,          &Save::acorn,
-                                     &Save::polecatExtract, &Save::frogConcentrate, &Save::goldFish,
-                                     &Save::carrot,         &Save::crystal,         &Save::eye,
-                                     &Save::hearth,         &Save::brain,           &Save::elfBeer,
-                                     &Save::goldMushroom};
 bool Save::*const kPotionFlags[6] = {&Save::item1, &Save::item2, &Save::item3,
                                      &Save::item4, &Save::item5, &Save::item6};
 
@@ -48,18 +38,12 @@ std::string BottlePath(int n) {
     return "Screen/Shelf/Bottle" + std::to_string(n);
 }
 
-class Workshop : public ::testing::Test {
+class Workshop : public menus_test::ScreenFixture {
 protected:
     void SetUp() override {
-        assets.Copy("scenes/MenuPotion.json");
-        for (const char* lang : {"en", "cz", "it"})
-            assets.Copy(std::string("Languages/menuPotion_") + lang + ".txt");
+        CopyShipped("MenuPotion", "menuPotion");
         for (const char* clip : {"SoundClick", "SoundCoin", "SoundAttack", "SoundPickUp"})
             assets.Copy(std::string("audio/") + clip + ".ogg");
-        for (const char* name : {"Menu", "MenuPlay", "EndVideo"})
-            assets.Write(
-                std::string("scenes/") + name + ".json",
-                R"({"objects": [{"name": "Loader", "components": [{"type": "LoadingSceneScript"}]}]})");
         // The audio manager as start-up makes it, kept across loads.
         assets.Write("scenes/Boot.json", R"({"objects": [
             {"name": "MusicManager", "components": [{"type": "MusicManager",
@@ -69,23 +53,13 @@ protected:
                {"name": "E1", "components": [{"type": "AudioSource"}]},
                {"name": "E2", "components": [{"type": "AudioSource"}]},
                {"name": "E3", "components": [{"type": "AudioSource"}]}]}]})");
-        assets.Write("scenes/build.json",
-                     R"({"scenes": ["Boot", "MenuPotion", "Menu", "MenuPlay", "EndVideo"]})");
+        WriteBuild({"Boot", "MenuPotion"}, {"Menu", "MenuPlay", "EndVideo"});
         Boot();
-    }
-    void TearDown() override {
-        game.reset();
-        flow_test::ResetGameState();
     }
 
     // A new run of the game with a new record, signed in so achievements are recorded.
     void Boot(uint64_t seed = 5489u) {
-        game.reset();
-        flow_test::ResetGameState();
-        game = std::make_unique<testing_support::Harness>(assets.root.string(), seed);
-        SaveLoad::SetDataDirectory(game->dataDir);
-        SaveLoad::AddToList(std::make_unique<Save>());
-        Save::current = &SaveLoad::GetSave();
+        ScreenFixture::Boot(seed);
         ASSERT_TRUE(game->engine.LoadSceneNow("Boot"));
         game->engine.KeepAcrossLoads(*game->engine.FindByName("MusicManager"));
         GooglePlay::Start();
@@ -94,7 +68,7 @@ protected:
     }
     void SetLevels(int from, int to) {
         for (int level = from; level <= to; ++level)
-            Save::current->*kLevelFlags[level - 1] = true;
+            Save::current->*menus_test::LevelFlag(level) = true;
     }
     void SetPotions(const std::vector<int>& potions) {
         for (int n : potions)
@@ -102,21 +76,10 @@ protected:
     }
     void Open(const std::string& lang = "en") {
         Save::current->lang = lang;
-        ASSERT_TRUE(game->engine.LoadSceneNow("MenuPotion"));
-        game->Frames(1);
+        Load("MenuPotion");
     }
 
     MenuPotion& Screen() { return *game->engine.FindObjectOfType<MenuPotion>(); }
-    std::string Scene() { return game->engine.ActiveSceneName(); }
-    bool Shown(const std::string& path) {
-        mb::Object* o = game->Find(path);
-        return o && o->ShownInTree();
-    }
-    std::string Label(const std::string& path) {
-        mb::Object* o = game->Find(path);
-        mb::Text* t = o ? mb::UISystem::LabelOf(*o) : nullptr;
-        return t ? t->text : "<no label at " + path + ">";
-    }
     // The image at `path`; a case that left the workshop gets a blank stand-in and a failure.
     mb::Image& ImageAt(const std::string& path) {
         mb::Object* o = game->Find(path);
@@ -157,10 +120,6 @@ protected:
             if (r.kind == "unlock") out.push_back(AchievementIds::KeyOf(r.id).value_or(r.id));
         return out;
     }
-    void Tap(const std::string& path) {
-        std::string error;
-        EXPECT_TRUE(game->Tap(path, &error)) << path << ": " << error;
-    }
     // Start pressed on a complete stage: the announcement, then `memory` replaced by `sequence`
     // (when given) so a case can choose what the player must repeat.
     void Announce(const std::vector<int>& sequence = {}) {
@@ -183,9 +142,6 @@ protected:
         if (!std::filesystem::exists(SaveLoad::FilePath())) return std::nullopt;
         return SaveLoad::ReadFile(SaveLoad::FilePath())->saves[0];
     }
-
-    flow_test::TempAssets assets;
-    std::unique_ptr<testing_support::Harness> game;
 };
 
 // ---- opening and the start control -------------------------------------------------------------

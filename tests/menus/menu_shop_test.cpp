@@ -4,12 +4,12 @@
 // levels are stand-in scenes, so a load shows as the scene that became active.
 #include "engine/ui/Image.h"
 #include "engine/ui/UISystem.h"
-#include "flow/FlowFixture.h"
 #include "game/flow/LoadingSceneScript.h"
 #include "game/menus/MenuShop.h"
 #include "game/services/AchievementIds.h"
 #include "game/services/HouseRewardedAd.h"
 #include "game/services/RewardedAdScreen.h"
+#include "menus/ScreenFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,87 +23,20 @@ namespace {
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 
-// The ingredient and potion flags in level-selection order.
-bool Save::*const kFlags[30] = {&Save::leaf,
-                                &Save::blueMushroom,
-                                &Save::bone,
-                                &Save::daisy,
-                                &Save::mistletoe,
-                                &Save::item1,
-                                &Save::redMushroom,
-                                &Save::blueFish,
-                                &Save::apple,
-                                &Save::egg,
-                                &Save::chestnut,
-                                &Save::item2,
-                                &Save::waterFromStream,
-                                &Save::lemon,
-                                &Save::melon,
-                                &Save::orange,
-                                &Save::acorn,
-                                &Save::item3,
-                                &Save::polecatExtract,
-                                &Save::frogConcentrate,
-                                &Save::goldFish,
-                                &Save::carrot,
-                                &Save::crystal,
-                                &Save::item4,
-                                &Save::eye,
-                                &Save::hearth,
-                                &Save::brain,
-                                &Save::elfBeer,
-                                &Save::goldMushroom,
-                                &Save::item5};
+using menus_test::kSlotFlags;
 
-class Shop : public ::testing::Test {
+class Shop : public menus_test::ScreenFixture {
 protected:
     void SetUp() override {
-        assets.Copy("scenes/MenuShop.json");
-        for (const char* lang : {"en", "cz", "it"})
-            assets.Copy(std::string("Languages/menuShop_") + lang + ".txt");
-        std::vector<std::string> stands = {"Menu", "MenuPotion"};
-        for (int level = 1; level <= 25; ++level)
-            stands.push_back("Level" + std::to_string(level));
-        std::string build = R"({"scenes": ["MenuShop")";
-        for (const auto& name : stands) {
-            build += ", \"" + name + "\"";
-            assets.Write(
-                "scenes/" + name + ".json",
-                R"({"objects": [{"name": "Loader", "components": [{"type": "LoadingSceneScript"}]}]})");
-        }
-        assets.Write("scenes/build.json", build + "]}");
-        flow_test::ResetGameState();
-        game = std::make_unique<testing_support::Harness>(assets.root.string());
-        SaveLoad::SetDataDirectory(game->dataDir);
-        SaveLoad::AddToList(std::make_unique<Save>());
-        Save::current = &SaveLoad::GetSave();
+        CopyShipped("MenuShop", "menuShop");
+        WriteBuild({"MenuShop"}, menus_test::WithLevels({"Menu", "MenuPotion"}));
+        Boot();
         Ads::Start();
         Ads::LoadBanner();
     }
-    void TearDown() override {
-        game.reset();
-        flow_test::ResetGameState();
-    }
 
-    void Open() {
-        ASSERT_TRUE(game->engine.LoadSceneNow("MenuShop"));
-        game->Frames(1);
-    }
+    void Open() { Load("MenuShop"); }
     Save& save() { return *Save::current; }
-    std::string Label(const std::string& path) {
-        mb::Object* o = game->Find(path);
-        if (!o) return "<no object " + path + ">";
-        mb::Text* t = mb::UISystem::LabelOf(*o);
-        return t ? t->text : "<no label at " + path + ">";
-    }
-    bool Shown(const std::string& path) {
-        mb::Object* o = game->Find(path);
-        return o && o->ShownInTree();
-    }
-    void Tap(const std::string& path) {
-        std::string error;
-        EXPECT_TRUE(game->Tap(path, &error)) << path << ": " << error;
-    }
     std::string Message() {
         return Shown("Canvas/Page1/Popup") ? Label("Canvas/Page1/Popup/Text") : "<no popup>";
     }
@@ -119,9 +52,6 @@ protected:
         auto* local = dynamic_cast<LocalGameServices*>(&GooglePlay::Client());
         return local ? local->Reports() : std::vector<LocalGameServices::Report>{};
     }
-
-    flow_test::TempAssets assets;
-    std::unique_ptr<testing_support::Harness> game;
 };
 
 TEST_F(Shop, OpensWithBannerCountersLabelsAndAFadeIn) {
@@ -264,7 +194,7 @@ TEST_F(Shop, ImmortalityUnlocksItsAchievement) {
 
 struct ContinueCase {
     const char* name;
-    std::vector<int> slotsSet; // indexes into kFlags
+    std::vector<int> slotsSet; // indexes into kSlotFlags
     const char* scene;         // "MenuShop": nothing happens
 };
 void PrintTo(const ContinueCase& c, std::ostream* os) {
@@ -285,7 +215,7 @@ class Continue : public Shop, public ::testing::WithParamInterface<ContinueCase>
 TEST_P(Continue, OpensTheFirstSceneWhoseFlagIsStillFalse) {
     const ContinueCase& c = GetParam();
     for (int slot : c.slotsSet)
-        save().*kFlags[slot] = true;
+        save().*kSlotFlags[slot] = true;
     Open();
     Tap("Canvas/Page1/Continue");
     game->Frames(2);

@@ -73,6 +73,18 @@ public:
     void Back() { mb::Input::Of(engine).PressBack(); }
     bool Key(const std::string& name) { return mb::UISystem::Of(engine).PressShortcut(name); }
     mb::Object* Find(const std::string& path) { return engine.Find(path); }
+    // Whether the object at `path` is on screen: shown, and its parents too.
+    bool Shown(const std::string& path) {
+        mb::Object* o = Find(path);
+        return o && o->ShownInTree();
+    }
+    // The text of the control or label at `path`, or what is missing there in angle brackets.
+    std::string Label(const std::string& path) {
+        mb::Object* o = Find(path);
+        if (!o) return "<no object " + path + ">";
+        mb::Text* t = mb::UISystem::LabelOf(*o);
+        return t ? t->text : "<no label at " + path + ">";
+    }
 
     std::filesystem::path dataDir;
     // Declared before the engine so it outlives it: the engine's last moments may still reach
