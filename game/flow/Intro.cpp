@@ -55,18 +55,7 @@ mb::Sequence Intro::LogoSpravce() {
 }
 
 mb::Sequence Intro::LogStatistics() {
-    std::shared_ptr<mb::HttpClient::Request> request;
-    try {
-        request = Statistics::SendReport(engine(), "Application_Startup");
-    } catch (...) {
-        // A report that cannot be made ends here and touches nothing else.
-        co_return;
-    }
-    if (!request) co_return;
-    // Named, not a temporary: GCC 12 releases a temporary awaiter's captures twice when the scene
-    // ends while the sequence waits, and the request's count goes wrong under the worker thread.
-    mb::WaitUntil answered([request] { return request->IsDone(); });
-    co_await answered;
+    return Statistics::Report(engine(), "Application_Startup");
 }
 
 void Intro::Describe(mb::ClassBuilder<Intro>& c) {

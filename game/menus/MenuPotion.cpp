@@ -399,18 +399,7 @@ void MenuPotion::HandleEnd() {
 }
 
 mb::Sequence MenuPotion::LogProgress(int32_t potion) {
-    std::shared_ptr<mb::HttpClient::Request> request;
-    try {
-        request = Statistics::SendReport(engine(), "Potion_" + std::to_string(potion));
-    } catch (...) {
-        // A report that cannot be made ends here and touches nothing else.
-        co_return;
-    }
-    if (!request) co_return;
-    // Named, not a temporary: GCC 12 releases a temporary awaiter's captures twice when the scene
-    // ends while the sequence waits, and the request's count goes wrong under the worker thread.
-    mb::WaitUntil answered([request] { return request->IsDone(); });
-    co_await answered;
+    return Statistics::Report(engine(), "Potion_" + std::to_string(potion));
 }
 
 void MenuPotion::Describe(mb::ClassBuilder<MenuPotion>& c) {

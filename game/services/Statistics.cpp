@@ -86,3 +86,17 @@ std::shared_ptr<mb::HttpClient::Request> Statistics::SendReport(mb::Engine& engi
         DeviceJson(app->DeviceName(), app->DeviceType(), app->ProcessorType(), app->SystemLanguage());
     return mb::HttpClient::Of(engine).Get(ReportUrl(base, BuildConfig::StatsToken(), body, type));
 }
+
+mb::Sequence Statistics::Report(mb::Engine& engine, std::string type) {
+    std::shared_ptr<mb::HttpClient::Request> request;
+    try {
+        request = SendReport(engine, type);
+    } catch (...) {
+        co_return;
+    }
+    if (!request) co_return;
+    // Named, not a temporary: GCC 12 releases a temporary awaiter's captures twice when the scene
+    // ends while the sequence waits, and the request's count goes wrong under the worker thread.
+    mb::WaitUntil answered([request] { return request->IsDone(); });
+    co_await answered;
+}

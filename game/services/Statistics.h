@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/app/HttpClient.h"
+#include "engine/core/Sequence.h"
 
 #include <memory>
 #include <string>
@@ -22,4 +23,8 @@ public:
     // Sends the report of `type` and returns the request to wait for, or nullptr when nothing is
     // sent (development run, no server configured).
     static std::shared_ptr<mb::HttpClient::Request> SendReport(mb::Engine& engine, const std::string& type);
+    // A timed sequence whose first step sends the report of `type`; it then waits for the answer,
+    // holding the request until it completes. A report that cannot be made ends it and touches
+    // nothing else.
+    static mb::Sequence Report(mb::Engine& engine, std::string type);
 };
