@@ -127,6 +127,41 @@ TEST_F(ScreenLayout, LevelSelectionCardsArrowsAndBackFitEveryWindow) {
     }
 }
 
+// The shop's heading, shelf of counters, four cards and corner controls, and the message strip
+// between Back and Continue: on 4:3 the cards once ran off both sides and the heading under the
+// banner, on 21:9 the cards covered the counters.
+TEST_F(ScreenLayout, ShopCountersCardsAndControlsFitEveryWindow) {
+    Open(Layout("scenes/MenuShop.json"));
+    const std::vector<std::string> parts = {"Canvas/Page1/Heading",         "Canvas/Page1/Counter",
+                                            "Canvas/Page1/ManaCard",        "Canvas/Page1/HeartsCard",
+                                            "Canvas/Page1/ImmortalityCard", "Canvas/Page1/MoneyCard",
+                                            "Canvas/Page1/Back",            "Canvas/Page1/Continue"};
+    const std::vector<std::string> controls = {"Canvas/Page1/Mana/Buy",  "Canvas/Page1/Hearts/Buy",
+                                               "Canvas/Page1/Hearts/Watch", "Canvas/Page1/Immortality/Buy",
+                                               "Canvas/Page1/Money/Money"};
+    for (const Window& w : kWindows) {
+        SCOPED_TRACE(w.name);
+        Size(w);
+        Check(parts, true);
+        Check(controls, true);
+        // The strip may cover a card's rim, but never a control.
+        std::vector<std::string> withStrip = controls;
+        withStrip.insert(withStrip.end(), {"Canvas/Page1/Popup", "Canvas/Page1/Back", "Canvas/Page1/Continue"});
+        Check(withStrip, true);
+        Check({"Canvas/Page1/Popup/Text", "Canvas/Page1/Popup/Back"}, true);
+        // Each control lies on its own card.
+        for (const char* card : {"Mana", "Hearts", "Immortality", "Money"}) {
+            mb::Rect c = RectOf(std::string("Canvas/Page1/") + card + "Card");
+            for (const auto& p : controls) {
+                if (p.find(std::string("/") + card + "/") == std::string::npos) continue;
+                mb::Rect r = RectOf(p);
+                EXPECT_TRUE(r.min.x >= c.min.x && r.max.x <= c.max.x && r.min.y >= c.min.y && r.max.y <= c.max.y)
+                    << p << " runs off its card";
+            }
+        }
+    }
+}
+
 // The level's HUD and controls with the buttons on either side (the swap moves the groups to
 // (955, -75) and (-955, -75)), and its three screens, in levels 1 and 2 where the banner shows.
 TEST_F(ScreenLayout, LevelHudAndScreensClearOfTheBannerAndEachOther) {

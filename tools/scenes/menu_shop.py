@@ -8,6 +8,9 @@ The layout keeps clear of the advertising banner (960x150 across the top centre)
 in the top left corner, the shelf of counters below the banner, four cards in a row (mana, hearts,
 immortality, coins), Back and Continue in the bottom corners and the message strip between them.
 The strip does not cover the cards, so every control stays usable while a message shows.
+Everything fits the smallest canvas the game meets, 1663 units wide on 4:3 and 935 high on 21:9:
+the heading in the 350 units left of the banner on 4:3, the cards between the shelf and the bottom
+row on 21:9, the strip between Back and Continue on 4:3.
 """
 import sys
 
@@ -32,28 +35,29 @@ def control(name, call, pos, size, children, sprite="Button"):
 
 def price(amount, icon):
     """The label of a purchase control: what it costs, as a number and the coin it is paid in."""
-    return [obj("Text", [rect((-50, 0), (150, 80)), text(52, str(amount), alignment="MiddleRight")]),
-            picture("Icon", icon, (66, 0), (64, 64))]
+    return [obj("Text", [rect((-46, 0), (150, 76)), text(50, str(amount), alignment="MiddleRight")]),
+            picture("Icon", icon, (64, 0), (60, 60))]
 
 
 def gain(amount, icon):
-    return obj("Gain", [rect((0, -243), (300, 66))], [
-        obj("Text", [rect((-48, 0), (180, 70)), text(54, "+%d" % amount, alignment="MiddleRight")]),
-        picture("Icon", icon, (80, 0), (62, 62)),
+    return obj("Gain", [rect((0, -192), (300, 66))], [
+        obj("Text", [rect((-48, 0), (180, 70)), text(50, "+%d" % amount, alignment="MiddleRight")]),
+        picture("Icon", icon, (76, 0), (58, 58)),
     ])
 
 
-CARD_Y = -40
-CARD_SIZE = (400, 560)
-HEADER_Y = CARD_Y + 218  # the card's heading, near its top rim; the contents hang below it
+CARD_Y = -62
+CARD_SIZE = (370, 480)
+HEADER_Y = CARD_Y + 184  # the card's heading, near its top rim; the contents hang below it
+CARD_X = (-600, -200, 200, 600)
 
 
 def card(x, name, picture_sprite, gained, gained_icon, controls):
     """A card: its panel, and the heading label whose children are the card's contents, placed from
     the heading down."""
     panel = obj(name + "Card", [rect((x, CARD_Y), CARD_SIZE), image("Panel", raycastTarget=False)])
-    contents = [picture("Picture", picture_sprite, (0, -133), (140, 140)), gain(gained, gained_icon)] + controls
-    heading = obj(name, [rect((x, HEADER_Y), (370, 76)), text(44)], contents)
+    contents = [picture("Picture", picture_sprite, (0, -100), (110, 110)), gain(gained, gained_icon)] + controls
+    heading = obj(name, [rect((x, HEADER_Y), (340, 70)), text(40)], contents)
     return [panel, heading]
 
 
@@ -67,9 +71,9 @@ def counter(name, icon, x, extra=None):
 
 def build():
     page = [
-        obj("Heading", [rect((50, -36), (420, 116), anchor=(0, 1)),
-                        text(84, color=PAPER, alignment="MiddleLeft", outline=True)]),
-        obj("Counter", [rect((0, -160), (1480, 136), anchor=(0.5, 1)), image("ShopCounter", raycastTarget=False)], [
+        obj("Heading", [rect((36, -28), (310, 110), anchor=(0, 1)),
+                        text(64, color=PAPER, alignment="MiddleLeft", outline=True)]),
+        obj("Counter", [rect((0, -154), (1480, 124), anchor=(0.5, 1)), image("ShopCounter", raycastTarget=False)], [
             counter("Coins", "Coin", -540),
             counter("Mana", "Mana", -180),
             counter("Hearts", "Heart", 180),
@@ -77,31 +81,31 @@ def build():
                     obj("Of", [rect((62, -6), (100, 70)), text(40, "/ 5", alignment="MiddleLeft")])),
         ]),
     ]
-    page += card(-660, "Mana", "Mana", 5, "Mana", [
-        control("Buy", "BuyManaCoins", (0, -383), (320, 104), price(10, "Coin")),
+    page += card(CARD_X[0], "Mana", "Mana", 5, "Mana", [
+        control("Buy", "BuyManaCoins", (0, -306), (300, 96), price(10, "Coin")),
     ])
-    page += card(-220, "Hearts", "Heart", 1, "Heart", [
-        control("Buy", "BuyHearthsCoins", (0, -328), (320, 84), price(50, "Coin")),
-        control("Watch", "BuyHearthsAdd", (0, -418), (320, 80), [
-            picture("Icon", "WatchAd", (-114, 0), (58, 58)),
-            obj("Text", [rect((32, 0), (230, 76)), text(30)]),
+    page += card(CARD_X[1], "Hearts", "Heart", 1, "Heart", [
+        control("Buy", "BuyHearthsCoins", (0, -272), (300, 78), price(50, "Coin")),
+        control("Watch", "BuyHearthsAdd", (0, -354), (300, 76), [
+            picture("Icon", "WatchAd", (-108, 0), (56, 56)),
+            obj("Text", [rect((34, 0), (216, 72)), text(29)]),
         ]),
     ])
-    page += card(220, "Immortality", "Immortality", 100, "Heart", [
-        control("Buy", "BuyImmortality", (0, -383), (320, 104), price(5, "StarCoin")),
+    page += card(CARD_X[2], "Immortality", "Immortality", 100, "Heart", [
+        control("Buy", "BuyImmortality", (0, -306), (300, 96), price(5, "StarCoin")),
     ])
-    page += card(660, "Money", "CoinPile", 20, "Coin", [
-        control("Money", "BuyCoinsAdd", (0, -383), (320, 104), [
-            picture("Icon", "WatchAd", (-114, 0), (62, 62)),
-            obj("Text", [rect((32, 0), (230, 96)), text(32)]),
+    page += card(CARD_X[3], "Money", "CoinPile", 20, "Coin", [
+        control("Money", "BuyCoinsAdd", (0, -306), (300, 96), [
+            picture("Icon", "WatchAd", (-108, 0), (60, 60)),
+            obj("Text", [rect((34, 0), (216, 90)), text(30)]),
         ]),
     ])
     page += [
         control("Back", "ButtonBack", (40, 36), (300, 112), [label(46)]),
         control("Continue", "ButtonNext", (-40, 36), (380, 120), [label(50)]),
-        obj("Popup", [rect((0, 30), (1060, 180), anchor=(0.5, 0)), image("Panel")], [
-            obj("Text", [rect((-140, 0), (700, 150)), text(36)]),
-            control("Back", "ClosePopup", (385, 0), (230, 100), [label(40)]),
+        obj("Popup", [rect((0, 22), (780, 140), anchor=(0.5, 0)), image("Panel")], [
+            obj("Text", [rect((-112, 0), (510, 120)), text(34)]),
+            control("Back", "ClosePopup", (268, 0), (200, 88), [label(38)]),
         ], shown=False),
     ]
     # Back and Continue sit in the corners.
