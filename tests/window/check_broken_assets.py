@@ -124,6 +124,28 @@ def main():
         for side, x in (("broken mesh file", 0.32), ("missing mesh", 0.68)):
             patch = img[int(h * 0.45):int(h * 0.55), int(w * (x - 0.03)):int(w * (x + 0.03))]
             check(patch.mean() > 60, "a box is drawn for the %s (mean %.0f)" % (side, patch.mean()))
+
+    # The window's data folder without --data-dir: a relative XDG_DATA_HOME is ignored for HOME's
+    # folder, and without HOME the game names the folder it uses.
+    with tempfile.TemporaryDirectory(prefix="mossbrew-prefs-") as tmp:
+        home, cwd = os.path.join(tmp, "home"), os.path.join(tmp, "cwd")
+        os.makedirs(home)
+        os.makedirs(cwd)
+        with open(os.path.join(tmp, "s.txt"), "w") as f:
+            f.write("frames 2\n")
+        base = {k: v for k, v in os.environ.items() if k not in ("HOME", "XDG_DATA_HOME")}
+        base.update(LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy", MOSSBREW_ASSETS=assets)
+        for what, extra, where in [("relative XDG_DATA_HOME", {"HOME": home, "XDG_DATA_HOME": "rel"},
+                                    os.path.join(home, ".local", "share", "Mossbrew")),
+                                   ("no HOME", {}, os.path.join(cwd, "Mossbrew"))]:
+            run = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", game, "--script",
+                                  os.path.join(tmp, "s.txt")], cwd=cwd, env=dict(base, **extra),
+                                 capture_output=True, text=True, timeout=120)
+            check(run.returncode == 0, "%s: the game runs (%d)" % (what, run.returncode))
+            check(os.path.isdir(where), "%s: its data is under %s" % (what, where))
+            check(not os.path.exists(os.path.join(cwd, "rel")), "%s: nothing under the relative name" % what)
+            if not extra:
+                check(("keeps its data in " + where) in run.stderr, "no HOME: the game says where its data is")
     print("%d check(s) failed" % len(failures) if failures else "all checks passed")
     return 1 if failures else 0
 
