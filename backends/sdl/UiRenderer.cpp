@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace mb {
 
@@ -33,6 +34,8 @@ constexpr float kPressedShrink = 0.06f;
 } // namespace
 
 UiRenderer::~UiRenderer() {
+    for (auto& c : caches_)
+        FreeCache(c);
     for (auto& [vp, v] : videos_)
         glDeleteTextures(1, &v.texture.id);
     if (vbo_) glDeleteBuffers(1, &vbo_);
@@ -127,6 +130,226 @@ void UiRenderer::KeyHint(const std::string& hint, const PixelRect& r, float scal
          Color{0.96f, 0.92f, 0.82f, 1}); // cream
 }
 
+namespace {
+// What decides an object's pixels this frame, folded into one number (FNV-1a).
+struct Hasher {
+    uint64_t h = 1469598103934665603ull;
+    void Bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T> void Add(const T& v) { Bytes(&v, sizeof v); }
+    void Add(const std::string& v) {
+        Add(v.size());
+        Bytes(v.data(), v.size());
+    }
+};
+// A layer stays in its texture once it has looked the same for this many frames; moving things
+// never get that far, so they do not make the cache redraw every frame.
+constexpr long long kStableFrames = 15;
+// Runs shorter than this are cheaper drawn than composited.
+constexpr size_t kMinCachedRun = 3;
+} // namespace
+
+// Nullopt for what changes by itself every frame (a video).
+std::optional<uint64_t> UiRenderer::Signature(Object* o, const Frame& f) const {
+    Hasher h;
+    auto* rect = o->GetComponent<UIRect>();
+    if (!rect) return h.h;
+    Object* root = o;
+    while (root->Parent())
+        root = root->Parent();
+    auto* canvas = root->GetComponent<Canvas>();
+    h.Add(canvas ? canvas->ScaleFactor() : 1.0f);
+    Rect wr = rect->WorldRect();
+    h.Add(wr.min.x), h.Add(wr.min.y), h.Add(wr.max.x), h.Add(wr.max.y);
+    if (auto* vp = o->GetComponent<VideoPlayer>(); vp && vp->IsActive()) return std::nullopt;
+    if (auto* img = o->GetComponent<Image>(); img && img->IsActive()) {
+        h.Add(img->sprite);
+        h.Add(img->color.r), h.Add(img->color.g), h.Add(img->color.b), h.Add(img->color.a * img->DrawAlpha());
+        h.Add(img->preserveAspect);
+        if (auto g = f.glow.find(img); g != f.glow.end()) h.Add(g->second);
+    }
+    if (auto* b = o->GetComponent<Button>(); f.keys && b && b->IsActive()) {
+        h.Add(b == f.focused);
+        h.Add(f.pad ? b->padHint : b->keyHint);
+    }
+    if (auto* t = o->GetComponent<Text>(); t && t->IsActive()) {
+        h.Add(t->text);
+        h.Add(t->fontSize), h.Add(t->bold), h.Add(t->outline), h.Add(t->alignment);
+        h.Add(t->color.r), h.Add(t->color.g), h.Add(t->color.b), h.Add(t->color.a);
+    }
+    return h.h;
+}
+
+// Runs of layers that have not changed for a while are drawn once into a texture of their own
+// and from then on composited in one quad, so an idle menu is not blended layer by layer every
+// frame; whatever moves is drawn as it is, between them.
+void UiRenderer::DrawLayers(const std::vector<Object*>& order, const Frame& f, int width, int height) {
+    const size_t n = order.size();
+    std::vector<uint64_t> sig(n);
+    std::vector<bool> still(n);
+    std::map<const Object*, Stability> seen;
+    for (size_t i = 0; i < n; ++i) {
+        auto s = Signature(order[i], f);
+        Stability st{s.value_or(0), frame_};
+        if (auto it = stability_.find(order[i]); s && it != stability_.end() && it->second.signature == *s)
+            st.since = it->second.since;
+        sig[i] = st.signature;
+        still[i] = s && frame_ - st.since >= kStableFrames;
+        seen[order[i]] = st;
+    }
+    stability_ = std::move(seen);
+
+    size_t cache = 0;
+    for (size_t i = 0; i < n;) {
+        size_t j = i;
+        while (j < n && still[j])
+            ++j;
+        if (j - i >= kMinCachedRun && cache < kLayerCaches) {
+            Hasher key;
+            key.Add(width), key.Add(height);
+            for (size_t k = i; k < j; ++k)
+                key.Add(order[k]), key.Add(sig[k]);
+            DrawCachedRun(caches_[cache++], order, i, j, key.h, f, width, height);
+            i = j;
+        } else if (j > i) {
+            for (; i < j; ++i)
+                DrawObject(order[i], f);
+        } else {
+            DrawObject(order[i++], f);
+        }
+    }
+    // A cache no run needs any more gives its memory back.
+    for (; cache < kLayerCaches; ++cache)
+        FreeCache(caches_[cache]);
+}
+
+void UiRenderer::FreeCache(LayerCache& c) {
+    if (c.fbo) glDeleteFramebuffers(1, &c.fbo);
+    if (c.texture) glDeleteTextures(1, &c.texture);
+    c = {};
+}
+
+void UiRenderer::DrawCachedRun(LayerCache& c, const std::vector<Object*>& order, size_t from, size_t to,
+                               uint64_t key, const Frame& f, int width, int height) {
+    if (c.width != width || c.height != height || !c.fbo) {
+        FreeCache(c);
+        glGenTextures(1, &c.texture);
+        glBindTexture(GL_TEXTURE_2D, c.texture);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glGenFramebuffers(1, &c.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, c.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, c.texture, 0);
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            FreeCache(c);
+            for (size_t k = from; k < to; ++k)
+                DrawObject(order[k], f);
+            return;
+        }
+        c.width = width;
+        c.height = height;
+    }
+    if (c.key != key) {
+        // Drawn onto clear glass with the usual blending, the texture holds the run's colours
+        // already multiplied by their coverage: laid over the frame with (1, 1 - alpha) it gives
+        // what drawing the layers one by one would.
+        glBindFramebuffer(GL_FRAMEBUFFER, c.fbo);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (size_t k = from; k < to; ++k)
+            DrawObject(order[k], f);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        c.key = key;
+    }
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // The texture's rows start at the bottom.
+    Quad({0, 0, static_cast<float>(width), static_cast<float>(height)}, c.texture, Color::White(), 0, 1, 1,
+         0);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void UiRenderer::DrawObject(Object* o, const Frame& f) {
+    const int height = f.height;
+    const auto& glow = f.glow;
+    const bool keys = f.keys;
+    const Button* focused = f.focused;
+    auto* rect = o->GetComponent<UIRect>();
+    if (!rect) return;
+    // The canvas of this element gives the scale from canvas units to pixels.
+    Object* root = o;
+    while (root->Parent())
+        root = root->Parent();
+    auto* canvas = root->GetComponent<Canvas>();
+    float scale = canvas ? canvas->ScaleFactor() : 1;
+    Rect wr = rect->WorldRect();
+    PixelRect pr{wr.min.x * scale, static_cast<float>(height) - wr.max.y * scale, wr.Size().x * scale,
+                 wr.Size().y * scale};
+
+    if (auto* img = o->GetComponent<Image>(); img && img->IsActive()) {
+        Color c = img->color;
+        c.a *= img->DrawAlpha();
+        PixelRect r = pr;
+        if (auto g = glow.find(img); g != glow.end()) {
+            float k = g->second;
+            c.r *= 1 - kPressedDarken * k;
+            c.g *= 1 - kPressedDarken * k;
+            c.b *= 1 - kPressedDarken * k;
+            float dx = r.w * kPressedShrink * k / 2, dy = r.h * kPressedShrink * k / 2;
+            r = {r.x + dx, r.y + dy, r.w - 2 * dx, r.h - 2 * dy};
+        }
+        const GlTexture& t = img->sprite.empty() ? textures_.White() : textures_.Picture(img->sprite);
+        if (img->preserveAspect && t.width > 0 && t.height > 0) {
+            float aspect = static_cast<float>(t.width) / static_cast<float>(t.height);
+            if (r.w / r.h > aspect) {
+                float w = r.h * aspect;
+                r.x += (r.w - w) / 2;
+                r.w = w;
+            } else {
+                float h = r.w / aspect;
+                r.y += (r.h - h) / 2;
+                r.h = h;
+            }
+        }
+        Quad(r, t.id, c);
+    }
+    if (auto* vp = o->GetComponent<VideoPlayer>(); vp && vp->IsActive()) DrawVideo(*vp, pr);
+    if (auto* b = o->GetComponent<Button>(); keys && b && b->IsActive()) {
+        if (b == focused) FocusRing(pr, scale);
+        const std::string& hint = f.pad ? b->padHint : b->keyHint;
+        if (!hint.empty()) KeyHint(hint, pr, scale);
+    }
+    if (auto* text = o->GetComponent<Text>(); text && text->IsActive() && !text->text.empty()) {
+        int col = static_cast<int>(text->alignment) % 3, row = static_cast<int>(text->alignment) / 3;
+        TextHAlign h = col == 0 ? TextHAlign::Left : col == 1 ? TextHAlign::Center : TextHAlign::Right;
+        int px = static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale));
+        int wrap = std::max(1, static_cast<int>(pr.w));
+        const GlTexture* tp = &text_.Get(text->text, px, text->bold, text->outline, wrap, h);
+        // A label too long for its box (a longer language, a narrow window) shrinks until it
+        // fits, down to half its size, rather than running over its button's edge.
+        int smallest = std::max(1, px / 2);
+        auto overflows = [&] {
+            return static_cast<float>(tp->width) > pr.w + 1 || static_cast<float>(tp->height) > pr.h + 1 ||
+                   static_cast<float>(text_.WidestWord(text->text, px, text->bold)) > pr.w;
+        };
+        while (tp->id && px > smallest && overflows()) {
+            px = std::max(smallest, px * 9 / 10);
+            tp = &text_.Get(text->text, px, text->bold, text->outline, wrap, h);
+        }
+        const GlTexture& t = *tp;
+        if (!t.id) return;
+        float w = static_cast<float>(t.width), hgt = static_cast<float>(t.height);
+        float x = col == 0 ? pr.x : col == 1 ? pr.x + (pr.w - w) / 2 : pr.x + pr.w - w;
+        float y = row == 0 ? pr.y : row == 1 ? pr.y + (pr.h - hgt) / 2 : pr.y + pr.h - hgt;
+        Quad({std::round(x), std::round(y), w, hgt}, t.id, text->color);
+    }
+}
+
 void UiRenderer::Draw(Engine& engine, int width, int height) {
     ++frame_;
     glViewport(0, 0, width, height);
@@ -148,89 +371,19 @@ void UiRenderer::Draw(Engine& engine, int width, int height) {
 
     UISystem& ui = UISystem::Of(engine);
     auto order = ui.DrawOrder();
-    const bool keys = ui.device != UISystem::Device::Touch;
-    const Button* focused = keys ? ui.Focused() : nullptr;
+    Frame f;
+    f.height = height;
+    f.keys = ui.device != UISystem::Device::Touch;
+    f.pad = ui.device == UISystem::Device::Pad;
+    f.focused = f.keys ? ui.Focused() : nullptr;
     // Which images show a pressed look, and how strongly.
-    std::map<const Image*, float> glow;
     for (Object* o : order)
         if (auto* b = o->GetComponent<Button>(); b && b->IsActive()) {
             float g = b->PressedGlow();
             const Image* target = b->targetGraphic.get() ? b->targetGraphic.get() : o->GetComponent<Image>();
-            if (g > 0 && target) glow[target] = g;
+            if (g > 0 && target) f.glow[target] = g;
         }
-
-    for (Object* o : order) {
-        auto* rect = o->GetComponent<UIRect>();
-        if (!rect) continue;
-        // The canvas of this element gives the scale from canvas units to pixels.
-        Object* root = o;
-        while (root->Parent())
-            root = root->Parent();
-        auto* canvas = root->GetComponent<Canvas>();
-        float scale = canvas ? canvas->ScaleFactor() : 1;
-        Rect wr = rect->WorldRect();
-        PixelRect pr{wr.min.x * scale, static_cast<float>(height) - wr.max.y * scale, wr.Size().x * scale,
-                     wr.Size().y * scale};
-
-        if (auto* img = o->GetComponent<Image>(); img && img->IsActive()) {
-            Color c = img->color;
-            c.a *= img->DrawAlpha();
-            PixelRect r = pr;
-            if (auto g = glow.find(img); g != glow.end()) {
-                float k = g->second;
-                c.r *= 1 - kPressedDarken * k;
-                c.g *= 1 - kPressedDarken * k;
-                c.b *= 1 - kPressedDarken * k;
-                float dx = r.w * kPressedShrink * k / 2, dy = r.h * kPressedShrink * k / 2;
-                r = {r.x + dx, r.y + dy, r.w - 2 * dx, r.h - 2 * dy};
-            }
-            const GlTexture& t = img->sprite.empty() ? textures_.White() : textures_.Picture(img->sprite);
-            if (img->preserveAspect && t.width > 0 && t.height > 0) {
-                float aspect = static_cast<float>(t.width) / static_cast<float>(t.height);
-                if (r.w / r.h > aspect) {
-                    float w = r.h * aspect;
-                    r.x += (r.w - w) / 2;
-                    r.w = w;
-                } else {
-                    float h = r.w / aspect;
-                    r.y += (r.h - h) / 2;
-                    r.h = h;
-                }
-            }
-            Quad(r, t.id, c);
-        }
-        if (auto* vp = o->GetComponent<VideoPlayer>(); vp && vp->IsActive()) DrawVideo(*vp, pr);
-        if (auto* b = o->GetComponent<Button>(); keys && b && b->IsActive()) {
-            if (b == focused) FocusRing(pr, scale);
-            const std::string& hint = ui.device == UISystem::Device::Pad ? b->padHint : b->keyHint;
-            if (!hint.empty()) KeyHint(hint, pr, scale);
-        }
-        if (auto* text = o->GetComponent<Text>(); text && text->IsActive() && !text->text.empty()) {
-            int col = static_cast<int>(text->alignment) % 3, row = static_cast<int>(text->alignment) / 3;
-            TextHAlign h = col == 0 ? TextHAlign::Left : col == 1 ? TextHAlign::Center : TextHAlign::Right;
-            int px = static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale));
-            int wrap = std::max(1, static_cast<int>(pr.w));
-            const GlTexture* tp = &text_.Get(text->text, px, text->bold, text->outline, wrap, h);
-            // A label too long for its box (a longer language, a narrow window) shrinks until it
-            // fits, down to half its size, rather than running over its button's edge.
-            int smallest = std::max(1, px / 2);
-            auto overflows = [&] {
-                return static_cast<float>(tp->width) > pr.w + 1 ||
-                       static_cast<float>(tp->height) > pr.h + 1 ||
-                       static_cast<float>(text_.WidestWord(text->text, px, text->bold)) > pr.w;
-            };
-            while (tp->id && px > smallest && overflows()) {
-                px = std::max(smallest, px * 9 / 10);
-                tp = &text_.Get(text->text, px, text->bold, text->outline, wrap, h);
-            }
-            const GlTexture& t = *tp;
-            if (!t.id) continue;
-            float w = static_cast<float>(t.width), hgt = static_cast<float>(t.height);
-            float x = col == 0 ? pr.x : col == 1 ? pr.x + (pr.w - w) / 2 : pr.x + pr.w - w;
-            float y = row == 0 ? pr.y : row == 1 ? pr.y + (pr.h - hgt) / 2 : pr.y + pr.h - hgt;
-            Quad({std::round(x), std::round(y), w, hgt}, t.id, text->color);
-        }
-    }
+    DrawLayers(order, f, width, height);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     text_.EndFrame();

@@ -4,11 +4,17 @@
 #include "backends/sdl/TextureCache.h"
 #include "engine/core/Math.h"
 
+#include <cstdint>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace mb {
 
 class Engine;
+class Button;
+class Image;
+class Object;
 class VideoPlayer;
 struct Rect;
 
@@ -33,6 +39,28 @@ private:
     void Quad(const PixelRect& r, GLuint texture, Color color, float u0 = 0, float v0 = 0, float u1 = 1,
               float v1 = 1);
     void DrawVideo(VideoPlayer& vp, const PixelRect& r);
+    // What one frame's drawing of the UI shares between its objects.
+    struct Frame {
+        int height = 0;
+        bool keys = false, pad = false;
+        const Button* focused = nullptr;
+        std::map<const Image*, float> glow;
+    };
+    struct LayerCache {
+        GLuint fbo = 0, texture = 0;
+        int width = 0, height = 0;
+        uint64_t key = 0;
+    };
+    struct Stability {
+        uint64_t signature = 0;
+        long long since = 0;
+    };
+    void DrawObject(Object* o, const Frame& f);
+    std::optional<uint64_t> Signature(Object* o, const Frame& f) const;
+    void DrawLayers(const std::vector<Object*>& order, const Frame& f, int width, int height);
+    void DrawCachedRun(LayerCache& c, const std::vector<Object*>& order, size_t from, size_t to, uint64_t key,
+                       const Frame& f, int width, int height);
+    static void FreeCache(LayerCache& c);
     void FocusRing(const PixelRect& r, float scale);
     void KeyHint(const std::string& hint, const PixelRect& r, float scale);
 
@@ -47,6 +75,10 @@ private:
     };
     std::map<const VideoPlayer*, VideoTexture> videos_;
     long long frame_ = 0;
+    // Two screen-sized textures at most: a backdrop run and the controls over it.
+    static constexpr size_t kLayerCaches = 2;
+    LayerCache caches_[kLayerCaches];
+    std::map<const Object*, Stability> stability_;
 };
 
 } // namespace mb

@@ -96,6 +96,17 @@ def main():
                                  & (np.abs(img[..., 2] - 110) < 30)).sum()
             check(honey(after) > honey(before) + 500, "the focus is drawn as a bright rim",
                   "honey pixels %d before, %d after" % (honey(before), honey(after)))
+        # --- layers kept in textures look as drawn one by one ------------------------------------
+        # The pause screen stands still: its first frame is drawn layer by layer, a second later
+        # its unchanged layers come from their textures.
+        r = run("await Level1\nframes 20\nkey pause\nframes 1\nscreenshot direct.png\nframes 45\n"
+                "screenshot cached.png\n", ["--scene", "Level1"])
+        if r.returncode == 0:
+            d = np.abs(shot("direct.png") - shot("cached.png")).max(axis=2)
+            check((d > 3).sum() == 0, "a still screen from cached layers matches it drawn layer by layer",
+                  "%d pixels differ by more than 3 (most %d)" % ((d > 3).sum(), d.max()))
+        else:
+            check(False, "the cached-layer run ends cleanly", r.stderr)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
 
