@@ -162,6 +162,56 @@ TEST_F(ScreenLayout, ShopCountersCardsAndControlsFitEveryWindow) {
     }
 }
 
+// Both settings pages, panel and rows, with the title, arrows and Back: on 21:9 the panel once ran
+// off the bottom, on 4:3 the title went under the banner. The arrows may lie on the panel's rim.
+TEST_F(ScreenLayout, SettingsPagesFitEveryWindow) {
+    Open(Layout("scenes/MenuSettings.json"));
+    const std::vector<std::pair<const char*, std::vector<const char*>>> pages = {
+        {"Canvas/Page1/", {"ShadowsStep", "LightIntensityStep", "MusicStep", "SoundsStep", "ButtonsSidesStep"}},
+        {"Canvas/Page2/", {"FramerateStep", "ReplayVideoControl", "LanguageStep", "RestartControl", "LoginStep"}}};
+    for (const Window& w : kWindows) {
+        SCOPED_TRACE(w.name);
+        Size(w);
+        Check({"Canvas/Title", "Canvas/ButtonLeft", "Canvas/ButtonRight", "Canvas/Back"}, true);
+        Check({"Canvas/Page1/Panel", "Canvas/Page2/Panel", "Canvas/RestartPopup/Panel"}, false);
+        for (const auto& [prefix, controls] : pages) {
+            std::vector<std::string> paths = {"Canvas/ButtonLeft", "Canvas/ButtonRight", "Canvas/Back"};
+            for (const char* c : controls)
+                paths.push_back(std::string(prefix) + c);
+            Check(paths, true);
+            mb::Rect panel = RectOf(std::string(prefix) + "Panel");
+            for (const auto& p : paths) {
+                if (p.rfind(prefix, 0) != 0) continue;
+                mb::Rect r = RectOf(p);
+                EXPECT_TRUE(r.min.y >= panel.min.y && r.max.y <= panel.max.y) << p << " runs off its panel";
+            }
+        }
+    }
+}
+
+// The workshop's sockets, result slot, the shelf with every potion's bottle, Back and Start: on
+// 21:9 the middle sockets once sat under the banner, on 4:3 the shelf's first bottles.
+TEST_F(ScreenLayout, WorkshopSocketsShelfAndControlsFitEveryWindow) {
+    Open(Layout("scenes/MenuPotion.json"));
+    std::vector<std::string> parts = {"Screen/Title", "Screen/Result", "Screen/Back", "Screen/Start",
+                                      "Screen/Shelf/Plank"};
+    for (int k = 1; k <= 5; ++k)
+        parts.push_back("Screen/Ingredients/Ingredient" + std::to_string(k));
+    std::vector<std::string> bottles;
+    for (int n = 1; n <= 5; ++n)
+        bottles.push_back("Screen/Shelf/Bottle" + std::to_string(n));
+    for (const Window& w : kWindows) {
+        SCOPED_TRACE(w.name);
+        Size(w);
+        Check(parts, true);
+        Check(bottles, true);
+        for (const auto& b : bottles)
+            for (const auto& p : parts)
+                if (p != "Screen/Shelf/Plank") EXPECT_FALSE(Overlap(RectOf(b), RectOf(p))) << b << " overlaps " << p;
+        Check({"Popup/Panel", "Popup/Continue", "Popup/Back"}, false);
+    }
+}
+
 // The level's HUD and controls with the buttons on either side (the swap moves the groups to
 // (955, -75) and (-955, -75)), and its three screens, in levels 1 and 2 where the banner shows.
 TEST_F(ScreenLayout, LevelHudAndScreensClearOfTheBannerAndEachOther) {

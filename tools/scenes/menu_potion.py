@@ -7,7 +7,7 @@
 The workshop is laid out on the 1920x1080 reference canvas: the cauldron in the middle with the
 result slot floating over its brew, the five ingredient sockets in a row above it (clear of the
 advertising banner at the top centre), the brewed potions' bottles on a shelf in the top right
-corner (right of the banner), back and start controls in the bottom corners. The popup is a canvas of its own above the
+corner (right of the banner, also on 4:3), back and start controls in the bottom corners. The popup is a canvas of its own above the
 screen, and "Canvas" (fade and white flash) draws over both.
 """
 
@@ -16,9 +16,9 @@ import sys
 import scenekit
 from scenekit import back_control, backdrop, button, fade, image, label, obj, rect, stretch, text, title
 
-SOCKET_SIZE = 200
+SOCKET_SIZE = 180
 SOCKET_XS = [-640, -320, 0, 320, 640]
-SOCKET_Y = 250
+SOCKET_Y = 210  # tops at 300 around the centre (316 when lit), below the banner on 21:9 (935 high)
 
 
 def items():
@@ -40,9 +40,10 @@ def ingredient(k):
 
 
 def bottle(n):
-    x = -420 + (n - 1) * 84
+    # Five bottles in the 340 units right of the banner on a 4:3 canvas.
+    x = -302 + (n - 1) * 64
     return obj("Bottle%d" % n,
-               [rect((x, -100), (96, 112), anchor=(1, 1)),
+               [rect((x, -112), (60, 84), anchor=(1, 1)),
                 image("SpecialItem%d" % n, preserveAspect=True), button("MenuPotion.ButtonPotions")],
                shown=False)
 
@@ -70,13 +71,13 @@ def scene():
         *backdrop(),
         title(),
         obj("Shelf", [stretch()], [
-            obj("Plank", [rect((-30, -140), (440, 66), anchor=(1, 1), pivot=(1, 1)),
+            obj("Plank", [rect((-16, -140), (326, 56), anchor=(1, 1), pivot=(1, 1)),
                           image("Shelf", raycastTarget=False)]),
         ] + [bottle(n) for n in range(1, 6)]),
         obj("Cauldron", [rect((0, -236), (560, 455)),
                          image("Cauldron", raycastTarget=False, preserveAspect=True)]),
         obj("Ingredients", [stretch()], [ingredient(k) for k in range(5)]),
-        obj("Result", [rect((0, 30), (200, 200)),
+        obj("Result", [rect((0, 14), (200, 200)),
                        image("Transparent", preserveAspect=True), button("MenuPotion.IngredienceButton")]),
         back_control("MenuPotion.ButtonBack", "Back"),
         obj("Start", [rect((-36, 26), (430, 120), anchor=(1, 0), pivot=(1, 0)), image("Button"),

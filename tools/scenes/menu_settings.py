@@ -20,7 +20,9 @@ CREAM = "#fffaf0"
 DANGER_INK = "#7a1f2e"
 VALUE_BOX = [0.239, 0.149, 0.098, 0.9]
 
-ROW_Y = [115, -5, -125, -245, -365]
+# The panel spans 310 to -460 around the centre, inside the 935 units of a 21:9 canvas and below
+# the banner.
+ROW_Y = [110, -2, -114, -226, -338]
 CAPTION_X, VALUE_X, STEP_X, WIDE_X = -285, 185, 455, 255
 
 # (caption object, value-row kind, handler). "step": value box and step control; "wide": one
@@ -67,8 +69,8 @@ def row(caption, kind, handler, y):
 
 
 def page(number, rows, shown):
-    children = [obj("Panel", [rect((0, -90), (1320, 820)), image("Panel", raycastTarget=False)]),
-                obj("Heading", [rect((0, 235), (1100, 100)), text(66)])]
+    children = [obj("Panel", [rect((0, -75), (1320, 770)), image("Panel", raycastTarget=False)]),
+                obj("Heading", [rect((0, 225), (1100, 100)), text(66)])]
     for (caption, kind, handler), y in zip(rows, ROW_Y):
         children += row(caption, kind, handler, y)
     return obj("Page%d" % number, [stretch()], children, shown=shown)

@@ -78,8 +78,8 @@ def backdrop():
 
 
 def title():
-    """The game's title in the top left corner."""
-    return obj("Title", [rect((28, -18), (440, 110), anchor=(0, 1), pivot=(0, 1)),
+    """The game's title in the top left corner, small enough to stay left of the banner on 4:3."""
+    return obj("Title", [rect((24, -22), (300, 76), anchor=(0, 1), pivot=(0, 1)),
                          image("Title", raycastTarget=False, preserveAspect=True)])
 
 
