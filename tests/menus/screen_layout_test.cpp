@@ -132,11 +132,11 @@ TEST_F(ScreenLayout, LevelSelectionCardsArrowsAndBackFitEveryWindow) {
 // banner, on 21:9 the cards covered the counters.
 TEST_F(ScreenLayout, ShopCountersCardsAndControlsFitEveryWindow) {
     Open(Layout("scenes/MenuShop.json"));
-    const std::vector<std::string> parts = {"Canvas/Page1/Heading",         "Canvas/Page1/Counter",
-                                            "Canvas/Page1/ManaCard",        "Canvas/Page1/HeartsCard",
-                                            "Canvas/Page1/ImmortalityCard", "Canvas/Page1/MoneyCard",
-                                            "Canvas/Page1/Back",            "Canvas/Page1/Continue"};
-    const std::vector<std::string> controls = {"Canvas/Page1/Mana/Buy",  "Canvas/Page1/Hearts/Buy",
+    const std::vector<std::string> parts = {
+        "Canvas/Page1/Heading",    "Canvas/Page1/Counter",         "Canvas/Page1/ManaCard",
+        "Canvas/Page1/HeartsCard", "Canvas/Page1/ImmortalityCard", "Canvas/Page1/MoneyCard",
+        "Canvas/Page1/Back",       "Canvas/Page1/Continue"};
+    const std::vector<std::string> controls = {"Canvas/Page1/Mana/Buy", "Canvas/Page1/Hearts/Buy",
                                                "Canvas/Page1/Hearts/Watch", "Canvas/Page1/Immortality/Buy",
                                                "Canvas/Page1/Money/Money"};
     for (const Window& w : kWindows) {
@@ -146,7 +146,8 @@ TEST_F(ScreenLayout, ShopCountersCardsAndControlsFitEveryWindow) {
         Check(controls, true);
         // The strip may cover a card's rim, but never a control.
         std::vector<std::string> withStrip = controls;
-        withStrip.insert(withStrip.end(), {"Canvas/Page1/Popup", "Canvas/Page1/Back", "Canvas/Page1/Continue"});
+        withStrip.insert(withStrip.end(),
+                         {"Canvas/Page1/Popup", "Canvas/Page1/Back", "Canvas/Page1/Continue"});
         Check(withStrip, true);
         Check({"Canvas/Page1/Popup/Text", "Canvas/Page1/Popup/Back"}, true);
         // Each control lies on its own card.
@@ -155,7 +156,8 @@ TEST_F(ScreenLayout, ShopCountersCardsAndControlsFitEveryWindow) {
             for (const auto& p : controls) {
                 if (p.find(std::string("/") + card + "/") == std::string::npos) continue;
                 mb::Rect r = RectOf(p);
-                EXPECT_TRUE(r.min.x >= c.min.x && r.max.x <= c.max.x && r.min.y >= c.min.y && r.max.y <= c.max.y)
+                EXPECT_TRUE(r.min.x >= c.min.x && r.max.x <= c.max.x && r.min.y >= c.min.y &&
+                            r.max.y <= c.max.y)
                     << p << " runs off its card";
             }
         }
@@ -167,8 +169,10 @@ TEST_F(ScreenLayout, ShopCountersCardsAndControlsFitEveryWindow) {
 TEST_F(ScreenLayout, SettingsPagesFitEveryWindow) {
     Open(Layout("scenes/MenuSettings.json"));
     const std::vector<std::pair<const char*, std::vector<const char*>>> pages = {
-        {"Canvas/Page1/", {"ShadowsStep", "LightIntensityStep", "MusicStep", "SoundsStep", "ButtonsSidesStep"}},
-        {"Canvas/Page2/", {"FramerateStep", "ReplayVideoControl", "LanguageStep", "RestartControl", "LoginStep"}}};
+        {"Canvas/Page1/",
+         {"ShadowsStep", "LightIntensityStep", "MusicStep", "SoundsStep", "ButtonsSidesStep"}},
+        {"Canvas/Page2/",
+         {"FramerateStep", "ReplayVideoControl", "LanguageStep", "RestartControl", "LoginStep"}}};
     for (const Window& w : kWindows) {
         SCOPED_TRACE(w.name);
         Size(w);
@@ -207,7 +211,8 @@ TEST_F(ScreenLayout, WorkshopSocketsShelfAndControlsFitEveryWindow) {
         Check(bottles, true);
         for (const auto& b : bottles)
             for (const auto& p : parts)
-                if (p != "Screen/Shelf/Plank") EXPECT_FALSE(Overlap(RectOf(b), RectOf(p))) << b << " overlaps " << p;
+                if (p != "Screen/Shelf/Plank")
+                    EXPECT_FALSE(Overlap(RectOf(b), RectOf(p))) << b << " overlaps " << p;
         Check({"Popup/Panel", "Popup/Continue", "Popup/Back"}, false);
     }
 }
