@@ -5,9 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "engine/input/Input.h"
-#include "engine/ui/Image.h"
 #include "game/flow/LoadingSceneScript.h"
 #include "game/flow/MusicManager.h"
+#include "game/flow/ScreenFade.h"
 #include "game/flow/TextManager.h"
 #include "game/services/AchievementIds.h"
 #include "game/services/AchievementsScreen.h"
@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr float kFadeSeconds = 0.5f;
 // How long the note under the web control says that a browser was asked to open the site.
 constexpr double kWebNoteSeconds = 3.0;
 // How long the same note says that the save file could not be read: long enough to read twice.
@@ -107,13 +106,11 @@ void Menu::QuitQuit() {
 }
 
 void Menu::FadeIn() {
-    if (mb::Object* fade = Find("Canvas/Fade"))
-        if (auto* image = fade->GetComponent<mb::Image>()) image->CrossFadeAlpha(0, kFadeSeconds, true);
+    FadeScreen(*this, 0);
 }
 
 void Menu::FadeOff() {
-    if (mb::Object* fade = Find("Canvas/Fade"))
-        if (auto* image = fade->GetComponent<mb::Image>()) image->CrossFadeAlpha(1, kFadeSeconds, true);
+    FadeScreen(*this, 1);
 }
 
 void Menu::ButtonLoadScene(std::string scene) {
@@ -152,7 +149,7 @@ void Menu::ButtonOpen(std::string section) {
 
 mb::Sequence Menu::ButtonOpenAnim(std::string section) {
     FadeOff();
-    co_await mb::Wait(kFadeSeconds);
+    co_await mb::Wait(kScreenFadeSeconds);
     FadeIn();
     Show(Main, false);
     if (section == "about") Show(About, true);
@@ -164,7 +161,7 @@ void Menu::ButtonBack(std::string section) {
 
 mb::Sequence Menu::ButtonBackAnim(std::string section) {
     FadeOff();
-    co_await mb::Wait(kFadeSeconds);
+    co_await mb::Wait(kScreenFadeSeconds);
     FadeIn();
     if (section == "about") Show(About, false);
     Show(Main, true);

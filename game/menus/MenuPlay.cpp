@@ -5,6 +5,7 @@
 #include "engine/core/SceneFile.h"
 #include "engine/input/Input.h"
 #include "game/flow/LoadingSceneScript.h"
+#include "game/flow/ScreenFade.h"
 #include "game/flow/TextManager.h"
 #include "game/services/Ads.h"
 #include "game/state/Data.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr float kFadeSeconds = 0.5f;
 constexpr int kSlotsPerPage = 6;
 constexpr int kPotionPosition = 5;
 
@@ -121,14 +121,12 @@ void MenuPlay::SetButtonState() {
 }
 
 void MenuPlay::FadeIn() {
-    if (mb::Object* fade = Find("Canvas/Fade"))
-        if (auto* image = fade->GetComponent<mb::Image>()) image->CrossFadeAlpha(0, kFadeSeconds, true);
+    FadeScreen(*this, 0);
     clickedButton = false;
 }
 
 void MenuPlay::FadeOut() {
-    if (mb::Object* fade = Find("Canvas/Fade"))
-        if (auto* image = fade->GetComponent<mb::Image>()) image->CrossFadeAlpha(1, kFadeSeconds, true);
+    FadeScreen(*this, 1);
 }
 
 void MenuPlay::ButtonNextPage() {
@@ -139,7 +137,7 @@ mb::Sequence MenuPlay::ButtonNextPageTime() {
     if (IsShown(Page5) || clickedButton) co_return;
     clickedButton = true;
     FadeOut();
-    co_await mb::Wait(kFadeSeconds);
+    co_await mb::Wait(kScreenFadeSeconds);
     if (IsShown(Page1)) {
         Show(Page1, false);
         Show(Page2, true);
@@ -166,7 +164,7 @@ mb::Sequence MenuPlay::ButtonPrevPageTime() {
     if (IsShown(Page1) || clickedButton) co_return;
     clickedButton = true;
     FadeOut();
-    co_await mb::Wait(kFadeSeconds);
+    co_await mb::Wait(kScreenFadeSeconds);
     if (IsShown(Page5)) {
         Show(Page5, false);
         Show(Page4, true);
@@ -213,7 +211,7 @@ void MenuPlay::LoadScene(std::string scene) {
 mb::Sequence MenuPlay::Load(std::string scene) {
     if (auto* loader = FindObjectOfType<LoadingSceneScript>()) loader->LoadScene(scene);
     FadeOut();
-    co_await mb::Wait(kFadeSeconds);
+    co_await mb::Wait(kScreenFadeSeconds);
     if (auto* loader = FindObjectOfType<LoadingSceneScript>()) StartSequence(loader->AllowLoad());
 }
 
@@ -223,7 +221,7 @@ void MenuPlay::ButtonBack() {
 
 mb::Sequence MenuPlay::ButtonBackTime() {
     FadeOut();
-    co_await mb::Wait(kFadeSeconds);
+    co_await mb::Wait(kScreenFadeSeconds);
     ChangeScene(*this, "Menu");
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/flow/LoadingSceneScript.h"
 #include "game/flow/MusicManager.h"
+#include "game/flow/ScreenFade.h"
 #include "game/flow/TextManager.h"
 #include "game/services/AchievementIds.h"
 #include "game/services/GooglePlay.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr float kFadeSeconds = 0.5f;
 // The empty slot's picture: a fifth slot showing it means the stage's last ingredient is missing.
 constexpr const char* kTransparent = "Transparent";
 // Images that must look switched at once still fade, over a hundredth of a second.
@@ -75,11 +75,6 @@ void Show(const mb::Ref<mb::Object>& o, bool shown) {
 MusicManager* Music(mb::Behaviour& b) {
     mb::Object* holder = b.FindByName("MusicManager");
     return holder ? holder->GetComponent<MusicManager>() : nullptr;
-}
-
-void FadeImageAt(mb::Behaviour& b, const char* path, float alpha, float seconds) {
-    if (mb::Object* o = b.Find(path))
-        if (auto* image = o->GetComponent<mb::Image>()) image->CrossFadeAlpha(alpha, seconds, true);
 }
 
 } // namespace
@@ -153,11 +148,11 @@ void MenuPotion::DetectStartButton() {
 }
 
 void MenuPotion::FadeIn() {
-    FadeImageAt(*this, "Canvas/Fade", 0, kFadeSeconds);
+    FadeScreen(*this, 0);
 }
 
 void MenuPotion::FadeOff() {
-    FadeImageAt(*this, "Canvas/Fade", 1, kFadeSeconds);
+    FadeScreen(*this, 1);
 }
 
 void MenuPotion::OnWhite() {

@@ -4,10 +4,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/UISystem.h"
 #include "game/flow/LoadingSceneScript.h"
 #include "game/flow/MusicManager.h"
+#include "game/flow/ScreenFade.h"
 #include "game/flow/TextManager.h"
 #include "game/services/AchievementIds.h"
 #include "game/services/Ads.h"
@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr float kFadeSeconds = 0.5f;
 constexpr const char* kLanguageFilePrefix = "menuSettings_";
 // Inside the restart popup: its message and the label of its close control.
 constexpr const char* kPopupMessage = "Panel/Message";
@@ -127,13 +126,11 @@ void MenuSettings::WritePage2Values() {
 }
 
 void MenuSettings::FadeIn() {
-    if (mb::Object* fade = Find("Canvas/Fade"))
-        if (auto* image = fade->GetComponent<mb::Image>()) image->CrossFadeAlpha(0, kFadeSeconds, true);
+    FadeScreen(*this, 0);
 }
 
 void MenuSettings::FadeOut() {
-    if (mb::Object* fade = Find("Canvas/Fade"))
-        if (auto* image = fade->GetComponent<mb::Image>()) image->CrossFadeAlpha(1, kFadeSeconds, true);
+    FadeScreen(*this, 1);
 }
 
 void MenuSettings::DisableBanner() {
@@ -147,7 +144,7 @@ void MenuSettings::ButtonRight() {
 mb::Sequence MenuSettings::ButtonRightTime() {
     if (IsShown(page2)) co_return;
     FadeOut();
-    co_await mb::Wait(kFadeSeconds);
+    co_await mb::Wait(kScreenFadeSeconds);
     // A second press during the fade finds page 2 already shown here and only fades back in.
     if (IsShown(page1)) {
         ShowPage2();
@@ -164,7 +161,7 @@ void MenuSettings::ButtonLeft() {
 mb::Sequence MenuSettings::ButtonLeftTime() {
     if (IsShown(page1)) co_return;
     FadeOut();
-    co_await mb::Wait(kFadeSeconds);
+    co_await mb::Wait(kScreenFadeSeconds);
     if (IsShown(page2)) {
         ShowPage1();
         Show(buttonLeft, false);
@@ -179,7 +176,7 @@ void MenuSettings::ButtonBack() {
 
 mb::Sequence MenuSettings::ButtonBackTime() {
     FadeOut();
-    co_await mb::Wait(kFadeSeconds);
+    co_await mb::Wait(kScreenFadeSeconds);
     ChangeScene(*this, "Menu");
 }
 

@@ -3,8 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
-#include "engine/ui/Image.h"
 #include "game/flow/LoadingSceneScript.h"
+#include "game/flow/ScreenFade.h"
 #include "game/flow/TextManager.h"
 #include "game/services/AchievementIds.h"
 #include "game/services/Ads.h"
@@ -16,8 +16,6 @@
 #include <iterator>
 
 namespace {
-
-constexpr float kFadeSeconds = 0.5f;
 
 // Total mana bought at which the mana achievement advances, by that many steps; nothing after 300.
 constexpr int kManaAchievementSteps[] = {10, 30, 50, 100, 200, 300};
@@ -140,13 +138,11 @@ void MenuShop::ClosePopup() {
 }
 
 void MenuShop::FadeIn() {
-    if (mb::Object* fade = Find("Canvas/Fade"))
-        if (auto* image = fade->GetComponent<mb::Image>()) image->CrossFadeAlpha(0, kFadeSeconds, true);
+    FadeScreen(*this, 0);
 }
 
 void MenuShop::FadeOut() {
-    if (mb::Object* fade = Find("Canvas/Fade"))
-        if (auto* image = fade->GetComponent<mb::Image>()) image->CrossFadeAlpha(1, kFadeSeconds, true);
+    FadeScreen(*this, 1);
 }
 
 void MenuShop::BuyManaCoins() {
@@ -252,7 +248,7 @@ void MenuShop::ButtonBack() {
 
 mb::Sequence MenuShop::ButtonBackTime() {
     FadeOut();
-    co_await mb::Wait(kFadeSeconds);
+    co_await mb::Wait(kScreenFadeSeconds);
     ChangeScene(*this, "Menu");
 }
 
