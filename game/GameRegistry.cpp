@@ -32,6 +32,7 @@
 #include "game/menus/MenuSettings.h"
 #include "game/menus/MenuShop.h"
 #include "game/services/AchievementsScreen.h"
+#include "game/services/HouseBanner.h"
 #include "game/services/RewardedAdScreen.h"
 
 // The one list of the game's classes, by subsystem. Keep renamed types as aliases
@@ -51,6 +52,7 @@ void RegisterGameClasses(mb::ClassRegistry& r) {
     // platform services
     r.Register<AchievementsScreen>("AchievementsScreen");
     r.Register<RewardedAdScreen>("RewardedAdScreen");
+    r.Register<HouseBannerLine>("HouseBannerLine");
     // The achievements screen speaks the language of the screen that opened it.
     AchievementsScreen::translate = [](std::string_view key) { return TextManager::GetText(key); };
     // level play

@@ -5,8 +5,38 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
+#include "game/state/Save.h"
 
 #include <stdexcept>
+
+namespace {
+
+// A network serves its banners in the player's language; so does the house one, in the language
+// the player plays in.
+const char* Slogan() {
+    const std::string lang = Save::current ? Save::current->lang.value_or("en") : "en";
+    if (lang == "cz") return "Mossbrew - každý lektvar vařený ručně";
+    if (lang == "it") return "Mossbrew - ogni pozione fatta a mano";
+    return "Mossbrew - every potion brewed by hand";
+}
+
+} // namespace
+
+std::string HouseBanner::Text() const {
+    mb::Object* o = label_.get();
+    auto* t = o ? o->GetComponent<mb::Text>() : nullptr;
+    return t ? t->text : std::string();
+}
+
+void HouseBannerLine::Update() {
+    // The banner comes up before the save record is read, and the player may change the language
+    // while it shows.
+    if (auto* t = object().GetComponent<mb::Text>(); t && t->text != Slogan()) t->text = Slogan();
+}
+
+void HouseBannerLine::Describe(mb::ClassBuilder<HouseBannerLine>& c) {
+    c.Doc("the house banner's line, kept in the player's language");
+}
 
 HouseBanner::HouseBanner(std::string adUnitId, AdSize size, AdPosition, bool failing)
     : adUnitId_(std::move(adUnitId)), size_(size), failing_(failing) {}
@@ -45,12 +75,14 @@ mb::Object* HouseBanner::Build() {
     labelRect.sizeDelta = {0, 0};
     auto& text = label.AddComponent<mb::Text>();
     engine->registry.Tag(text, "Text");
-    text.text = "Mossbrew - every potion brewed by hand";
+    text.text = Slogan();
     text.fontSize = 44;
     text.color = mb::Color::White();
+    engine->registry.Tag(label.AddComponent<HouseBannerLine>(), "HouseBannerLine");
 
     engine->KeepAcrossLoads(root);
     canvas_ = mb::Ref<mb::Object>(&root);
+    label_ = mb::Ref<mb::Object>(&label);
     return &root;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
+#include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Registry.h"
 #include "game/services/BannerAd.h"
 
 #include <string>
@@ -22,6 +24,9 @@ public:
     void Hide() override;
     bool IsShown() const override;
 
+    // The line the banner shows, in the player's language.
+    std::string Text() const;
+
     static constexpr float canvasUnitsPerDp = 3.0f;
     static constexpr int sortOrder = 1000;
 
@@ -33,4 +38,12 @@ private:
     bool failing_;
     bool loaded_ = false;
     mb::Ref<mb::Object> canvas_;
+    mb::Ref<mb::Object> label_;
+};
+
+// Keeps the banner's line in the language of the save record.
+class HouseBannerLine : public mb::Behaviour {
+public:
+    void Update() override;
+    static void Describe(mb::ClassBuilder<HouseBannerLine>& c);
 };

@@ -1,3 +1,4 @@
+#include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
 #include "flow/FlowFixture.h"
@@ -43,6 +44,28 @@ TEST_F(AdsTest, BannerAcrossTheTopSurvivesSceneChangesAsLeft) {
     Ads::EnableBanner();
     EXPECT_EQ(Ads::BannerState(), "shown");
     EXPECT_TRUE(game.engine.Find("AdBanner")->ShownInTree());
+}
+
+// The banner comes up at start-up before the save record is read; its line then follows the
+// player's language, also when the language changes while it shows.
+TEST_F(AdsTest, BannerSpeaksThePlayersLanguage) {
+    Ads::Start();
+    Ads::LoadBanner();
+    mb::Object* line = game.engine.Find("AdBanner/Banner/Label");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetComponent<mb::Text>()->text, "Mossbrew - every potion brewed by hand") << "no record yet";
+    Save record;
+    Save::current = &record;
+    const std::pair<const char*, const char*> cases[] = {{"cz", "Mossbrew - každý lektvar vařený ručně"},
+                                                         {"it", "Mossbrew - ogni pozione fatta a mano"},
+                                                         {"en", "Mossbrew - every potion brewed by hand"},
+                                                         {"xx", "Mossbrew - every potion brewed by hand"}};
+    for (const auto& [lang, expected] : cases) {
+        record.lang = lang;
+        game.Frames(1);
+        EXPECT_EQ(line->GetComponent<mb::Text>()->text, expected) << lang;
+    }
+    Save::current = nullptr;
 }
 
 TEST_F(AdsTest, BannerDoesNotCatchPresses) {
