@@ -2,6 +2,7 @@
 // of the build (or the one named with --scene) and runs the game, or a script of player actions.
 #include "app/AppCommands.h"
 #include "app/Driver.h"
+#include "app/ExtraClasses.h"
 #include "app/WindowSettings.h"
 #include "engine/app/Platform.h"
 #include "engine/classes/EngineClasses.h"
@@ -227,6 +228,7 @@ int main(int argc, char** argv) {
     mb::Engine engine(eo);
     mb::InstallEngine(engine);
     RegisterGameClasses(engine.registry);
+    RegisterExtraClasses(engine.registry);
     ErrorScreen::ShowForFailedScenes(engine);
 
     std::unique_ptr<mb::Platform> platform =

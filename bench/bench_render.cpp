@@ -6,8 +6,10 @@
 // memory after playing that scene (video and sound included) for five seconds; each benchmark
 // adds the resident memory while it plays its level. Last, how evenly PaceFrame spaces frames.
 #include "backends/sdl/SdlPlatform.h"
+#include "demo/DemoSpinner.h"
 #include "engine/classes/EngineClasses.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FileRead.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -60,6 +62,7 @@ struct Window {
     bool ok = false;
     Window() {
         mb::InstallEngine(engine);
+        engine.registry.Register<mb::DemoSpinner>("DemoSpinner");
         std::string error;
         mb::PlatformOptions po;
         ok = platform.Start(engine, po, error);
@@ -203,6 +206,17 @@ BENCHMARK(BM_RenderLevelNoShadows)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 } // namespace
 
+// The renderer's demonstration scene lives with the tests, not among the game's scenes.
+bool LoadDemo(mb::Engine& engine) {
+    std::string text, error;
+    if (!mb::ReadRegularFile(MOSSBREW_DEMO_SCENE, text, error)) {
+        std::cerr << "bench_render: cannot read " << MOSSBREW_DEMO_SCENE << " " << error << "\n";
+        return false;
+    }
+    auto doc = nlohmann::json::parse(text, nullptr, false);
+    return !doc.is_discarded() && engine.ActivateSceneFromJson("Demo", doc);
+}
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     // Where the time to the first picture goes: loading the shared libraries (before main),
@@ -210,7 +224,7 @@ int main(int argc, char** argv) {
     double atMain = ProcessAgeMs();
     window = new Window();
     double started = ProcessAgeMs();
-    if (window->ok && window->engine.LoadSceneNow("Demo")) {
+    if (window->ok && LoadDemo(window->engine)) {
         double loaded = ProcessAgeMs();
         window->Frame();
         double first = ProcessAgeMs();

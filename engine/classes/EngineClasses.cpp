@@ -14,7 +14,6 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
-#include "engine/render/DemoSpinner.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -44,7 +43,6 @@ void RegisterEngineClasses(ClassRegistry& r) {
     r.Register<Light>("Light");
     r.Register<SpriteRenderer>("SpriteRenderer");
     r.Register<Animator>("Animator");
-    r.Register<DemoSpinner>("DemoSpinner");
     // audio and video
     r.Register<AudioSource>("AudioSource");
     r.Register<VideoPlayer>("VideoPlayer");

@@ -70,6 +70,7 @@ TEST(EngineSetup, OneNameForTwoClassesOrOneClassTwiceIsAnError) {
     EXPECT_NO_THROW(mb::InstallEngine(second));
     EXPECT_EQ(second.registry.Find("Probe"), nullptr);
     EXPECT_NE(second.registry.Find("CapsuleCollider"), nullptr) << "physics is in the one list";
+    EXPECT_EQ(second.registry.Find("DemoSpinner"), nullptr) << "the renderer's demo is no engine class";
 }
 
 } // namespace

@@ -5,6 +5,9 @@ ink in its rectangle, a pressed button looks pressed, the sun's shadows darken t
 soft or hard (soft ones with wider edges) and are gone when off, and the video shows a picture.
 
 usage: check_demo.py GAME_EXECUTABLE SCRIPT WIDTH HEIGHT
+
+GAME_EXECUTABLE is the demonstration build (mossbrew-demo); the scene comes from tests/demo and
+every other asset from the game's folder (MOSSBREW_ASSETS).
 """
 import os
 import subprocess
@@ -47,7 +50,18 @@ def main():
             failures.append(what)
 
     with tempfile.TemporaryDirectory(prefix="mossbrew-window-") as tmp:
-        env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy")
+        # The game's assets with the demo scene beside its own scenes.
+        game_assets = os.environ["MOSSBREW_ASSETS"]
+        root = os.path.join(tmp, "assets")
+        os.makedirs(os.path.join(root, "scenes"))
+        for entry in os.listdir(game_assets):
+            if entry != "scenes":
+                os.symlink(os.path.join(game_assets, entry), os.path.join(root, entry))
+        for entry in os.listdir(os.path.join(game_assets, "scenes")):
+            os.symlink(os.path.join(game_assets, "scenes", entry), os.path.join(root, "scenes", entry))
+        demo = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "demo", "assets", "scenes", "Demo.json")
+        os.symlink(os.path.abspath(demo), os.path.join(root, "scenes", "Demo.json"))
+        env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy", MOSSBREW_ASSETS=root)
         cmd = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", game, "--scene", "Demo", "--script",
                os.path.abspath(script), "--data-dir", os.path.join(tmp, "data"), "--width", str(width),
                "--height", str(height)]

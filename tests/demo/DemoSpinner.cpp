@@ -1,4 +1,4 @@
-#include "engine/render/DemoSpinner.h"
+#include "demo/DemoSpinner.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"

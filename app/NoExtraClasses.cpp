@@ -1,0 +1,3 @@
+#include "app/ExtraClasses.h"
+
+void RegisterExtraClasses(mb::ClassRegistry&) {}
