@@ -33,3 +33,27 @@ function(mossbrew_test_dir dir)
   gtest_discover_tests(test_${tname} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "MOSSBREW_ASSETS=${CMAKE_SOURCE_DIR}/assets")
 endfunction()
+
+# mossbrew_game_check(NAME SCRIPT [WINDOWED] [TIMEOUT s] [ARGS ...]): a Python check in the calling
+# folder that drives the real game executable; its command line names the game, the save tool,
+# then ARGS, and the game reads the shipped assets. WINDOWED checks run in a real window under
+# Xvfb, carry the label "windowed", and are left out without the window backend or xvfb-run.
+function(mossbrew_game_check name script)
+  cmake_parse_arguments(C "WINDOWED" "TIMEOUT" "ARGS" ${ARGN})
+  if(NOT C_TIMEOUT)
+    set(C_TIMEOUT 120)
+  endif()
+  set(labels "")
+  if(C_WINDOWED)
+    find_program(XVFB_RUN xvfb-run)
+    if(NOT TARGET mb_backend_sdl OR NOT XVFB_RUN)
+      return()
+    endif()
+    set(labels LABELS windowed)
+  endif()
+  add_test(NAME ${name}
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/${script} $<TARGET_FILE:mossbrew>
+                   $<TARGET_FILE:mossbrew-save> ${C_ARGS})
+  set_tests_properties(${name} PROPERTIES ${labels} TIMEOUT ${C_TIMEOUT}
+                       ENVIRONMENT "MOSSBREW_ASSETS=${CMAKE_SOURCE_DIR}/assets")
+endfunction()

@@ -11,7 +11,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import gamerun  # noqa: E402
 
 TOKEN = "e2eToken123456"
-game = gamerun.Game(sys.argv[1])
+game = gamerun.Game(*sys.argv[1:3])
 check = gamerun.Checks(fail_fast=True)
 
 
