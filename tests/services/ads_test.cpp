@@ -53,7 +53,8 @@ TEST_F(AdsTest, BannerSpeaksThePlayersLanguage) {
     Ads::LoadBanner();
     mb::Object* line = game.engine.Find("AdBanner/Banner/Label");
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->GetComponent<mb::Text>()->text, "Mossbrew - every potion brewed by hand") << "no record yet";
+    EXPECT_EQ(line->GetComponent<mb::Text>()->text, "Mossbrew - every potion brewed by hand")
+        << "no record yet";
     Save record;
     Save::current = &record;
     const std::pair<const char*, const char*> cases[] = {{"cz", "Mossbrew - každý lektvar vařený ručně"},
