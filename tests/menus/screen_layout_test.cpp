@@ -211,8 +211,9 @@ TEST_F(ScreenLayout, WorkshopSocketsShelfAndControlsFitEveryWindow) {
         Check(bottles, true);
         for (const auto& b : bottles)
             for (const auto& p : parts)
-                if (p != "Screen/Shelf/Plank")
+                if (p != "Screen/Shelf/Plank") {
                     EXPECT_FALSE(Overlap(RectOf(b), RectOf(p))) << b << " overlaps " << p;
+                }
         Check({"Popup/Panel", "Popup/Continue", "Popup/Back"}, false);
     }
 }
