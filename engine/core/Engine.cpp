@@ -181,6 +181,14 @@ bool Engine::ActivateParsed(const std::string& name, const std::string& file, co
     // look things up (the kept objects, above all).
     TearDown(*active_);
     active_ = std::move(next);
+    // Loads still held back by the scene that just went away (however the new one was opened) can
+    // never be allowed any more; a held-back one that failed to parse would block the rest.
+    const long long replaced = sceneSerial_;
+    std::erase_if(loads_, [&](const std::shared_ptr<SceneLoad>& l) {
+        bool orphan = !l->allowSceneActivation && l->requestedInScene_ <= replaced;
+        if (orphan) l->cancelled_ = true;
+        return orphan;
+    });
     ++sceneSerial_;
     // A new scene starts its physics clock afresh: the steps of its first frames do not depend on
     // how much of a step the previous scene left over, so a level plays the same frame for frame
@@ -226,18 +234,10 @@ void Engine::ProcessLoads() {
     }
     if (!front->allowSceneActivation) return;
     loads_.erase(loads_.begin());
-    long long replaced = sceneSerial_;
-    if (ActivateParsed(front->name_, front->file_, *front->doc_)) {
+    if (ActivateParsed(front->name_, front->file_, *front->doc_))
         front->done_ = true;
-        // Loads still held back by the scene that just went away can never be allowed any more.
-        std::erase_if(loads_, [&](const std::shared_ptr<SceneLoad>& l) {
-            bool orphan = !l->allowSceneActivation && l->requestedInScene_ <= replaced;
-            if (orphan) l->cancelled_ = true;
-            return orphan;
-        });
-    } else {
+    else
         front->cancelled_ = true;
-    }
 }
 
 void Engine::KeepAcrossLoads(Object& object) {

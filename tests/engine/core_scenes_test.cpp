@@ -137,6 +137,20 @@ TEST_F(LoadTest, ASecondLoadStartedWhileTheFirstActivatesIsDroppedWithItsScene) 
     EXPECT_EQ(engine->ActiveSceneName(), "Third");
 }
 
+// A scene opened at once (the driver's load, a tool) replaces the one that held a load back; that
+// load, broken or not, is dropped with it and blocks nothing after it.
+TEST_F(LoadTest, LoadsHeldBackByASceneOpenedOverAreDropped) {
+    folder.Write("scenes/Third.json", "{\"objects\": [");
+    auto broken = engine->LoadSceneAsync("Third");
+    Frames(2);
+    ASSERT_TRUE(engine->LoadSceneNow("Second"));
+    EXPECT_TRUE(broken->Cancelled());
+    auto next = engine->LoadSceneAsync("First");
+    next->allowSceneActivation = true;
+    Frames(1);
+    EXPECT_EQ(engine->ActiveSceneName(), "First");
+}
+
 TEST_F(LoadTest, TwoAllowedLoadsActivateInOrder) {
     auto a = engine->LoadSceneAsync("Second");
     auto b = engine->LoadSceneAsync("Third");
