@@ -12,6 +12,9 @@
 #include "game/services/LocalGameServices.h"
 
 namespace {
+// The house look: ink on parchment, like every other panel of the game.
+constexpr mb::Color kInk{0.169f, 0.106f, 0.090f, 1};
+
 template <class T> T& Add(mb::Engine& e, mb::Object& o, const char* type) {
     auto& c = o.AddComponent<T>();
     e.registry.Tag(c, type);
@@ -32,7 +35,7 @@ mb::Text& Label(mb::Engine& e, mb::Object& o, std::string text, int size, mb::Te
     t.text = std::move(text);
     t.fontSize = size;
     t.alignment = align;
-    t.color = mb::Color::White();
+    t.color = kInk;
     return t;
 }
 std::string Say(std::string_view key) {
@@ -62,11 +65,20 @@ AchievementsScreen& AchievementsScreen::Open(LocalGameServices& services) {
     panelRect.anchorMin = {0, 0};
     panelRect.anchorMax = {1, 1};
     panelRect.sizeDelta = {0, 0};
+    // The dim takes every press, so nothing underneath can be pressed while the list shows.
     auto& shade = Add<mb::Image>(e, panel, "Image");
-    shade.color = mb::Color{0.05f, 0.10f, 0.06f, 0.94f};
+    shade.color = mb::Color{0, 0, 0, 0.6f};
+    mb::Object& card = scene.CreateObject("Card", &panel);
+    auto& cardRect = Add<mb::UIRect>(e, card, "UIRect");
+    cardRect.anchorMin = {0, 0};
+    cardRect.anchorMax = {1, 1};
+    cardRect.sizeDelta = {-24, -16};
+    auto& parchment = Add<mb::Image>(e, card, "Image");
+    parchment.sprite = "Panel";
+    parchment.raycastTarget = false;
 
     mb::Object& title = scene.CreateObject("Title", &panel);
-    Place(e, title, {0.5f, 1}, {0, -30}, {1200, 80});
+    Place(e, title, {0.5f, 1}, {0, -36}, {1200, 80});
     Label(e, title, Say("AchievementsTitle"), 60, mb::TextAlign::MiddleCenter).bold = true;
 
     const auto& all = AchievementIds::All();
@@ -83,10 +95,11 @@ AchievementsScreen& AchievementsScreen::Open(LocalGameServices& services) {
         }
         // Two columns of ten rows.
         // Sized for the narrowest (4:3, 1663 units) and the lowest (21:9, 935 units) windows.
-        float x = i < 10 ? -400.f : 400.f;
-        float y = -120.f - 66.f * static_cast<float>(i % 10);
+        // The columns keep inside the parchment's rim on 4:3.
+        float x = i < 10 ? -370.f : 370.f;
+        float y = -124.f - 66.f * static_cast<float>(i % 10);
         mb::Object& row = scene.CreateObject(a.key, &panel);
-        Place(e, row, {0.5f, 1}, {x, y}, {780, 62});
+        Place(e, row, {0.5f, 1}, {x, y}, {700, 62});
         // The achievement's name in the player's words, its state after it; the key itself only
         // when the language file lacks the name.
         Label(e, row, Say(a.key) + "    " + state, 34, mb::TextAlign::MiddleLeft);
@@ -95,7 +108,7 @@ AchievementsScreen& AchievementsScreen::Open(LocalGameServices& services) {
     mb::Object& close = scene.CreateObject("Close", &panel);
     Place(e, close, {0.5f, 0}, {0, 40}, {360, 110});
     auto& closeImage = Add<mb::Image>(e, close, "Image");
-    closeImage.color = mb::Color{0.45f, 0.62f, 0.30f, 1};
+    closeImage.sprite = "Button";
     auto& button = Add<mb::Button>(e, close, "Button");
     button.targetGraphic = mb::Ref<mb::Image>(&closeImage);
     button.onClick.className = "AchievementsScreen";
@@ -106,7 +119,7 @@ AchievementsScreen& AchievementsScreen::Open(LocalGameServices& services) {
     closeLabelRect.anchorMin = {0, 0};
     closeLabelRect.anchorMax = {1, 1};
     closeLabelRect.sizeDelta = {0, 0};
-    Label(e, closeLabel, Say("ButtonClose"), 44, mb::TextAlign::MiddleCenter);
+    Label(e, closeLabel, Say("ButtonClose"), 44, mb::TextAlign::MiddleCenter).bold = true;
 
     e.KeepAcrossLoads(root);
     return screen;
