@@ -152,6 +152,25 @@ constexpr long long kStableFrames = 15;
 constexpr size_t kMinCachedRun = 3;
 } // namespace
 
+// Where an object draws, in pixels (origin top left); empty when it draws nothing to see.
+UiRenderer::PixelRect UiRenderer::Extent(Object* o, int height) const {
+    auto* rect = o->GetComponent<UIRect>();
+    if (!rect) return {0, 0, 0, 0};
+    auto* img = o->GetComponent<Image>();
+    auto* text = o->GetComponent<Text>();
+    bool visible = (img && img->IsActive() && img->color.a * img->DrawAlpha() > 0) ||
+                   (text && text->IsActive() && !text->text.empty()) || o->GetComponent<Button>();
+    if (!visible) return {0, 0, 0, 0};
+    Object* root = o;
+    while (root->Parent())
+        root = root->Parent();
+    auto* canvas = root->GetComponent<Canvas>();
+    float scale = canvas ? canvas->ScaleFactor() : 1;
+    Rect wr = rect->WorldRect();
+    return {wr.min.x * scale, static_cast<float>(height) - wr.max.y * scale, wr.Size().x * scale,
+            wr.Size().y * scale};
+}
+
 // Nullopt for what changes by itself every frame (a video).
 std::optional<uint64_t> UiRenderer::Signature(Object* o, const Frame& f) const {
     Hasher h;
@@ -190,8 +209,10 @@ void UiRenderer::DrawLayers(const std::vector<Object*>& order, const Frame& f, i
     const size_t n = order.size();
     std::vector<uint64_t> sig(n);
     std::vector<bool> still(n);
+    std::vector<PixelRect> extent(n);
     std::map<const Object*, Stability> seen;
     for (size_t i = 0; i < n; ++i) {
+        extent[i] = Extent(order[i], height);
         auto s = Signature(order[i], f);
         Stability st{s.value_or(0), frame_};
         if (auto it = stability_.find(order[i]); s && it != stability_.end() && it->second.signature == *s)
@@ -207,12 +228,33 @@ void UiRenderer::DrawLayers(const std::vector<Object*>& order, const Frame& f, i
         size_t j = i;
         while (j < n && still[j])
             ++j;
-        if (j - i >= kMinCachedRun && cache < kLayerCaches) {
+        // Worth a texture only where the run's layers cover more than one layer would: a few
+        // small controls spread over the screen are cheaper drawn than a screen-sized quad.
+        PixelRect box{0, 0, 0, 0};
+        float covered = 0;
+        if (j - i >= kMinCachedRun) {
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (size_t k = i; k < j; ++k) {
+                const PixelRect& e = extent[k];
+                if (e.w <= 0 || e.h <= 0) continue;
+                covered += e.w * e.h;
+                x0 = std::min(x0, e.x), y0 = std::min(y0, e.y);
+                x1 = std::max(x1, e.x + e.w), y1 = std::max(y1, e.y + e.h);
+            }
+            // Room for what a control draws past its edges (the focus rim, a key hint).
+            const float margin = 32;
+            x0 = std::max(0.0f, x0 - margin), y0 = std::max(0.0f, y0 - margin);
+            x1 = std::min(static_cast<float>(width), x1 + margin);
+            y1 = std::min(static_cast<float>(height), y1 + margin);
+            if (x1 > x0 && y1 > y0)
+                box = {std::floor(x0), std::floor(y0), std::ceil(x1 - x0), std::ceil(y1 - y0)};
+        }
+        if (box.w > 0 && covered >= 1.25f * box.w * box.h && cache < kLayerCaches) {
             Hasher key;
             key.Add(width), key.Add(height);
             for (size_t k = i; k < j; ++k)
                 key.Add(order[k]), key.Add(sig[k]);
-            DrawCachedRun(caches_[cache++], order, i, j, key.h, f, width, height);
+            DrawCachedRun(caches_[cache++], order, i, j, key.h, box, f, width, height);
             i = j;
         } else if (j > i) {
             for (; i < j; ++i)
@@ -233,7 +275,7 @@ void UiRenderer::FreeCache(LayerCache& c) {
 }
 
 void UiRenderer::DrawCachedRun(LayerCache& c, const std::vector<Object*>& order, size_t from, size_t to,
-                               uint64_t key, const Frame& f, int width, int height) {
+                               uint64_t key, const PixelRect& box, const Frame& f, int width, int height) {
     if (c.width != width || c.height != height || !c.fbo) {
         FreeCache(c);
         glGenTextures(1, &c.texture);
@@ -268,9 +310,10 @@ void UiRenderer::DrawCachedRun(LayerCache& c, const std::vector<Object*>& order,
         c.key = key;
     }
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    // The texture's rows start at the bottom.
-    Quad({0, 0, static_cast<float>(width), static_cast<float>(height)}, c.texture, Color::White(), 0, 1, 1,
-         0);
+    // Only the part the run covers; the texture's rows start at the bottom.
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    Quad(box, c.texture, Color::White(), box.x / w, 1 - box.y / h, (box.x + box.w) / w,
+         1 - (box.y + box.h) / h);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 

@@ -59,7 +59,8 @@ private:
     std::optional<uint64_t> Signature(Object* o, const Frame& f) const;
     void DrawLayers(const std::vector<Object*>& order, const Frame& f, int width, int height);
     void DrawCachedRun(LayerCache& c, const std::vector<Object*>& order, size_t from, size_t to, uint64_t key,
-                       const Frame& f, int width, int height);
+                       const PixelRect& box, const Frame& f, int width, int height);
+    PixelRect Extent(Object* o, int height) const;
     static void FreeCache(LayerCache& c);
     void FocusRing(const PixelRect& r, float scale);
     void KeyHint(const std::string& hint, const PixelRect& r, float scale);
