@@ -179,17 +179,19 @@ TEST_F(GooglePlayTest, AchievementsScreenSitsOnParchmentInEveryWindow) {
     const mb::Color ink = mb::UISystem::LabelOf(*game.Find("AchievementsScreen/Panel/Title"))->color;
     EXPECT_LT(ink.r + ink.g + ink.b, 1.0f) << "dark ink on the light parchment";
     auto* canvas = game.Find("AchievementsScreen")->GetComponent<mb::Canvas>();
-    const float rim = 40;  // the parchment's painted border and corner leaves
+    const float rim = 40; // the parchment's painted border and corner leaves
     for (mb::Vec2 window : {mb::Vec2{800, 600}, mb::Vec2{1280, 720}, mb::Vec2{2560, 1080}}) {
         SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y));
         canvas->SetScreenSize(window.x, window.y);
         const mb::Rect c = card->GetComponent<mb::UIRect>()->WorldRect();
-        const mb::Rect close = game.Find("AchievementsScreen/Panel/Close")->GetComponent<mb::UIRect>()->WorldRect();
+        const mb::Rect close =
+            game.Find("AchievementsScreen/Panel/Close")->GetComponent<mb::UIRect>()->WorldRect();
         std::vector<std::string> rows = {"Title"};
         for (const auto& a : AchievementIds::All())
             rows.push_back(a.key);
         for (const auto& key : rows) {
-            const mb::Rect r = game.Find("AchievementsScreen/Panel/" + key)->GetComponent<mb::UIRect>()->WorldRect();
+            const mb::Rect r =
+                game.Find("AchievementsScreen/Panel/" + key)->GetComponent<mb::UIRect>()->WorldRect();
             EXPECT_TRUE(r.min.x >= c.min.x + rim && r.max.x <= c.max.x - rim && r.max.y <= c.max.y - 16)
                 << key << " on the card's rim";
             EXPECT_GE(r.min.y, close.max.y) << key << " under Close";
