@@ -165,7 +165,7 @@ TEST_F(ScreenLayout, ShopCountersCardsAndControlsFitEveryWindow) {
 }
 
 // Both settings pages, panel and rows, with the title, arrows and Back: on 21:9 the panel once ran
-// off the bottom, on 4:3 the title went under the banner. The arrows may lie on the panel's rim.
+// off the bottom, on 4:3 the title went under the banner and the arrows on the panel's rim.
 TEST_F(ScreenLayout, SettingsPagesFitEveryWindow) {
     Open(Layout("scenes/MenuSettings.json"));
     const std::vector<std::pair<const char*, std::vector<const char*>>> pages = {
@@ -176,8 +176,9 @@ TEST_F(ScreenLayout, SettingsPagesFitEveryWindow) {
     for (const Window& w : kWindows) {
         SCOPED_TRACE(w.name);
         Size(w);
-        Check({"Canvas/Title", "Canvas/ButtonLeft", "Canvas/ButtonRight", "Canvas/Back"}, true);
-        Check({"Canvas/Page1/Panel", "Canvas/Page2/Panel", "Canvas/RestartPopup/Panel"}, false);
+        for (const char* panel : {"Canvas/Page1/Panel", "Canvas/Page2/Panel"})
+            Check({"Canvas/Title", "Canvas/ButtonLeft", "Canvas/ButtonRight", "Canvas/Back", panel}, true);
+        Check({"Canvas/RestartPopup/Panel"}, false);
         for (const auto& [prefix, controls] : pages) {
             std::vector<std::string> paths = {"Canvas/ButtonLeft", "Canvas/ButtonRight", "Canvas/Back"};
             for (const char* c : controls)

@@ -23,7 +23,7 @@ VALUE_BOX = [0.239, 0.149, 0.098, 0.9]
 # The panel spans 310 to -460 around the centre, inside the 935 units of a 21:9 canvas and below
 # the banner.
 ROW_Y = [110, -2, -114, -226, -338]
-CAPTION_X, VALUE_X, STEP_X, WIDE_X = -285, 185, 455, 255
+CAPTION_X, VALUE_X, STEP_X, WIDE_X = -262, 185, 455, 255
 
 # (caption object, value-row kind, handler). "step": value box and step control; "wide": one
 # control carrying its own label.
@@ -50,7 +50,7 @@ def warning(pos, size):
 
 def row(caption, kind, handler, y):
     caption_color = DANGER_INK if kind == "danger" else INK
-    out = [obj(caption, [rect((CAPTION_X, y), (560, 110)), text(42, color=caption_color, alignment="MiddleLeft")])]
+    out = [obj(caption, [rect((CAPTION_X, y), (540, 110)), text(40, color=caption_color, alignment="MiddleLeft")])]
     if kind == "step":
         out.append(obj(caption + "Value",
                        [rect((VALUE_X, y), (340, 92)), image("White", color=VALUE_BOX, raycastTarget=False)],
@@ -69,7 +69,8 @@ def row(caption, kind, handler, y):
 
 
 def page(number, rows, shown):
-    children = [obj("Panel", [rect((0, -75), (1320, 770)), image("Panel", raycastTarget=False)]),
+    # 1220 wide, so the arrows on 4:3 and Back on 16:10 stay off its rim.
+    children = [obj("Panel", [rect((0, -75), (1220, 770)), image("Panel", raycastTarget=False)]),
                 obj("Heading", [rect((0, 225), (1100, 100)), text(66)])]
     for (caption, kind, handler), y in zip(rows, ROW_Y):
         children += row(caption, kind, handler, y)
@@ -106,9 +107,9 @@ def scene():
         title(),
         page(1, PAGE1, True),
         page(2, PAGE2, False),
-        obj("ButtonLeft", [rect((50, -20), (190, 190), anchor=(0, 0.5), pivot=(0, 0.5)), image("ArrowLeft"),
+        obj("ButtonLeft", [rect((20, -20), (190, 190), anchor=(0, 0.5), pivot=(0, 0.5)), image("ArrowLeft"),
                            button("ButtonLeft")]),
-        obj("ButtonRight", [rect((-50, -20), (190, 190), anchor=(1, 0.5), pivot=(1, 0.5)), image("ArrowRight"),
+        obj("ButtonRight", [rect((-20, -20), (190, 190), anchor=(1, 0.5), pivot=(1, 0.5)), image("ArrowRight"),
                             button("ButtonRight")]),
         back_control("MenuSettings.ButtonBack", "Menu"),
         popup,
