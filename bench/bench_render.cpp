@@ -165,7 +165,7 @@ json LevelScene(float length, const char* shadows) {
     return {{"objects", objects}};
 }
 
-void RenderLevel(benchmark::State& state, float length, const char* shadows = "Soft") {
+void RenderLevel(benchmark::State& state, float length, const char* shadows = "Soft", int shadowStep = 0) {
     if (!window || !window->ok) {
         state.SkipWithError("no window");
         return;
@@ -174,6 +174,7 @@ void RenderLevel(benchmark::State& state, float length, const char* shadows = "S
         state.SkipWithError("the level scene has errors");
         return;
     }
+    window->platform.SetShadowStep(shadowStep);
     for (int i = 0; i < 10; ++i)
         window->Frame(); // pictures, fonts and meshes loaded
     std::vector<double> ms;
@@ -200,6 +201,17 @@ void BM_RenderAllInView(benchmark::State& state) {
 void BM_RenderLevelNoShadows(benchmark::State& state) {
     RenderLevel(state, 240, "None");
 }
+// Each quality step of soft shadows (ShadowQuality::kSteps: map size and taps), which the game
+// picks from its measured frame time.
+void BM_RenderLevelShadowStep(benchmark::State& state) {
+    RenderLevel(state, 240, "Soft", static_cast<int>(state.range(0)));
+    window->platform.SetShadowStep(0);
+}
+BENCHMARK(BM_RenderLevelShadowStep)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 BENCHMARK(BM_RenderLevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_RenderAllInView)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_RenderLevelNoShadows)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

@@ -388,7 +388,6 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
                 lifecycle_.Handle(engine, AppLifecycle::Event::FocusGained);
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_HIDDEN:
                 lifecycle_.Handle(engine, AppLifecycle::Event::Minimised);
                 break;
             case SDL_WINDOWEVENT_RESTORED:
@@ -423,6 +422,10 @@ void SdlPlatform::DrawFrame(Engine& engine) {
     UpdateCanvasSizes(engine);
     scene_->Draw(engine, w, h);
     ui_->Draw(engine, w, h);
+}
+
+void SdlPlatform::SetShadowStep(int step) {
+    if (scene_) scene_->SetShadowStep(step);
 }
 
 int SdlPlatform::MeshesDrawn() const {

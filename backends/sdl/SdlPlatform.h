@@ -40,6 +40,8 @@ public:
     void DrawableSize(int& w, int& h) const;
     // How many meshes the last frame drew (after culling).
     int MeshesDrawn() const;
+    // Draws the shadows at one quality step from now on (benchmarks); frame pacing may move it.
+    void SetShadowStep(int step);
 
 private:
     void UpdateCanvasSizes(Engine& engine);
