@@ -300,6 +300,10 @@ int RunScript(DriverContext& ctx, const std::string& scriptText, const std::stri
         return 1;
     }
     std::istringstream in(scriptText);
+    return RunScript(ctx, in, scriptName);
+}
+
+int RunScript(DriverContext& ctx, std::istream& in, const std::string& scriptName) {
     std::string line;
     int lineNo = 0;
     bool quit = false;

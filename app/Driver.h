@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ constexpr double kMaxScriptSeconds = 100'000;
 
 // Runs the script; returns the process exit status (0, or 1 after printing "error: ..." to stderr).
 int RunScript(DriverContext& ctx, const std::string& scriptText, const std::string& scriptName);
+// The same, one command at a time as lines arrive (standard input, for a test that answers what
+// the game prints).
+int RunScript(DriverContext& ctx, std::istream& in, const std::string& scriptName);
 
 // Registers the commands that need the game's own classes (defined in GameCommands.cpp).
 void RegisterGameDriverCommands();

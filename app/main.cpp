@@ -39,7 +39,8 @@ const char* kUsage = R"(usage: mossbrew [options]
   --data-dir DIR      keep the save file and other data in DIR instead of the user's data folder
   --scene NAME        start in scene NAME instead of the first scene of the build
   --seed N            seed the game's random numbers (0 to 18446744073709551615)
-  --script FILE       run the player actions in FILE, then exit (see README)
+  --script FILE       run the player actions in FILE, then exit (see README); - reads them
+                      from standard input as they arrive
   --headless          run without a window, sound or GPU (tests, CI; needs --script)
   --dev               development run: no usage reports are sent
   --version           print the version and exit
@@ -209,7 +210,8 @@ int main(int argc, char** argv) {
     }
 
     std::string scriptText;
-    if (!opt.script.empty()) {
+    const bool fromInput = opt.script == "-";
+    if (!opt.script.empty() && !fromInput) {
         // A FIFO or a directory is refused at once, and a script too large to be one unread.
         std::string why;
         if (!mb::ReadRegularFile(opt.script, scriptText, why, kMaxScriptBytes)) {
@@ -217,7 +219,7 @@ int main(int argc, char** argv) {
                       << "\n";
             return why.find("not a file") != std::string::npos ? 2 : 1;
         }
-    } else if (opt.headless) {
+    } else if (opt.headless && !fromInput) {
         std::cerr << "error: a headless run needs --script FILE\n";
         return 2;
     }
@@ -336,7 +338,8 @@ int main(int argc, char** argv) {
         RegisterGameDriverCommands();
         RegisterAppDriverCommands();
         DriverContext ctx{engine, *platform, std::cout, runFrame};
-        int status = RunScript(ctx, scriptText, opt.script);
+        int status =
+            fromInput ? RunScript(ctx, std::cin, "standard input") : RunScript(ctx, scriptText, opt.script);
         keepWindow();
         return status;
     }

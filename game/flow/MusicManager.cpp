@@ -28,6 +28,9 @@ void MusicManager::PlaySound(const std::string& clip) {
 void MusicManager::PlayLevelMusic() {
     PlayMusic(LevelMusic);
 }
+void MusicManager::PlayLevelMusic(const std::string& clip) {
+    PlayMusic(clip.empty() ? LevelMusic : clip);
+}
 void MusicManager::PlayMainMusicMusic() {
     PlayMusic(MainMenuMusic);
 }

@@ -29,6 +29,8 @@ public:
     std::string SoundExtraCoin = "SoundExtraCoin";
 
     void PlayLevelMusic();
+    // The level music of one world: `clip`, or `LevelMusic` when it is empty.
+    void PlayLevelMusic(const std::string& clip);
     void PlayMainMusicMusic();
     void StopMusic();
     void PlayClickSound();

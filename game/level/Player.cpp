@@ -60,7 +60,7 @@ bool HidesBanner(const std::string& scene) {
 void Player::OnEnable() {
     if (MusicManager* music = LevelServices::Music(*this)) {
         music->StopMusic();
-        music->PlayLevelMusic();
+        music->PlayLevelMusic(levelMusic);
     }
 }
 
@@ -295,6 +295,7 @@ void Player::Describe(mb::ClassBuilder<Player>& c) {
         .Field("toPage", &Player::toPage, "level-selection page of this level (0)")
         .Field("buttonLeft", &Player::buttonLeft, "control group at the left edge")
         .Field("buttonRight", &Player::buttonRight, "control group at the right edge")
+        .Field("levelMusic", &Player::levelMusic, "music clip of this level's world; empty: the level music")
         .Handler("Jump", &Player::Jump)
         .Handler("Shoot", &Player::Shoot)
         .Handler("PauseMenu", &Player::PauseMenu)

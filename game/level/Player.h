@@ -48,6 +48,8 @@ public:
     int32_t toPage = 0;
     mb::Ref<mb::UIRect> buttonLeft;
     mb::Ref<mb::UIRect> buttonRight;
+    // The music of this level's world; empty plays the audio manager's own level music.
+    std::string levelMusic;
     bool bullet = false;
     int32_t healthValue = 0;
     int32_t manaValue = 0;

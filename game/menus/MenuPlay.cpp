@@ -92,6 +92,10 @@ void MenuPlay::LoadItemNames() {
     std::vector<std::string> texts = GetLevelNames();
     for (size_t i = 0; i < names.size() && i < texts.size(); ++i)
         if (mb::Text* label = names[i].get()) label->text = texts[i];
+    // Each page is a world of its own; its name is shown in the player's language too.
+    for (size_t i = 0; i < worlds.size(); ++i)
+        if (mb::Text* label = worlds[i].get())
+            label->text = TextManager::GetText("world" + std::to_string(i + 1));
 }
 
 void MenuPlay::ImageVisibility() {
@@ -238,6 +242,7 @@ void MenuPlay::Describe(mb::ClassBuilder<MenuPlay>& c) {
         .Field("ButtonRight", &MenuPlay::ButtonRight, "the next-page arrow")
         .Field("images", &MenuPlay::images, "each slot's picture, in slot order; hidden until collected")
         .Field("names", &MenuPlay::names, "each slot's name label, in slot order")
+        .Field("worlds", &MenuPlay::worlds, "each page's world-name label, in page order ([])")
         .Field("buttons", &MenuPlay::buttons, "each slot's control, carrying its state label, in slot order")
         .Field("white", &MenuPlay::white, "label colour of completed slots")
         .Field("blue", &MenuPlay::blue, "label colour of the slot to play next")

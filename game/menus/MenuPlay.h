@@ -28,6 +28,8 @@ public:
     // Per slot, in slot order; a shorter list covers only the first slots.
     std::vector<mb::Ref<mb::Image>> images;
     std::vector<mb::Ref<mb::Text>> names;
+    // The label naming each page's world, page order; keys "world1" ... "world5".
+    std::vector<mb::Ref<mb::Text>> worlds;
     std::vector<mb::Ref<mb::Object>> buttons;
     mb::Color white = mb::Color::White();
     mb::Color blue{0.2f, 0.45f, 0.95f, 1};

@@ -18,7 +18,7 @@ import wave
 
 import numpy as np
 
-MUSIC = ("MainMenuMusic", "LevelMusic")
+MUSIC = ("MainMenuMusic", "LevelMusic", "LevelMusic2", "LevelMusic3", "LevelMusic4", "LevelMusic5")
 EFFECTS = ("SoundClick", "SoundHit", "SoundJump", "SoundCoin", "SoundAttack", "SoundWin", "SoundFail",
            "SoundPickUp", "SoundExtraCoin")
 RATE = 44100

@@ -32,7 +32,8 @@ SCREEN_KEYS = {
                                      "OPEN_WEB", "JUMPS", "FRAMERATE_60", "BUY_MANA", "IMMORTALITY")],
     "menuPlay_": ["Completed", "Locked", "Play", "ButtonMenu"]
                  + ["item%02d" % i for i in range(1, 26)]
-                 + ["potion%d" % i for i in range(1, 6)],
+                 + ["potion%d" % i for i in range(1, 6)]
+                 + ["world%d" % i for i in range(1, 6)],
     "menuPotion_": ["ButtonBack", "ButtonPlay", "ButtonNextLevel", "ButtonFinish", "ButtonContinue",
                     "CombinationFail", "Careful1", "Careful2"],
     "menuSettings_": ["SettingsTitle", "Shadows", "LightIntensity", "Music", "Sounds", "ButtonSides", "Framerate",

@@ -260,3 +260,18 @@ TEST_F(LevelSelection, BackControlAndBackKeyReturnToTheMenuAfterTheFade) {
 }
 
 } // namespace
+
+TEST_F(LevelSelection, EachPageShowsItsWorldByPictureAndName) {
+    Open(1);
+    const std::string names[] = {"Forest Meadow", "Toadstool Grove at Dusk", "Stream Valley",
+                                 "Orchard by the Marsh", "Crystal Cave and Elf Hall"};
+    for (int page = 1; page <= 5; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        std::string base = "Canvas/Page" + std::to_string(page);
+        mb::Object* name = game->Find(base + "/WorldName");
+        mb::Object* picture = game->Find(base + "/World");
+        ASSERT_TRUE(name && picture);
+        EXPECT_EQ(name->GetComponent<mb::Text>()->text, names[page - 1]);
+        EXPECT_EQ(picture->GetComponent<mb::Image>()->sprite, "Backdrop" + std::to_string(page) + "_Far");
+    }
+}

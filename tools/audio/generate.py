@@ -21,9 +21,10 @@ import numpy as np
 import effects
 import scores
 import synth
+import worlds
 
 SEED = 6_2024
-MUSIC = {"MainMenuMusic": scores.menu_waltz, "LevelMusic": scores.level_jig}
+MUSIC = {"MainMenuMusic": scores.menu_waltz, "LevelMusic": scores.level_jig, **worlds.MUSIC}
 MUSIC_PEAK_DB = -3.0
 # effects are levelled by their loudest 50 ms, so short ticks and long jingles sit
 # at the same loudness over the music; the peak cap keeps the spiky ones clean

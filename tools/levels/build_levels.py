@@ -14,18 +14,18 @@ comments ignored):
     speed S                 running speed of the heroine (units per second)
     needs MANA              the mana the level's solution may spend (a new record holds 4)
     gives COINS             the coins its solution collects (10 buy 5 mana in the shop)
-    backdrop B              backdrop pictures Backdrop{B}_Far / Backdrop{B}_Near
+    backdrop B              the world (tools/levels/worlds.py) and its pictures Backdrop{B}_Far / _Near
     ground X0 X1            a stretch of ground, top at 0.95
     platform X0 X1 TOP      a ledge whose top is at TOP
     gap X0 X1               a "Fall" volume below the open ground between X0 and X1
     coin X Y [VALUE]        a coin (value 1 unless given)
     special X Y NUM         a special coin present while fewer than NUM special coins are held
-    enemy X                 a grumpy toadstool standing on the ground, with its contact volume
-    obstacle X              a thorny stump on the ground, with its contact volume
+    enemy X [TOP]           a grumpy toadstool standing on the ground (or on a ledge whose top is TOP)
+    obstacle X [TOP]        a thorny stump on the ground (or on a ledge), with its contact volume
     floor X0 X1             a poison bog on the ground: a deadly floor volume, at most MAX_BOG
                             wide, so that walking or dropping into it costs a heart or two and
                             never all three
-    tree X [Z]              scenery
+    tree X [Z]              scenery: a tree of the meadow, or the prop of the level's world
     finish X                the finish volume, with the level's ingredient bobbing after it
 """
 import json
@@ -34,8 +34,10 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from models import (bog_model, coin_model, colour, enemy_model, ingredient_model, mesh, obj,  # noqa: E402
-                    obstacle_model, special_coin_model)
+import worlds  # noqa: E402
+from ingredients import ingredient_model  # noqa: E402
+from models import (bog_model, coin_model, colour, enemy_model, mesh, obj, obstacle_model,  # noqa: E402
+                    special_coin_model)
 from template import bullet_template, level_template  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -91,7 +93,7 @@ def parse(path):
             except ValueError:
                 raise LevelError("%s: numbers expected after '%s'" % (where, word))
             shapes = {"speed": (1, 1), "needs": (1, 1), "gives": (1, 1), "backdrop": (1, 1), "ground": (2, 2), "platform": (3, 3),
-                      "gap": (2, 2), "coin": (2, 3), "special": (3, 3), "enemy": (1, 1), "obstacle": (1, 1),
+                      "gap": (2, 2), "coin": (2, 3), "special": (3, 3), "enemy": (1, 2), "obstacle": (1, 2),
                       "floor": (2, 2), "tree": (1, 2), "finish": (1, 1)}
             if word not in shapes:
                 raise LevelError("%s: unknown line '%s'" % (where, word))
@@ -196,16 +198,25 @@ def finish_object(x, item):
 def build_scene(name, level, row):
     objects = []
     coins, specials, hazards, world, fall = [], [], [], [], []
+    n = int(level["backdrop"])
+    worlds.world(n)
+    if n == 1:
+        ground, prop = ground_piece, lambda name, x, z, i: tree(name, x, z)
+    else:
+        ground = lambda *a, **k: worlds.ground_piece(n, *a, **k)  # noqa: E731
+        prop = lambda name, x, z, i: worlds.prop(n, name, x, z, i)  # noqa: E731
     for i, (x0, x1) in enumerate(level["ground"], 1):
-        world.append(ground_piece("Ground%d" % i, x0, x1, GROUND_TOP, 1.0))
+        world.append(ground("Ground%d" % i, x0, x1, GROUND_TOP, 1.0))
     for i, (x0, x1, top) in enumerate(level["platform"], 1):
-        world.append(ground_piece("Ledge%d" % i, x0, x1, top, 0.4, ledge=True))
+        world.append(ground("Ledge%d" % i, x0, x1, top, 0.4, ledge=True))
+    if level["ground"]:
+        world.extend(worlds.backdrop_band(n, min(g[0] for g in level["ground"]), max(g[1] for g in level["ground"])))
     for i, (x0, x1) in enumerate(level["gap"], 1):
         w = x1 - x0 - 0.6
         fall.append(obj("Fall", pos=[(x0 + x1) / 2, -0.3, 0],
                         components=[box([w, 1.2, 3], "Default", trigger=True)]))
     for i, (x, z, *_) in enumerate([(t[0], t[1] if len(t) > 1 else 6.0) for t in level["tree"]], 1):
-        world.append(tree("Tree%d" % i, x, z))
+        world.append(prop("Tree%d" % i, x, z, i))
     for i, c in enumerate(level["coin"], 1):
         x, y = c[0], c[1]
         value = int(c[2]) if len(c) > 2 else 1
@@ -218,17 +229,17 @@ def build_scene(name, level, row):
         specials.append(obj("Special%d" % i, pos=[x, y, 0], scale=[1.3, 1.3, 1.3], components=[
             box([0.6, 0.6, 0.8], "Pickup", trigger=True),
             {"type": "SpecialCoin", "coll": path, "numToHide": int(num)}], children=special_coin_model()))
-    for i, (x,) in enumerate(level["enemy"], 1):
+    for i, (x, *top) in enumerate(level["enemy"], 1):
         path = "Hazards/Enemy%d" % i
-        hazards.append(obj("Enemy%d" % i, pos=[x, GROUND_TOP, 0], rot=[0, 180, 0], components=[
+        hazards.append(obj("Enemy%d" % i, pos=[x, top[0] if top else GROUND_TOP, 0], rot=[0, 180, 0], components=[
             box([0.9, 1.1, 0.9], "Hazard", trigger=True, center=[0, 0.55, 0]),
             {"type": "Enemy", "mesh": path + "/Cap", "coll": path, "trigger": path + "/Trigger"},
         ], children=enemy_model() + [obj("Trigger", components=[
             box([1.0, 1.35, 1.4], "Hazard", trigger=True, center=[0, 0.675, 0]),
             {"type": "Trigger", "enemy": path}])]))
-    for i, (x,) in enumerate(level["obstacle"], 1):
+    for i, (x, *top) in enumerate(level["obstacle"], 1):
         path = "Hazards/Obstacle%d" % i
-        hazards.append(obj("Obstacle%d" % i, pos=[x, GROUND_TOP, 0], components=[
+        hazards.append(obj("Obstacle%d" % i, pos=[x, top[0] if top else GROUND_TOP, 0], components=[
             box([0.7, 0.7, 0.7], "Hazard", trigger=True, center=[0, 0.35, 0]),
             {"type": "Obstacles", "mesh": path + "/Stump", "coll": path, "trigger": path + "/Trigger"},
         ], children=obstacle_model() + [obj("Trigger", components=[
@@ -252,6 +263,12 @@ def build_scene(name, level, row):
         "BackdropNear/Right": {"SpriteRenderer": {"sprite": "Backdrop%d_Near" % backdrop}},
         "PlayerUI/Finish/Background/Ingredient": {"Image": {"sprite": row["picture"]}},
     }
+    if n != 1:
+        look = worlds.world(n)
+        overrides["Player"]["Player"]["levelMusic"] = look["music"]
+        overrides["Main Camera"] = {"Camera": {"clearColor": colour(look["clear"]) if not look["clear"].startswith("#")
+                                               else look["clear"]}}
+        overrides["Main Light"] = {"transform": {"rotation": look["sun_rot"]}, "Light": {"color": look["sun"]}}
     objects.append({"template": "Level", "overrides": overrides})
     objects.append(obj("World", children=world))
     objects.extend(fall)

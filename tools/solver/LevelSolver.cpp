@@ -171,7 +171,7 @@ struct Solver {
             int last = presses.empty() ? 0 : presses.back().frame;
             std::optional<int> failure = FirstFailure(now, last, accepted);
             // A win still hurt on the way is improved first: every hurt it takes is one it cannot avoid.
-            if (now.Won() && !failure) return Write(now, outPath, plays);
+            if (now.Won() && !failure) return Write(Prune(now, plays), outPath, plays);
             if (!failure) {
                 std::fprintf(stderr, "%s: neither finished nor failed within %d frames (x = %.1f)\n",
                              scene.c_str(), now.frames, now.x);
@@ -225,6 +225,25 @@ struct Solver {
         }
         std::fprintf(stderr, "%s: gave up\n", scene.c_str());
         return 1;
+    }
+
+    // Drops every press that changes nothing: a jump in the air after the mana has run out. With
+    // more mana at the start, as a player may bring from the shop, such a press would be a flight
+    // the solution never planned.
+    Outcome Prune(Outcome now, int& plays) {
+        for (size_t i = presses.size(); i-- > 0;) {
+            std::vector<Press> without = presses;
+            without.erase(without.begin() + static_cast<long>(i));
+            Outcome o = LevelRun::Play(scene, without, kMaxFrames);
+            ++plays;
+            if (o.Won() && o.finishFrame == now.finishFrame && o.health == now.health && o.mana == now.mana &&
+                o.coins == now.coins && o.hitFrames == now.hitFrames) {
+                presses = without;
+                notes.erase(notes.begin() + static_cast<long>(i));
+                now = o;
+            }
+        }
+        return now;
     }
 
     int Write(const Outcome& now, const std::string& outPath, int plays) {

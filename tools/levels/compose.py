@@ -1,0 +1,211 @@
+#!/usr/bin/python3
+"""Drafts a level source from a list of named stretches, for a designer to start from.
+
+    /usr/bin/python3 tools/levels/compose.py "opening 10; gap; run 8; ledge_over_bog; ..." > LevelN.txt
+
+Each stretch lays the ground, the hazard and the coins a player would take on the usual line
+through it, so the draft's coins and mana follow from its shape. The output is an ordinary level
+source: edit it by hand afterwards, rebuild the scene, and prove it with the solver.
+
+Stretches (x runs on; each leaves the cursor on open ground):
+    run L            plain ground, a row of coins
+    calm L           plain ground, no coins (a breather)
+    gap [W]          a gap to jump (2.3), a coin over its middle
+    wide [W]         a gap to fly over (5.8), coins along the hover line
+    ledge [W]        a gap with a ledge in it (two jumps), coins on the ledge
+    stump            a thorny stump to jump, a coin above it
+    toad             a toadstool to shoot, coins after it
+    bog              a short poison bog to hop (1.2)
+    bogs             three short bogs close together: hop each, or fly over them on the coins
+    ledgebog [W]     a ledge above a row of bogs (8): jump up, run over, drop off after them
+    ledgetoad        a ledge in a gap with a toadstool standing on it: shoot it first
+    ledgestump       a ledge in a gap with a stump on it to jump
+    high L           a stretch of ground with coins at hover height (a flight is worth it)
+    stumps           two stumps in quick succession
+    flytoad          a wide gap, then a toadstool soon after landing
+    special N        a special coin over the next stretch (present while fewer than N are held)
+"""
+import sys
+
+GROUND_Y = 1.9     # coins she runs through
+ARC_Y = 3.0        # coins over a jump
+LEDGE_TOP = 1.75
+HOVER_Y = 4.1      # coins along a flight
+
+
+class Draft:
+    def __init__(self):
+        self.x = 12.0
+        self.ground_from = -12.0
+        self.lines = []
+        self.coins = []
+        self.special_next = None
+
+    def close_ground(self, at):
+        self.lines.append("ground %g %g" % (round(self.ground_from, 2), round(at, 2)))
+
+    def open_ground(self, at):
+        self.ground_from = at
+
+    def coin(self, x, y):
+        self.coins.append("coin %g %g" % (round(x, 2), y))
+
+    def special_here(self, x, y):
+        if self.special_next is not None:
+            self.lines.append("special %g %g %d" % (round(x, 2), y, self.special_next))
+            self.special_next = None
+
+    def row(self, x0, n, y=GROUND_Y, step=1.5):
+        for i in range(n):
+            self.coin(x0 + i * step, y)
+
+    # -- stretches --
+    def run(self, length=10):
+        length = float(length)
+        self.row(self.x + 2, max(1, int((length - 3) / 1.5)))
+        self.x += length
+
+    def calm(self, length=8):
+        self.x += float(length)
+
+    def gap(self, w=2.3):
+        w = float(w)
+        self.close_ground(self.x)
+        self.lines.append("gap %g %g" % (self.x, self.x + w))
+        self.coin(self.x + w / 2, ARC_Y)
+        self.special_here(self.x + w / 2, 3.9)
+        self.open_ground(self.x + w)
+        self.x += w + 6
+
+    def wide(self, w=5.8):
+        w = float(w)
+        self.x += 5  # a runway: the take-off and the flight that follows need ground behind them
+        self.close_ground(self.x)
+        self.lines.append("gap %g %g" % (self.x, self.x + w))
+        self.row(self.x + 0.5, 4, HOVER_Y)
+        self.special_here(self.x + w / 2 + 1.5, 4.6)
+        self.open_ground(self.x + w)
+        self.x += w + 7
+
+    def ledge(self, w=8):
+        w = float(w)
+        a, b = self.x + 2.4, self.x + 2.4 + w
+        self.close_ground(self.x)
+        self.lines.append("gap %g %g" % (self.x, b + 2.2))
+        self.lines.append("platform %g %g %g" % (a, b, LEDGE_TOP))
+        self.row(a + 1, int(w / 2), LEDGE_TOP + 1.0, 2.0)
+        self.special_here(a + w / 2, LEDGE_TOP + 1.9)
+        self.open_ground(b + 2.2)
+        self.x = b + 2.2 + 6
+
+    def stump(self):
+        self.lines.append("obstacle %g" % (self.x + 4))
+        self.coin(self.x + 4, ARC_Y)
+        self.special_here(self.x + 4, 3.9)
+        self.x += 10
+
+    def stumps(self):
+        self.lines.append("obstacle %g" % (self.x + 4))
+        self.lines.append("obstacle %g" % (self.x + 11))
+        self.coin(self.x + 4, ARC_Y)
+        self.coin(self.x + 11, ARC_Y)
+        self.x += 17
+
+    def toad(self):
+        self.lines.append("enemy %g" % (self.x + 8))
+        self.row(self.x + 10, 3)
+        self.special_here(self.x + 12, GROUND_Y)
+        self.x += 16
+
+    def bog(self, w=1.2):
+        w = float(w)
+        self.lines.append("floor %g %g" % (self.x + 3, self.x + 3 + w))
+        self.coin(self.x + 3 + w / 2, ARC_Y)
+        self.special_here(self.x + 3 + w / 2, 3.9)
+        self.x += w + 8
+
+    def bogs(self):
+        for k in range(3):
+            a = self.x + 3 + k * 5.8
+            self.lines.append("floor %g %g" % (a, a + 1.2))
+        self.row(self.x + 3, 9, HOVER_Y)
+        self.special_here(self.x + 9, 4.6)
+        self.x += 3 + 3 * 5.8 + 6
+
+    def ledgebog(self, w=8):
+        w = float(w)
+        a = self.x + 3
+        self.lines.append("platform %g %g %g" % (a, a + w, LEDGE_TOP))
+        k = 0
+        while a + 1.5 + k * 2.6 + 1.2 < a + w - 0.8:
+            b = a + 1.5 + k * 2.6
+            self.lines.append("floor %g %g" % (b, b + 1.2))
+            k += 1
+        self.row(a + 1, int(w / 2), LEDGE_TOP + 1.0, 2.0)
+        self.special_here(a + w / 2, LEDGE_TOP + 1.9)
+        self.x = a + w + 5
+
+    def ledgetoad(self, w=11):
+        w = float(w)
+        a, b = self.x + 2.4, self.x + 2.4 + w
+        self.close_ground(self.x)
+        self.lines.append("gap %g %g" % (self.x, b + 2.2))
+        self.lines.append("platform %g %g %g" % (a, b, LEDGE_TOP))
+        self.lines.append("enemy %g %g" % (a + w * 0.7, LEDGE_TOP))
+        self.row(a + w * 0.7 + 1.2, 2, LEDGE_TOP + 1.0, 1.5)
+        self.open_ground(b + 2.2)
+        self.x = b + 2.2 + 6
+
+    def ledgestump(self, w=11):
+        w = float(w)
+        a, b = self.x + 2.4, self.x + 2.4 + w
+        self.close_ground(self.x)
+        self.lines.append("gap %g %g" % (self.x, b + 2.2))
+        self.lines.append("platform %g %g %g" % (a, b, LEDGE_TOP))
+        self.lines.append("obstacle %g %g" % (a + w * 0.5, LEDGE_TOP))
+        self.coin(a + w * 0.5, LEDGE_TOP + 2.05)
+        self.open_ground(b + 2.2)
+        self.x = b + 2.2 + 6
+
+    def high(self, length=12):
+        length = float(length)
+        self.row(self.x + 2, int((length - 3) / 1.5), HOVER_Y)
+        self.special_here(self.x + length / 2, 4.8)
+        self.x += length
+
+    def flytoad(self, w=5.8):
+        self.wide(w)
+        self.x -= 7
+        self.lines.append("enemy %g" % (self.x + 9))
+        self.row(self.x + 11, 2)
+        self.x += 15
+
+    def special(self, num):
+        self.special_next = int(num)
+
+
+def compose(stretches, title, speed, world, needs=4, gives=0):
+    d = Draft()
+    d.row(4, 4)
+    for part in [p.strip() for p in stretches.split(";") if p.strip()]:
+        word, *args = part.split()
+        getattr(d, word)(*args)
+    finish = d.x + 10
+    d.close_ground(finish + 30)
+    out = ["# %s" % title, "speed %g" % speed, "needs %d" % needs, "gives %d" % gives, "backdrop %d" % world, ""]
+    out += [ln for ln in d.lines if ln.startswith("ground")] + [""]
+    out += [ln for ln in d.lines if not ln.startswith("ground") and not ln.startswith("special")]
+    out += d.coins + [""]
+    out += [ln for ln in d.lines if ln.startswith("special")]
+    x = 4.0
+    k = 0
+    while x < finish + 25:
+        out.append("tree %g %g" % (x, (5.5, 6.5, 7.5)[k % 3]))
+        x += 13
+        k += 1
+    out.append("finish %g" % round(finish, 2))
+    return "\n".join(out) + "\n"
+
+
+if __name__ == "__main__":
+    print(compose(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else "a level", 3.5, 2), end="")
