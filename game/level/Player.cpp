@@ -250,7 +250,13 @@ void Player::InFinish() {
     if (animator) animator->speed = 0;
     speed = 0;
     col = true;
-    if (rb) rb->SetConstraints(kNormal);
+    if (rb) {
+        rb->SetConstraints(kNormal);
+        // Her capsule slides without friction, so a running start would carry her past the
+        // finish and off the ground's end; she keeps only her fall.
+        const mb::Vec3 v = rb->Velocity();
+        rb->SetVelocity({0, v.y, 0});
+    }
 }
 
 void Player::LoadScene(std::string scene) {

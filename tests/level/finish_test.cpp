@@ -81,6 +81,22 @@ TEST_F(LevelFixture, ProjectileInTheFinishChangesNothing) {
     EXPECT_FALSE(std::filesystem::exists(SaveLoad::FilePath()));
 }
 
+// Her capsule has no friction, so nothing but the finish itself can bring her to a halt: a body
+// left with its running speed slid off the ground's end and opened the death screen over the
+// finish screen.
+TEST_F(LevelFixture, SheStandsStillAtTheFinish) {
+    ASSERT_TRUE(OpenTemplate("Test", json::array({FinishAt(4, "leaf")})));
+    Seconds(2);
+    ASSERT_TRUE(Obj("PlayerUI/Finish").Shown());
+    Seconds(0.5);
+    const float stoppedAt = body().Position().x;
+    EXPECT_LT(stoppedAt, 8) << "she stops within a step or two of the finish";
+    Seconds(30);
+    EXPECT_NEAR(body().Position().x, stoppedAt, 0.01);
+    EXPECT_NEAR(body().Velocity().x, 0, 1e-3);
+    EXPECT_FALSE(Obj("PlayerUI/Death").Shown());
+}
+
 TEST_F(LevelFixture, FinishingAgainWritesAgainAndChangesNoFlag) {
     save().leaf = true;
     ASSERT_TRUE(OpenTemplate("Test", json::array({FinishAt(3, "leaf")})));
