@@ -5,6 +5,9 @@ behind the track, the light and the sky colour (which also tints the renderer's 
 the backdrop pictures and the music. Hazards, coins and the finish look the same everywhere, so
 that what hurts and what pays is recognised in every world.
 
+Red caps with pale spots belong to the grumpy toadstool and round gold to coins, so no prop, ledge
+or tuft of any world wears them: a player must never take scenery for a danger or a prize.
+
 World 1 (the forest meadow of the first block) keeps the shapes build_levels.py has always made;
 worlds 2 to 5 are drawn here:
 
@@ -16,19 +19,20 @@ worlds 2 to 5 are drawn here:
 from models import mesh, obj
 
 GROUND_TOP = 0.95
+BAND_MARGIN = 30.0
 
 WORLDS = {
     1: {"name": "meadow", "music": "LevelMusic", "clear": "sky", "sun": "#fff4dc", "sun_rot": [50, 35, 0]},
     2: {"name": "grove", "music": "LevelMusic2", "clear": "#6a4c86", "sun": "#ffc8b4", "sun_rot": [28, 40, 0],
         "earth": "bark_dark", "grass": "#5a4a7a", "lip": "dusk_purple", "tufts": ("lavender", "rose"),
-        "ledge": "berry", "ledge_top": "#d9586a", "ledge_lip": "cream"},
+        "ledge": "bark", "ledge_top": "lavender", "ledge_lip": "cream"},
     3: {"name": "valley", "music": "LevelMusic3", "clear": "#9fd0e8", "sun": "#f2fbff", "sun_rot": [58, 28, 0],
         "earth": "#7a6a58", "grass": "moss_light", "lip": "moss", "tufts": ("leaf_bright", "water_light"),
         "ledge": "#8d8a7a", "ledge_top": "moss_light", "ledge_lip": "moss"},
     4: {"name": "orchard", "music": "LevelMusic4", "clear": "#e9b25a", "sun": "#ffd58c", "sun_rot": [32, 45, 0],
         "earth": "wood", "grass": "#a9b848", "lip": "moss", "tufts": ("honey_light", "leaf_bright"),
         "ledge": "wood_light", "ledge_top": "honey", "ledge_lip": "gold_dark"},
-    5: {"name": "cave", "music": "LevelMusic5", "clear": "night", "sun": "#b8c4ff", "sun_rot": [62, 20, 0],
+    5: {"name": "cave", "music": "LevelMusic5", "clear": "night", "sun": "#e2e2ff", "sun_rot": [46, 24, 0],
         "earth": "twilight_dark", "grass": "#6a6ea6", "lip": "lavender", "tufts": ("lavender", "water_light"),
         "ledge": "twilight", "ledge_top": "lavender", "ledge_lip": "water_light"},
 }
@@ -62,6 +66,10 @@ def ground_piece(n, name, x0, x1, top, thick, ledge=False):
                 # Little crystal shards grow out of the cave floor instead of grass.
                 kids.append(mesh("Shard%d" % (i + 1), "cone", a if i % 2 else b, pos=[x, thick / 2 + 0.14, z],
                                  rot=[0, 0, (i % 3 - 1) * 12], scale=[0.12, 0.3, 0.12], shadows=False))
+            elif n == 2:
+                # Little puffball mushrooms: a cone here would read as a thorn at her feet.
+                kids.append(mesh("Puff%d" % (i + 1), "sphere", a if i % 2 else b, pos=[x, thick / 2 + 0.06, z],
+                                 scale=[0.2, 0.14, 0.2], shadows=False))
             elif n == 3 and i % 3 == 0:
                 kids.append(mesh("Pebble%d" % (i + 1), "sphere", "#a7a392", pos=[x, thick / 2 + 0.04, z],
                                  scale=[0.26, 0.12, 0.2], shadows=False))
@@ -76,15 +84,16 @@ def ground_piece(n, name, x0, x1, top, thick, ledge=False):
 # ---- props: one kind of scenery per world, varied by its number along the run ---------------
 
 def _grove_prop(i):
-    """A giant toadstool, the grove's tree: cream stem, berry or violet cap, glowing honey spots."""
+    """A giant toadstool, the grove's tree: cream stem, violet or teal cap, spots glowing ice blue
+    (a red cap is the grumpy toadstool's, and gold spots at coin height looked like coins)."""
     tall = (1.0, 1.35, 0.8)[i % 3]
-    cap = ("berry", "dusk_purple", "berry_dark")[i % 3]
+    cap = ("#7a5a9c", "dusk_purple", "teal")[i % 3]
     kids = [mesh("Stem", "cylinder", "cream", pos=[0, 1.4 * tall, 0], scale=[0.5, 1.4 * tall, 0.5]),
             mesh("Cap", "sphere", cap, pos=[0, 2.9 * tall, 0], scale=[3.0 * tall, 1.5 * tall, 2.6 * tall]),
             mesh("Gills", "cylinder", "rose", pos=[0, 2.55 * tall, 0], scale=[2.5 * tall, 0.04, 2.2 * tall],
                  shadows=False)]
     for k, (dx, dy) in enumerate([(-0.7, 0.3), (0.5, 0.45), (0.0, 0.62), (0.9, 0.1)]):
-        kids.append(mesh("Spot%d" % (k + 1), "sphere", "honey_light",
+        kids.append(mesh("Spot%d" % (k + 1), "sphere", "water_light",
                          pos=[dx * tall, 2.9 * tall + dy * tall, -1.05 * tall],
                          scale=[0.36 * tall, 0.26 * tall, 0.2 * tall], shadows=False))
     if i % 2:
@@ -133,8 +142,10 @@ def _cave_prop(i):
         return [mesh("Plinth", "box", "twilight_dark", pos=[0, 0.25, 0], scale=[1.4, 0.5, 1.4]),
                 mesh("Pillar", "cylinder", "twilight", pos=[0, 3.0, 0], scale=[0.9, 2.5, 0.9]),
                 mesh("Capital", "box", "twilight_light", pos=[0, 5.6, 0], scale=[1.5, 0.4, 1.5]),
-                mesh("Lamp", "sphere", "honey_light", pos=[0, 2.2, -0.5], scale=[0.34, 0.42, 0.34], shadows=False),
-                mesh("LampCap", "cone", "gold_dark", pos=[0, 2.55, -0.5], scale=[0.4, 0.22, 0.4], shadows=False)]
+                # An ice-blue crystal lamp: a round gold one at coin height passed for a coin.
+                mesh("Lamp", "sphere", "water_light", pos=[0, 2.2, -0.5], scale=[0.34, 0.42, 0.34], shadows=False),
+                mesh("LampCap", "cone", "twilight_light", pos=[0, 2.55, -0.5], scale=[0.4, 0.22, 0.4],
+                     shadows=False)]
     kids = []
     for k, (dx, h, tilt, col) in enumerate([(0, 2.4, 0, "lavender"), (-0.5, 1.5, 18, "water_light"),
                                             (0.55, 1.7, -16, "#c7b3ff"), (0.2, 0.9, -30, "white")]):
@@ -154,7 +165,11 @@ def prop(n, name, x, z, i):
 
 def backdrop_band(n, x0, x1):
     """A long strip behind the track that tells the worlds apart at a glance: the valley's
-    stream, the orchard's hedge, the cave's rocky rim. None in the grove."""
+    stream, the orchard's hedge, the cave's rocky rim. None in the grove.
+
+    The band lies farther back than the track, where the view is wider: it reaches BAND_MARGIN
+    past the first and last ground, or its ends show at the start on a 21:9 window."""
+    x0, x1 = x0 - BAND_MARGIN, x1 + BAND_MARGIN
     w = x1 - x0
     mid = (x0 + x1) / 2
     if n == 3:
