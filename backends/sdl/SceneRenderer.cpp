@@ -8,10 +8,13 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PictureSize.h"
 #include "engine/render/SpriteRenderer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string_view>
 #include <vector>
 
 namespace mb {
@@ -140,6 +143,10 @@ void main() {
 // How far from the camera shadows reach, in world units: the play happens about ten units
 // in front of the camera, and beyond this the backdrop takes over.
 constexpr float kShadowDistance = 25;
+
+// Texels of a picture per screen pixel from which its half-size copy is drawn instead: the copy
+// is then shown at no more than 1.25 times its size, which a painted backdrop does not show.
+constexpr float kHalveAtTexelsPerPixel = 1.6f;
 
 struct Item {
     const GlMesh* mesh;
@@ -294,7 +301,7 @@ const GlMesh& SceneRenderer::Mesh(const std::string& name) {
 }
 
 void SceneRenderer::Draw(Engine& engine, int width, int height) {
-    meshesDrawn_ = 0;
+    meshesDrawn_ = spritesDrawn_ = 0;
     Camera* cam = Camera::Main(engine);
     Color clear = cam ? cam->clearColor : Color::Black();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -460,12 +467,13 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     struct Sprite {
         SpriteRenderer* r;
         float depth;
+        bool visible;
     };
     std::vector<Sprite> sprites;
     Vec3 fwd = camRot.Rotate({0, 0, 1});
     for (SpriteRenderer* r : engine.FindObjectsOfType<SpriteRenderer>())
         if (r->IsActive() && !r->sprite.empty())
-            sprites.push_back({r, Dot(r->transform().Position() - eye, fwd)});
+            sprites.push_back({r, Dot(r->transform().Position() - eye, fwd), false});
     std::stable_sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) {
         if (std::abs(a.depth - b.depth) > 1e-4f) return a.depth > b.depth;
         return a.r->sortingOrder < b.r->sortingOrder;
@@ -478,16 +486,53 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         SetMat4(sViewProj_, viewProj);
         glUniform1i(sTex_, 0);
         glBindVertexArray(quadVao_);
+        // How many screen pixels a world unit covers at unit distance.
+        const float pxPerUnit =
+            static_cast<float>(height) / (2 * std::tan(cam->fieldOfView * kDegToRad * 0.5f));
+        // A picture shown at well under half its pixels (the backdrops) is drawn from a copy of
+        // half the size: the same look, a quarter of the texels to fetch and to keep. Every
+        // copy of a picture in view must allow it, so the choice cannot flip between them.
+        std::map<std::string_view, bool> halve;
         for (auto& s : sprites) {
             Vec2 size = s.r->LocalSize();
-            if (size.x <= 0 || size.y <= 0) continue;
             const Transform& t = s.r->transform();
-            Mat4 model = Mat4::TRS(t.Position(), t.Rotation(), t.LossyScale().Scaled({size.x, size.y, 1}));
-            SetMat4(sModel_, model);
+            Vec3 scale = t.LossyScale().Scaled({size.x, size.y, 1});
+            float radius = 0.5f * std::sqrt(scale.x * scale.x + scale.y * scale.y);
+            s.visible = size.x > 0 && size.y > 0 && SphereVisible(viewProj, t.Position(), radius);
+            if (!s.visible) continue;
+            // Its distance from the eye across its own plane sets its scale on screen.
+            float away = std::abs(Dot(t.Position() - eye, t.Rotation().Rotate({0, 0, 1})));
+            auto px = PictureSize::Of(assets_, s.r->sprite);
+            bool ok = px && away > nearZ &&
+                      static_cast<float>(px->height) >=
+                          kHalveAtTexelsPerPixel * std::abs(scale.y) * pxPerUnit / away;
+            auto [it, added] = halve.emplace(s.r->sprite, ok);
+            if (!added) it->second = it->second && ok;
+        }
+        bool blending = true;
+        for (auto& s : sprites) {
+            if (!s.visible) continue;
+            Vec2 size = s.r->LocalSize();
+            const Transform& t = s.r->transform();
+            Vec3 scale = t.LossyScale().Scaled({size.x, size.y, 1});
+            bool halved = halve[s.r->sprite];
+            const ScenePicture& pic = textures_.ForScene(s.r->sprite, halved);
             Color c = s.r->color;
+            // The far backdrop covers everything behind it: no need to blend it in.
+            bool blend = !(pic.opaque && c.a >= 1);
+            if (blend != blending) {
+                blending = blend;
+                if (blend)
+                    glEnable(GL_BLEND);
+                else
+                    glDisable(GL_BLEND);
+            }
+            Mat4 model = Mat4::TRS(t.Position(), t.Rotation(), scale);
+            SetMat4(sModel_, model);
             glUniform4f(sColor_, c.r, c.g, c.b, c.a);
-            glBindTexture(GL_TEXTURE_2D, textures_.Picture(s.r->sprite).id);
+            glBindTexture(GL_TEXTURE_2D, pic.texture.id);
             glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+            ++spritesDrawn_;
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);

@@ -32,6 +32,7 @@ public:
     void Draw(Engine& engine, int width, int height);
 
     int MeshesDrawn() const { return meshesDrawn_; }
+    int SpritesDrawn() const { return spritesDrawn_; }
     // Map size and taps of the shadows (ShadowQuality::kSteps); 0 is the finest.
     void SetShadowStep(int step);
     int ShadowStepIndex() const { return shadowStep_; }
@@ -52,7 +53,7 @@ private:
     int shadowSize_ = 0;
     int shadowStep_ = 0;
     bool drewShadows_ = false;
-    int meshesDrawn_ = 0;
+    int meshesDrawn_ = 0, spritesDrawn_ = 0;
     struct {
         GLint model, viewProj, normalMat, lightViewProj, color, tex, hasTex, ambient, dirDir, dirColor,
             shadowMode, shadowStrength, shadowMap, texel, shadowTaps, normalOffset, lightCount, lightPos,

@@ -22,6 +22,8 @@ constexpr size_t kMaxPictureFileBytes = 64u << 20;
 TextureCache::~TextureCache() {
     for (auto& [name, t] : pictures_)
         if (t.id != placeholder_.id) glDeleteTextures(1, &t.id);
+    for (auto& [name, p] : scenePictures_)
+        if (p.texture.id != placeholder_.id) glDeleteTextures(1, &p.texture.id);
     if (white_.id) glDeleteTextures(1, &white_.id);
     if (placeholder_.id) glDeleteTextures(1, &placeholder_.id);
 }
@@ -64,8 +66,7 @@ const GlTexture& TextureCache::Placeholder() {
     return placeholder_;
 }
 
-const GlTexture& TextureCache::Picture(const std::string& name) {
-    if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
+SDL_Surface* TextureCache::Decode(const std::string& name) {
     SDL_Surface* loaded = nullptr;
     std::string why = "no picture named";
     if (!name.empty() && name.find("..") == std::string::npos) {
@@ -82,26 +83,96 @@ const GlTexture& TextureCache::Picture(const std::string& name) {
     // PNGs with alpha decode straight into the byte order GL takes (ABGR8888 is R, G, B, A in
     // memory); only other layouts are converted, and rows go up as they lie, padding and all,
     // so no picture is copied on its way to the driver.
-    const bool decoded = loaded != nullptr;
     SDL_Surface* rgba = loaded;
     if (loaded && loaded->format->format != SDL_PIXELFORMAT_ABGR8888) {
         rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
         SDL_FreeSurface(loaded);
+        if (!rgba) why = SDL_GetError();
     }
+    if (rgba && rgba->pitch % 4 != 0) {
+        why = "rows not whole pixels";
+        SDL_FreeSurface(rgba);
+        rgba = nullptr;
+    }
+    if (!rgba) LogError("textures/" + name + ".png: " + why + "; showing a placeholder");
+    return rgba;
+}
+
+const GlTexture& TextureCache::Picture(const std::string& name) {
+    if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
     GlTexture t;
-    if (rgba && rgba->pitch % 4 == 0) {
+    if (SDL_Surface* rgba = Decode(name)) {
         if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
         t = Upload(rgba->pixels, rgba->w, rgba->h);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
+        SDL_FreeSurface(rgba);
     } else {
-        if (decoded && why.empty()) why = SDL_GetError();
-        LogError("textures/" + name + ".png: " + why + "; showing a placeholder");
         t = Placeholder();
     }
-    if (rgba) SDL_FreeSurface(rgba);
     return pictures_.emplace(name, t).first->second;
+}
+
+const ScenePicture& TextureCache::ForScene(const std::string& name, bool halved) {
+    auto it = scenePictures_.find(name);
+    if (it != scenePictures_.end()) {
+        if (it->second.halved == halved || it->second.texture.id == placeholder_.id) return it->second;
+        glDeleteTextures(1, &it->second.texture.id);
+        scenePictures_.erase(it);
+    }
+    ScenePicture p;
+    SDL_Surface* rgba = Decode(name);
+    if (!rgba) {
+        p.texture = Placeholder();
+        p.opaque = true;
+        return scenePictures_.emplace(name, p).first->second;
+    }
+    if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
+    const auto* src = static_cast<const uint8_t*>(rgba->pixels);
+    const size_t pitch = static_cast<size_t>(rgba->pitch);
+    const int w = rgba->w, h = rgba->h;
+    p.opaque = true;
+    for (int y = 0; y < h && p.opaque; ++y)
+        for (int x = 0; x < w; ++x)
+            if (src[static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * 4 + 3] != 255) {
+                p.opaque = false;
+                break;
+            }
+    p.halved = halved && w >= 2 && h >= 2;
+    if (p.halved) {
+        const int hw = w / 2, hh = h / 2;
+        std::vector<uint8_t> half(static_cast<size_t>(hw) * static_cast<size_t>(hh) * 4);
+        for (int y = 0; y < hh; ++y)
+            for (int x = 0; x < hw; ++x) {
+                const uint8_t* q[4] = {
+                    src + static_cast<size_t>(2 * y) * pitch + static_cast<size_t>(2 * x) * 4,
+                    src + static_cast<size_t>(2 * y) * pitch + static_cast<size_t>(2 * x + 1) * 4,
+                    src + static_cast<size_t>(2 * y + 1) * pitch + static_cast<size_t>(2 * x) * 4,
+                    src + static_cast<size_t>(2 * y + 1) * pitch + static_cast<size_t>(2 * x + 1) * 4};
+                // Colours weighted by their cover, so clear pixels (often black) leave no dark
+                // fringe along an outline.
+                unsigned a = 0, rgb[3] = {0, 0, 0};
+                for (const uint8_t* px : q) {
+                    a += px[3];
+                    for (int c = 0; c < 3; ++c)
+                        rgb[c] += px[c] * px[3];
+                }
+                uint8_t* out =
+                    &half[(static_cast<size_t>(y) * static_cast<size_t>(hw) + static_cast<size_t>(x)) * 4];
+                for (int c = 0; c < 3; ++c)
+                    out[c] = static_cast<uint8_t>(a ? (rgb[c] + a / 2) / a : 0);
+                out[3] = static_cast<uint8_t>((a + 2) / 4);
+            }
+        p.texture = Upload(half.data(), hw, hh);
+    } else {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+        p.texture = Upload(rgba->pixels, w, h);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    }
+    if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return scenePictures_.emplace(name, p).first->second;
 }
 
 } // namespace mb
