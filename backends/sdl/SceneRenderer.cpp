@@ -345,7 +345,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         if (!l->IsActive() || l->intensity <= 0) continue;
         if (!sun && l->type == LightType::Directional)
             sun = l;
-        else if (others.size() < 8)
+        else
             others.push_back(l);
     }
     int shadowMode = sun ? static_cast<int>(sun->shadows) : 0; // None 0, Hard 1, Soft 2
@@ -421,24 +421,48 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     glUniform1f(u_.texel, texel);
     glUniform1i(u_.shadowTaps, kShadowSteps[shadowStep_].taps);
     glUniform1f(u_.normalOffset, normalOffset);
-    float pos[32] = {}, col[32] = {}, dir[32] = {};
-    for (size_t i = 0; i < others.size(); ++i) {
-        Light* l = others[i];
+    // Each light as the shader takes it; each mesh then gets only the lights that reach it, so
+    // the ground and most of the level shade no light loop at all.
+    struct LightData {
+        float pos[4], col[4], dir[4];
+        bool everywhere;
+    };
+    std::vector<LightData> lights;
+    for (Light* l : others) {
         Vec3 p = l->transform().Position(), d = l->transform().Rotation().Rotate({0, 0, 1}).Normalized();
         float kind = l->type == LightType::Directional ? 0.f : l->type == LightType::Point ? 1.f : 2.f;
         float cosHalf = std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDegToRad);
-        float v[3][4] = {
-            {p.x, p.y, p.z, std::max(0.01f, l->range)},
-            {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, kind},
-            {d.x, d.y, d.z, cosHalf}};
-        std::copy(v[0], v[0] + 4, pos + i * 4);
-        std::copy(v[1], v[1] + 4, col + i * 4);
-        std::copy(v[2], v[2] + 4, dir + i * 4);
+        lights.push_back(
+            {{p.x, p.y, p.z, std::max(0.01f, l->range)},
+             {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, kind},
+             {d.x, d.y, d.z, cosHalf},
+             kind < 0.5f});
     }
-    glUniform1i(u_.lightCount, static_cast<GLint>(others.size()));
-    glUniform4fv(u_.lightPos, 8, pos);
-    glUniform4fv(u_.lightColor, 8, col);
-    glUniform4fv(u_.lightDir, 8, dir);
+    std::vector<size_t> lit, lastLit{static_cast<size_t>(-1)};
+    auto useLights = [&](const Item& it) {
+        lit.clear();
+        for (size_t i = 0; i < lights.size() && lit.size() < 8; ++i) {
+            const LightData& l = lights[i];
+            Vec3 d = Vec3{l.pos[0], l.pos[1], l.pos[2]} - it.centre;
+            float reach = l.pos[3] + it.radius;
+            if (l.everywhere || Dot(d, d) < reach * reach) lit.push_back(i);
+        }
+        if (lit == lastLit) return;
+        lastLit = lit;
+        float pos[32] = {}, col[32] = {}, dir[32] = {};
+        for (size_t k = 0; k < lit.size(); ++k) {
+            const LightData& l = lights[lit[k]];
+            std::copy(l.pos, l.pos + 4, pos + k * 4);
+            std::copy(l.col, l.col + 4, col + k * 4);
+            std::copy(l.dir, l.dir + 4, dir + k * 4);
+        }
+        glUniform1i(u_.lightCount, static_cast<GLint>(lit.size()));
+        if (lit.empty()) return;
+        GLsizei n = static_cast<GLsizei>(lit.size());
+        glUniform4fv(u_.lightPos, n, pos);
+        glUniform4fv(u_.lightColor, n, col);
+        glUniform4fv(u_.lightDir, n, dir);
+    };
     glUniform1i(u_.tex, 0);
     glUniform1i(u_.shadowMap, 1);
     glActiveTexture(GL_TEXTURE1);
@@ -449,6 +473,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         if (!SphereVisible(viewProj, it.centre, it.radius)) continue;
         SetMat4(u_.model, it.model);
         glUniformMatrix3fv(u_.normalMat, 1, GL_FALSE, it.normal);
+        useLights(it);
         glUniform4f(u_.color, it.color.r, it.color.g, it.color.b, it.color.a);
         bool textured = !it.texture->empty();
         glUniform1i(u_.hasTex, textured ? 1 : 0);
