@@ -217,6 +217,7 @@ SceneRenderer::~SceneRenderer() {
     if (softSampler_) glDeleteSamplers(1, &softSampler_);
     if (quadVbo_) glDeleteBuffers(1, &quadVbo_);
     if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
+    DropSceneTarget();
 }
 
 bool SceneRenderer::Init(std::string& error) {
@@ -300,11 +301,64 @@ const GlMesh& SceneRenderer::Mesh(const std::string& name) {
     return *meshes_.emplace(name, std::make_unique<GlMesh>(*data)).first->second;
 }
 
+void SceneRenderer::SetRenderScale(float scale) {
+    scale_ = std::clamp(scale, 0.25f, 1.0f);
+    if (scale_ >= 1) DropSceneTarget();
+}
+
+void SceneRenderer::DropSceneTarget() {
+    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+    if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
+    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+    sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+    sceneW_ = sceneH_ = 0;
+}
+
+bool SceneRenderer::MakeSceneTarget(int w, int h) {
+    if (sceneFbo_ && sceneW_ == w && sceneH_ == h) return true;
+    DropSceneTarget();
+    glGenRenderbuffers(1, &sceneColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &sceneDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &sceneFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        DropSceneTarget();
+        return false;
+    }
+    sceneW_ = w;
+    sceneH_ = h;
+    return true;
+}
+
 void SceneRenderer::Draw(Engine& engine, int width, int height) {
+    int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale_)));
+    int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale_)));
+    if (w >= width || h >= height || !MakeSceneTarget(w, h)) {
+        DrawScene(engine, 0, width, height, height);
+        return;
+    }
+    DrawScene(engine, sceneFbo_, w, h, height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+}
+
+void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int height, int fullHeight) {
     meshesDrawn_ = spritesDrawn_ = 0;
     Camera* cam = Camera::Main(engine);
     Color clear = cam ? cam->clearColor : Color::Black();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glClearColor(clear.r, clear.g, clear.b, 1);
@@ -392,7 +446,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         glFrontFace(GL_CCW);
         glDisable(GL_CULL_FACE);
         glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, width, height);
     }
 
@@ -513,7 +567,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         glBindVertexArray(quadVao_);
         // How many screen pixels a world unit covers at unit distance.
         const float pxPerUnit =
-            static_cast<float>(height) / (2 * std::tan(cam->fieldOfView * kDegToRad * 0.5f));
+            static_cast<float>(fullHeight) / (2 * std::tan(cam->fieldOfView * kDegToRad * 0.5f));
         // A picture shown at well under half its pixels (the backdrops) is drawn from a copy of
         // half the size: the same look, a quarter of the texels to fetch and to keep. Every
         // copy of a picture in view must allow it, so the choice cannot flip between them.

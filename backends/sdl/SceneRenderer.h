@@ -27,8 +27,8 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     bool Init(std::string& error);
-    // Clears to the camera's colour (black without a camera) and draws into the bound
-    // framebuffer of `width` x `height` pixels.
+    // Clears to the camera's colour (black without a camera) and draws into the window's
+    // framebuffer of `width` x `height` pixels, at the render scale stretched to fill it.
     void Draw(Engine& engine, int width, int height);
 
     int MeshesDrawn() const { return meshesDrawn_; }
@@ -36,12 +36,20 @@ public:
     // Map size and taps of the shadows (ShadowQuality::kSteps); 0 is the finest.
     void SetShadowStep(int step);
     int ShadowStepIndex() const { return shadowStep_; }
+    // The share of the window's width and height the scene is drawn at (RenderScale::kSteps);
+    // below 1 it is drawn into a target of its own and stretched with linear filtering.
+    void SetRenderScale(float scale);
+    float RenderScaleNow() const { return scale_; }
     // Whether the last frame drew the sun's shadows.
     bool DrewShadows() const { return drewShadows_; }
 
 private:
     const GlMesh& Mesh(const std::string& name);
     bool MakeShadowMap(int size);
+    bool MakeSceneTarget(int w, int h);
+    void DropSceneTarget();
+    // Draws into framebuffer `target` of w x h pixels for a window `fullHeight` pixels high.
+    void DrawScene(Engine& engine, GLuint target, int w, int h, int fullHeight);
 
     const AssetStore& assets_;
     TextureCache& textures_;
@@ -51,6 +59,9 @@ private:
     GLuint shadowFbo_ = 0, shadowTex_ = 0, hardSampler_ = 0, softSampler_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0;
     int shadowSize_ = 0;
+    float scale_ = 1;
+    GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int sceneW_ = 0, sceneH_ = 0;
     int shadowStep_ = 0;
     bool drewShadows_ = false;
     int meshesDrawn_ = 0, spritesDrawn_ = 0;

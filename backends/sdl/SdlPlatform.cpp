@@ -428,6 +428,10 @@ void SdlPlatform::SetShadowStep(int step) {
     if (scene_) scene_->SetShadowStep(step);
 }
 
+void SdlPlatform::SetRenderScaleStep(int step) {
+    if (scene_) scene_->SetRenderScale(RenderScale::kSteps[std::clamp(step, 0, RenderScale::kCoarsest)]);
+}
+
 int SdlPlatform::MeshesDrawn() const {
     return scene_ ? scene_->MeshesDrawn() : 0;
 }
@@ -438,29 +442,32 @@ void SdlPlatform::Present(Engine& engine) {
     SDL_GL_SwapWindow(window_);
 }
 
-// The shadows' quality step follows what the frames cost, so a small machine keeps its frame
-// rate; the setting still decides whether there are shadows at all.
-void SdlPlatform::AdaptShadows(double workMs, double budgetMs) {
+// The shadows' quality step and the scene's drawn size follow what the frames cost, so a small
+// machine keeps its frame rate; the setting still decides whether there are shadows at all.
+void SdlPlatform::AdaptQuality(double workMs, double budgetMs) {
     if (!scene_) return;
-    if (!scene_->DrewShadows()) {
-        shadowQuality_.FrameWithoutShadows();
-        return;
+    quality_.Frame(workMs, budgetMs, scene_->DrewShadows());
+    const std::string cost = " (frames took " + std::to_string(static_cast<int>(workMs)) + " ms of " +
+                             std::to_string(static_cast<int>(budgetMs)) + ")";
+    if (quality_.Shadows().Step() != scene_->ShadowStepIndex()) {
+        const ShadowStep& s = quality_.Shadows().Current();
+        LogInfo("shadows now drawn with a " + std::to_string(s.mapSize) + "-texel map and " +
+                std::to_string(s.taps) + (s.taps == 1 ? " tap" : " taps") + cost);
+        scene_->SetShadowStep(quality_.Shadows().Step());
     }
-    shadowQuality_.Frame(workMs, budgetMs);
-    if (shadowQuality_.Step() == scene_->ShadowStepIndex()) return;
-    const ShadowStep& s = shadowQuality_.Current();
-    LogInfo("shadows now drawn with a " + std::to_string(s.mapSize) + "-texel map and " +
-            std::to_string(s.taps) + (s.taps == 1 ? " tap" : " taps") + " (frames took " +
-            std::to_string(static_cast<int>(workMs)) + " ms of " +
-            std::to_string(static_cast<int>(budgetMs)) + ")");
-    scene_->SetShadowStep(shadowQuality_.Step());
+    if (quality_.Scale().Current() != scene_->RenderScaleNow()) {
+        LogInfo("the scene now drawn at " +
+                std::to_string(static_cast<int>(quality_.Scale().Current() * 100)) +
+                "% of the window's size" + cost);
+        scene_->SetRenderScale(quality_.Scale().Current());
+    }
 }
 
 double SdlPlatform::PaceFrame(int targetFrameRate) {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const Uint64 period = static_cast<Uint64>(freq / (targetFrameRate > 0 ? targetFrameRate : 60));
     Uint64 now = SDL_GetPerformanceCounter();
-    AdaptShadows(static_cast<double>(now - lastFrame_) / freq * 1000.0,
+    AdaptQuality(static_cast<double>(now - lastFrame_) / freq * 1000.0,
                  static_cast<double>(period) / freq * 1000.0);
     deadline_ += period;
     // More than a frame late (a stall, a dragged window): start counting again from now rather

@@ -2,7 +2,7 @@
 #include "backends/sdl/SdlAppServices.h"
 #include "engine/app/AppLifecycle.h"
 #include "engine/app/Platform.h"
-#include "engine/render/ShadowQuality.h"
+#include "engine/render/RenderScale.h"
 
 #include <SDL.h>
 
@@ -42,6 +42,8 @@ public:
     int MeshesDrawn() const;
     // Draws the shadows at one quality step from now on (benchmarks); frame pacing may move it.
     void SetShadowStep(int step);
+    // Draws the 3D scene at one RenderScale step from now on (benchmarks); frame pacing may move it.
+    void SetRenderScaleStep(int step);
 
 private:
     void UpdateCanvasSizes(Engine& engine);
@@ -51,7 +53,7 @@ private:
     void OnPadAxis(Engine& engine, const SDL_ControllerAxisEvent& axis);
     static bool OnSomeDisplay(int x, int y, int w, int h);
     void NoteWindowedGeometry();
-    void AdaptShadows(double workMs, double budgetMs);
+    void AdaptQuality(double workMs, double budgetMs);
     void ToggleFullscreen();
     void StartAudioOpen();
     void FinishAudioOpen(Engine& engine);
@@ -67,7 +69,7 @@ private:
     Uint64 lastFrame_ = 0;
     Uint64 deadline_ = 0;
     AppLifecycle lifecycle_;
-    ShadowQuality shadowQuality_;
+    FrameQuality quality_;
     bool stickPushedX_ = false;
     bool stickPushedY_ = false;
     // The window's size and place out of full screen, kept for the next run.

@@ -1,0 +1,30 @@
+#include "engine/render/QualityLadder.h"
+
+namespace mb {
+
+void QualityLadder::Moved() {
+    over_ = under_ = slowRun_ = 0;
+    average_ = -1;
+}
+
+void QualityLadder::Frame(double workMs, double budgetMs, bool mayCoarsen, bool mayRefine) {
+    if (budgetMs <= 0) return;
+    // A short average: one slow frame (a picture loading) is not a slow machine.
+    average_ = average_ < 0 ? workMs : average_ * 0.9 + workMs * 0.1;
+    ++sinceStepUp_;
+    over_ = mayCoarsen && average_ > 0.9 * budgetMs ? over_ + 1 : 0;
+    slowRun_ = mayCoarsen && workMs > 1.5 * budgetMs ? slowRun_ + 1 : 0;
+    under_ = mayRefine && average_ < 0.5 * budgetMs ? under_ + 1 : 0;
+    if ((over_ >= kFramesToStepDown || slowRun_ >= kFramesFarOverToStepDown) && step_ < coarsest_) {
+        // Too slow soon after a step up: that finer step is out of reach on this machine.
+        if (sinceStepUp_ < kFramesToStepUp) finest_ = step_ + 1;
+        ++step_;
+        Moved();
+    } else if (under_ >= kFramesToStepUp && step_ > finest_) {
+        --step_;
+        Moved();
+        sinceStepUp_ = 0;
+    }
+}
+
+} // namespace mb

@@ -1,0 +1,34 @@
+#pragma once
+#include "engine/render/QualityLadder.h"
+#include "engine/render/ShadowQuality.h"
+
+namespace mb {
+
+// The share of the window's width and height the 3D scene is drawn at before it is stretched
+// to fill it (the UI is always drawn at full size). A software rasteriser's time goes with the
+// pixels it shades, so 0.7 takes about half of what the full size does.
+class RenderScale : public QualityLadder {
+public:
+    static constexpr float kSteps[] = {1.0f, 0.85f, 0.7f, 0.6f, 0.5f};
+    static constexpr int kCoarsest = 4;
+
+    RenderScale() : QualityLadder(kCoarsest) {}
+    float Current() const { return kSteps[Step()]; }
+};
+
+// Both ladders for one frame rate: coarser shadows go first, as they change the look least, and
+// the scene's size follows only once they are at their coarsest (or not drawn at all); on the
+// way back the size comes back first.
+class FrameQuality {
+public:
+    void Frame(double workMs, double budgetMs, bool drewShadows);
+
+    const ShadowQuality& Shadows() const { return shadows_; }
+    const RenderScale& Scale() const { return scale_; }
+
+private:
+    ShadowQuality shadows_;
+    RenderScale scale_;
+};
+
+} // namespace mb

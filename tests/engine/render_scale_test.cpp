@@ -1,0 +1,71 @@
+// The scene's drawn size and the shadows' step share one frame budget: coarser shadows go
+// first, the size follows only once they can go no coarser (or are not drawn), and on the way
+// back the size returns before the shadows do. A run of frames far over the budget steps down
+// at once; a lone hitch does not.
+#include "engine/render/RenderScale.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double kBudget = 1000.0 / 30;
+
+void Feed(mb::FrameQuality& q, int frames, double ms, bool shadows = true) {
+    for (int i = 0; i < frames; ++i)
+        q.Frame(ms, kBudget, shadows);
+}
+
+TEST(FrameQuality, SlowFramesCoarsenTheShadowsBeforeTheSceneSize) {
+    mb::FrameQuality q;
+    Feed(q, mb::ShadowQuality::kCoarsest * mb::QualityLadder::kFramesToStepDown, 45);
+    EXPECT_EQ(q.Shadows().Step(), mb::ShadowQuality::kCoarsest);
+    EXPECT_EQ(q.Scale().Current(), 1.0f) << "the size waits until the shadows are at their coarsest";
+    Feed(q, mb::QualityLadder::kFramesToStepDown, 45);
+    EXPECT_EQ(q.Scale().Step(), 1) << "then two more slow seconds shrink the scene one step";
+    Feed(q, 20 * mb::QualityLadder::kFramesToStepDown, 45);
+    EXPECT_EQ(q.Scale().Step(), mb::RenderScale::kCoarsest) << "and never past the smallest";
+    EXPECT_GT(q.Scale().Current(), 0.4f);
+}
+
+TEST(FrameQuality, WithoutShadowsTheSizeStepsAtOnce) {
+    mb::FrameQuality q;
+    Feed(q, mb::QualityLadder::kFramesToStepDown, 45, false);
+    EXPECT_EQ(q.Scale().Step(), 1);
+    EXPECT_EQ(q.Shadows().Step(), 0) << "shadows not drawn say nothing about their cost";
+}
+
+TEST(FrameQuality, FastFramesBringTheSizeBackBeforeTheShadows) {
+    mb::FrameQuality q;
+    Feed(q, (mb::ShadowQuality::kCoarsest + 2) * mb::QualityLadder::kFramesToStepDown, 45);
+    ASSERT_EQ(q.Shadows().Step(), mb::ShadowQuality::kCoarsest);
+    ASSERT_EQ(q.Scale().Step(), 2);
+    Feed(q, mb::QualityLadder::kFramesToStepUp, 10);
+    EXPECT_EQ(q.Scale().Step(), 1);
+    EXPECT_EQ(q.Shadows().Step(), mb::ShadowQuality::kCoarsest);
+    Feed(q, 2 * mb::QualityLadder::kFramesToStepUp, 10);
+    EXPECT_EQ(q.Scale().Step(), 0);
+    EXPECT_EQ(q.Shadows().Step(), mb::ShadowQuality::kCoarsest - 1)
+        << "the shadows' turn comes once the scene is at full size";
+}
+
+TEST(QualityLadder, FramesFarOverTheBudgetStepDownWithinAQuarterSecondButOneHitchDoesNot) {
+    struct Case {
+        const char* what;
+        double slowMs;
+        int every; // one slow frame in `every`; 1: all slow
+        int expectedStep;
+    };
+    const Case cases[] = {
+        {"a run of frames at twice the budget", 2 * kBudget, 1, 1},
+        {"a hitch of ten budgets among fast frames", 10 * kBudget, 8, 0},
+        {"frames just over the budget wait the two seconds", 1.2 * kBudget, 1, 0},
+    };
+    for (const Case& c : cases) {
+        mb::QualityLadder q(3);
+        for (int i = 0; i < mb::QualityLadder::kFramesFarOverToStepDown; ++i)
+            q.Frame(i % c.every == c.every - 1 || c.every == 1 ? c.slowMs : 10, kBudget);
+        EXPECT_EQ(q.Step(), c.expectedStep) << c.what;
+    }
+}
+
+} // namespace
