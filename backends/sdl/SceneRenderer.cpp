@@ -129,14 +129,17 @@ precision mediump float;
 void main() {}
 )";
 
+// One band of rows of the picture, uBand.x to uBand.y from the top (0 to 1: all of it).
 const char* kSpriteVs = R"(#version 300 es
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 uniform mat4 uModel, uViewProj;
+uniform vec2 uBand;
 out vec2 vUv;
 void main() {
-    vUv = aUv;
-    gl_Position = uViewProj * uModel * vec4(aPos, 0.0, 1.0);
+    float v = mix(uBand.x, uBand.y, aUv.y);
+    vUv = vec2(aUv.x, v);
+    gl_Position = uViewProj * uModel * vec4(aPos.x, 0.5 - v, 0.0, 1.0);
 }
 )";
 
@@ -257,6 +260,7 @@ bool SceneRenderer::Init(std::string& error) {
     sViewProj_ = sprite_.Uniform("uViewProj");
     sColor_ = sprite_.Uniform("uColor");
     sTex_ = sprite_.Uniform("uTex");
+    sBand_ = sprite_.Uniform("uBand");
 
     if (!MakeShadowMap(kShadowSteps[0].mapSize)) {
         error = "the shadow map framebuffer is incomplete";
@@ -597,20 +601,28 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
             bool halved = halve[s.r->sprite];
             const ScenePicture& pic = textures_.ForScene(s.r->sprite, halved);
             Color c = s.r->color;
-            // The far backdrop covers everything behind it: no need to blend it in.
-            bool blend = !(pic.opaque && c.a >= 1);
-            if (blend != blending) {
-                blending = blend;
-                if (blend)
-                    glEnable(GL_BLEND);
-                else
-                    glDisable(GL_BLEND);
-            }
             Mat4 model = Mat4::TRS(t.Position(), t.Rotation(), scale);
             SetMat4(sModel_, model);
             glUniform4f(sColor_, c.r, c.g, c.b, c.a);
             glBindTexture(GL_TEXTURE_2D, pic.texture.id);
-            glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+            // Clear rows are not drawn, and fully covered ones (all of the far backdrop, the
+            // foot of the near one) are drawn without blending: they hide what is behind.
+            float solid = c.a >= 1 ? pic.solid : pic.bottom;
+            const std::pair<float, float> bands[] = {{pic.top, solid}, {solid, pic.bottom}};
+            for (int band = 0; band < 2; ++band) {
+                auto [from, to] = bands[band];
+                if (to <= from) continue;
+                bool blend = band == 0;
+                if (blend != blending) {
+                    blending = blend;
+                    if (blend)
+                        glEnable(GL_BLEND);
+                    else
+                        glDisable(GL_BLEND);
+                }
+                glUniform2f(sBand_, from, to);
+                glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+            }
             ++spritesDrawn_;
         }
         glDepthMask(GL_TRUE);

@@ -71,7 +71,7 @@ private:
             lightColor, lightDir, eye;
     } u_{};
     GLint dModel_ = -1, dViewProj_ = -1;
-    GLint sModel_ = -1, sViewProj_ = -1, sColor_ = -1, sTex_ = -1;
+    GLint sModel_ = -1, sViewProj_ = -1, sColor_ = -1, sTex_ = -1, sBand_ = -1;
 };
 
 } // namespace mb

@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -132,14 +133,38 @@ const ScenePicture& TextureCache::ForScene(const std::string& name, bool halved)
     const auto* src = static_cast<const uint8_t*>(rgba->pixels);
     const size_t pitch = static_cast<size_t>(rgba->pitch);
     const int w = rgba->w, h = rgba->h;
-    p.opaque = true;
-    for (int y = 0; y < h && p.opaque; ++y)
-        for (int x = 0; x < w; ++x)
-            if (src[static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * 4 + 3] != 255) {
-                p.opaque = false;
-                break;
-            }
+    // Which rows have any cover and which are fully covered.
+    int first = h, last = -1, solidFrom = h;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = src + static_cast<size_t>(y) * pitch;
+        bool any = false, all = true;
+        for (int x = 0; x < w; ++x) {
+            uint8_t a = row[static_cast<size_t>(x) * 4 + 3];
+            any = any || a != 0;
+            all = all && a == 255;
+        }
+        if (any) {
+            first = std::min(first, y);
+            last = y;
+        }
+        if (!all)
+            solidFrom = h;
+        else if (solidFrom == h)
+            solidFrom = y;
+    }
     p.halved = halved && w >= 2 && h >= 2;
+    p.opaque = solidFrom == 0;
+    const float margin = (p.halved ? 4.0f : 2.0f) / static_cast<float>(h);
+    const float fh = static_cast<float>(h);
+    if (last < 0) {
+        p.top = p.bottom = p.solid = 0;
+    } else if (!p.opaque) {
+        p.top = std::max(0.0f, static_cast<float>(first) / fh - margin);
+        p.bottom = std::min(1.0f, static_cast<float>(last + 1) / fh + margin);
+        p.solid = solidFrom < h ? std::min(p.bottom, static_cast<float>(solidFrom) / fh + margin) : p.bottom;
+    } else {
+        p.solid = 0;
+    }
     if (p.halved) {
         const int hw = w / 2, hh = h / 2;
         std::vector<uint8_t> half(static_cast<size_t>(hw) * static_cast<size_t>(hh) * 4);

@@ -20,6 +20,10 @@ struct ScenePicture {
     GlTexture texture;
     bool halved = false;
     bool opaque = false; // every pixel fully covered: drawn without blending
+    // Rows from the top, as shares of the height: above `top` and below `bottom` every pixel is
+    // clear (not drawn at all), from `solid` down every pixel is fully covered (drawn without
+    // blending). Each keeps a margin of two texels so filtering at the cut shows nothing.
+    float top = 0, solid = 1, bottom = 1;
 };
 
 // Pictures from textures/NAME.png on the GPU, loaded on first use. A missing or broken picture
