@@ -94,8 +94,21 @@ json Rect(json pos, json size, json anchor = {0.5, 0.5}) {
 
 // 300 meshes over `length` units of level (the camera sees about 25 of them across), a sun with
 // soft shadows, and a level's worth of UI: sliders, counters, control buttons, a pause panel.
-json LevelScene(float length, const char* shadows) {
+json LevelScene(float length, const char* shadows, bool backdrops) {
     json objects = json::array();
+    // The two painted backdrops of a world, three copies of each side by side, covering as much of
+    // the view as the game's do: an opaque far one and a near one whose upper half is clear.
+    for (int i = 0; backdrops && i < 6; ++i) {
+        bool far = i < 3;
+        float scale = far ? 2.76f : 1.45f, width = 20.48f * scale;
+        objects.push_back(
+            {{"name", "Backdrop" + std::to_string(i)},
+             {"transform",
+              {{"position", {static_cast<float>(i % 3 - 1) * width, far ? 7.0f : 3.5f, far ? 30.0f : 12.0f}},
+               {"scale", {scale, scale, 1}}}},
+             {"components",
+              {{{"type", "SpriteRenderer"}, {"sprite", far ? "Backdrop1_Far" : "Backdrop1_Near"}}}}});
+    }
     objects.push_back({{"name", "Camera"},
                        {"transform", {{"position", {0, 3, -10}}, {"rotation", {12, 0, 0}}}},
                        {"components", {{{"type", "Camera"}, {"fieldOfView", 55}}}}});
@@ -165,16 +178,18 @@ json LevelScene(float length, const char* shadows) {
     return {{"objects", objects}};
 }
 
-void RenderLevel(benchmark::State& state, float length, const char* shadows = "Soft", int shadowStep = 0) {
+void RenderLevel(benchmark::State& state, float length, const char* shadows = "Soft", int shadowStep = 0,
+                 int scaleStep = 0, bool backdrops = false) {
     if (!window || !window->ok) {
         state.SkipWithError("no window");
         return;
     }
-    if (!window->engine.ActivateSceneFromJson("Level", LevelScene(length, shadows))) {
+    if (!window->engine.ActivateSceneFromJson("Level", LevelScene(length, shadows, backdrops))) {
         state.SkipWithError("the level scene has errors");
         return;
     }
     window->platform.SetShadowStep(shadowStep);
+    window->platform.SetRenderScaleStep(scaleStep);
     for (int i = 0; i < 10; ++i)
         window->Frame(); // pictures, fonts and meshes loaded
     std::vector<double> ms;
@@ -207,6 +222,24 @@ void BM_RenderLevelShadowStep(benchmark::State& state) {
     RenderLevel(state, 240, "Soft", static_cast<int>(state.range(0)));
     window->platform.SetShadowStep(0);
 }
+// The level with its world's backdrops, everything at the finest step.
+void BM_RenderLevelBackdrops(benchmark::State& state) {
+    RenderLevel(state, 240, "Soft", 0, 0, true);
+}
+BENCHMARK(BM_RenderLevelBackdrops)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+// Each step of the scene's drawn size (RenderScale::kSteps) at the coarsest shadow step, the
+// ladder the game walks down on a machine too slow for the full picture.
+void BM_RenderLevelScaleStep(benchmark::State& state) {
+    RenderLevel(state, 240, "Soft", mb::ShadowQuality::kCoarsest, static_cast<int>(state.range(0)), true);
+    state.counters["scale_percent"] = mb::RenderScale::kSteps[state.range(0)] * 100;
+    window->platform.SetShadowStep(0);
+    window->platform.SetRenderScaleStep(0);
+}
+BENCHMARK(BM_RenderLevelScaleStep)
+    ->DenseRange(0, mb::RenderScale::kCoarsest)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 BENCHMARK(BM_RenderLevelShadowStep)
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
