@@ -57,11 +57,8 @@ in vec2 vUv;
 in vec4 vShadow;
 uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform int uHasTex;
 uniform vec3 uAmbient, uDirDir, uDirColor, uEye;
-uniform int uShadowMode;
 uniform float uShadowStrength, uTexel;
-uniform int uShadowTaps;
 uniform sampler2DShadow uShadowMap;
 uniform int uLightCount;
 uniform vec4 uLightPos[8];   // position, range
@@ -69,28 +66,40 @@ uniform vec4 uLightColor[8]; // colour times intensity, kind (0 directional, 1 p
 uniform vec4 uLightDir[8];   // direction, cosine of the half cone
 out vec4 fragColor;
 
+// SHADOW_TAPS and TEXTURED are set when the program is built: a software rasteriser runs both
+// sides of a branch, so a lookup skipped by a uniform would still be paid for on every pixel.
 float Lit() {
-    if (uShadowMode == 0) return 1.0;
+#if SHADOW_TAPS == 0
+    return 1.0;
+#else
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float z = p.z - 0.0015;
+#if SHADOW_TAPS == 1
     // Hard shadows, and soft ones on the cheapest step: one lookup (hardware 2x2 PCF when soft).
-    if (uShadowMode == 1 || uShadowTaps == 1) return texture(uShadowMap, vec3(p.xy, z));
+    return texture(uShadowMap, vec3(p.xy, z));
+#else
     // Four taps of hardware 2x2 PCF in a rotated square: a filtered 4x4 texel footprint.
     vec2 d1 = vec2(-0.45, -1.05) * uTexel, d2 = vec2(1.05, -0.45) * uTexel;
     float sum = texture(uShadowMap, vec3(p.xy + d1, z)) + texture(uShadowMap, vec3(p.xy - d1, z)) +
                 texture(uShadowMap, vec3(p.xy + d2, z)) + texture(uShadowMap, vec3(p.xy - d2, z));
     return sum * 0.25;
+#endif
+#endif
 }
 
 void main() {
     vec4 base = uColor * vec4(vColor, 1.0);
-    if (uHasTex == 1) base *= texture(uTex, vUv);
+#if TEXTURED
+    base *= texture(uTex, vUv);
+#endif
     vec3 n = normalize(vNormal);
     vec3 light = uAmbient;
     // Faces turned away from the sun are dark anyway: only lit ones look up the shadow map.
     float sun = max(dot(n, -uDirDir), 0.0);
+#if SHADOW_TAPS > 0
     if (sun > 0.0) sun *= mix(1.0, Lit(), uShadowStrength);
+#endif
     light += uDirColor * sun;
     for (int i = 0; i < 8; ++i) {
         if (i >= uLightCount) break;
@@ -146,6 +155,9 @@ void main() {
 // How far from the camera shadows reach, in world units: the play happens about ten units
 // in front of the camera, and beyond this the backdrop takes over.
 constexpr float kShadowDistance = 25;
+
+// The lit program is built for each of: textured or not, times no shadow lookup, one, four.
+constexpr int kVariantTaps[3] = {0, 1, 4};
 
 // Texels of a picture per screen pixel from which its half-size copy is drawn instead: the copy
 // is then shown at no more than 1.25 times its size, which a painted backdrop does not show.
@@ -224,36 +236,43 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init(std::string& error) {
-    if (!lit_.Build("lit", kLitVs, kLitFs) || !depth_.Build("depth", kDepthVs, kDepthFs) ||
+    bool built = true;
+    for (int v = 0; v < kLitVariants; ++v) {
+        std::string fs = kLitFs;
+        fs.insert(fs.find('\n') + 1, "#define TEXTURED " + std::to_string(v / 3) + "\n#define SHADOW_TAPS " +
+                                         std::to_string(kVariantTaps[v % 3]) + "\n");
+        built = lit_[v].Build("lit", kLitVs, fs.c_str()) && built;
+    }
+    if (!built || !depth_.Build("depth", kDepthVs, kDepthFs) ||
         !sprite_.Build("sprite", kSpriteVs, kTintedTextureFs)) {
         error = "the scene shaders do not compile (see the log)";
         return false;
     }
-    const std::pair<GLint*, const char*> uniforms[] = {
-        {&u_.model, "uModel"},
-        {&u_.viewProj, "uViewProj"},
-        {&u_.normalMat, "uNormalMat"},
-        {&u_.lightViewProj, "uLightViewProj"},
-        {&u_.color, "uColor"},
-        {&u_.tex, "uTex"},
-        {&u_.hasTex, "uHasTex"},
-        {&u_.ambient, "uAmbient"},
-        {&u_.dirDir, "uDirDir"},
-        {&u_.dirColor, "uDirColor"},
-        {&u_.shadowMode, "uShadowMode"},
-        {&u_.shadowStrength, "uShadowStrength"},
-        {&u_.shadowMap, "uShadowMap"},
-        {&u_.texel, "uTexel"},
-        {&u_.shadowTaps, "uShadowTaps"},
-        {&u_.normalOffset, "uNormalOffset"},
-        {&u_.lightCount, "uLightCount"},
-        {&u_.lightPos, "uLightPos"},
-        {&u_.lightColor, "uLightColor"},
-        {&u_.lightDir, "uLightDir"},
-        {&u_.eye, "uEye"},
-    };
-    for (auto& [loc, name] : uniforms)
-        *loc = lit_.Uniform(name);
+    for (int v = 0; v < kLitVariants; ++v) {
+        LitUniforms& U = u_[v];
+        const std::pair<GLint*, const char*> uniforms[] = {
+            {&U.model, "uModel"},
+            {&U.viewProj, "uViewProj"},
+            {&U.normalMat, "uNormalMat"},
+            {&U.lightViewProj, "uLightViewProj"},
+            {&U.color, "uColor"},
+            {&U.tex, "uTex"},
+            {&U.ambient, "uAmbient"},
+            {&U.dirDir, "uDirDir"},
+            {&U.dirColor, "uDirColor"},
+            {&U.shadowStrength, "uShadowStrength"},
+            {&U.shadowMap, "uShadowMap"},
+            {&U.texel, "uTexel"},
+            {&U.normalOffset, "uNormalOffset"},
+            {&U.lightCount, "uLightCount"},
+            {&U.lightPos, "uLightPos"},
+            {&U.lightColor, "uLightColor"},
+            {&U.lightDir, "uLightDir"},
+            {&U.eye, "uEye"},
+        };
+        for (auto& [loc, name] : uniforms)
+            *loc = lit_[v].Uniform(name);
+    }
     dModel_ = depth_.Uniform("uModel");
     dViewProj_ = depth_.Uniform("uViewProj");
     sModel_ = sprite_.Uniform("uModel");
@@ -464,21 +483,38 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    lit_.Use();
-    SetMat4(u_.viewProj, viewProj);
-    SetMat4(u_.lightViewProj, lightViewProj);
-    glUniform3f(u_.eye, eye.x, eye.y, eye.z);
-    glUniform3f(u_.ambient, 0.30f + clear.r * 0.12f, 0.30f + clear.g * 0.12f, 0.32f + clear.b * 0.12f);
     Vec3 sunDir = sun ? sun->transform().Rotation().Rotate({0, 0, 1}).Normalized() : Vec3{0, -1, 0};
     Color sc = sun ? sun->color : Color::Black();
     float si = sun ? sun->intensity : 0;
-    glUniform3f(u_.dirDir, sunDir.x, sunDir.y, sunDir.z);
-    glUniform3f(u_.dirColor, sc.r * si, sc.g * si, sc.b * si);
-    glUniform1i(u_.shadowMode, shadowMode);
-    glUniform1f(u_.shadowStrength, sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0);
-    glUniform1f(u_.texel, texel);
-    glUniform1i(u_.shadowTaps, kShadowSteps[shadowStep_].taps);
-    glUniform1f(u_.normalOffset, normalOffset);
+    // Hard shadows and the cheapest soft step take one lookup, finer soft steps four.
+    const int tapsVariant = shadowMode == 0                                            ? 0
+                            : (shadowMode == 1 || kShadowSteps[shadowStep_].taps == 1) ? 1
+                                                                                       : 2;
+    bool setUp[kLitVariants] = {};
+    int current = -1;
+    const LitUniforms* U = nullptr;
+    // The frame's uniforms go to each variant the first time it draws.
+    auto useVariant = [&](bool textured) {
+        int v = (textured ? 3 : 0) + tapsVariant;
+        if (v == current) return false;
+        current = v;
+        U = &u_[v];
+        lit_[v].Use();
+        if (setUp[v]) return true;
+        setUp[v] = true;
+        SetMat4(U->viewProj, viewProj);
+        SetMat4(U->lightViewProj, lightViewProj);
+        glUniform3f(U->eye, eye.x, eye.y, eye.z);
+        glUniform3f(U->ambient, 0.30f + clear.r * 0.12f, 0.30f + clear.g * 0.12f, 0.32f + clear.b * 0.12f);
+        glUniform3f(U->dirDir, sunDir.x, sunDir.y, sunDir.z);
+        glUniform3f(U->dirColor, sc.r * si, sc.g * si, sc.b * si);
+        glUniform1f(U->shadowStrength, sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0);
+        glUniform1f(U->texel, texel);
+        glUniform1f(U->normalOffset, normalOffset);
+        glUniform1i(U->tex, 0);
+        glUniform1i(U->shadowMap, 1);
+        return true;
+    };
     // Each light as the shader takes it; each mesh then gets only the lights that reach it, so
     // the ground and most of the level shade no light loop at all.
     struct LightData {
@@ -514,27 +550,25 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
             std::copy(l.col, l.col + 4, col + k * 4);
             std::copy(l.dir, l.dir + 4, dir + k * 4);
         }
-        glUniform1i(u_.lightCount, static_cast<GLint>(lit.size()));
+        glUniform1i(U->lightCount, static_cast<GLint>(lit.size()));
         if (lit.empty()) return;
         GLsizei n = static_cast<GLsizei>(lit.size());
-        glUniform4fv(u_.lightPos, n, pos);
-        glUniform4fv(u_.lightColor, n, col);
-        glUniform4fv(u_.lightDir, n, dir);
+        glUniform4fv(U->lightPos, n, pos);
+        glUniform4fv(U->lightColor, n, col);
+        glUniform4fv(U->lightDir, n, dir);
     };
-    glUniform1i(u_.tex, 0);
-    glUniform1i(u_.shadowMap, 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glBindSampler(1, shadowMode == 1 ? hardSampler_ : softSampler_);
     glActiveTexture(GL_TEXTURE0);
     for (auto& it : items) {
         if (!SphereVisible(viewProj, it.centre, it.radius)) continue;
-        SetMat4(u_.model, it.model);
-        glUniformMatrix3fv(u_.normalMat, 1, GL_FALSE, it.normal);
-        useLights(it);
-        glUniform4f(u_.color, it.color.r, it.color.g, it.color.b, it.color.a);
         bool textured = !it.texture->empty();
-        glUniform1i(u_.hasTex, textured ? 1 : 0);
+        if (useVariant(textured)) lastLit.assign(1, static_cast<size_t>(-1));
+        SetMat4(U->model, it.model);
+        glUniformMatrix3fv(U->normalMat, 1, GL_FALSE, it.normal);
+        useLights(it);
+        glUniform4f(U->color, it.color.r, it.color.g, it.color.b, it.color.a);
         if (textured) glBindTexture(GL_TEXTURE_2D, textures_.Picture(*it.texture).id);
         // The world is left-handed, so outward faces wind clockwise on screen; a mirrored
         // object turns them around.

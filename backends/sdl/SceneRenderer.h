@@ -53,7 +53,8 @@ private:
 
     const AssetStore& assets_;
     TextureCache& textures_;
-    GlProgram lit_, depth_, sprite_;
+    static constexpr int kLitVariants = 6;
+    GlProgram lit_[kLitVariants], depth_, sprite_;
     std::map<std::string, std::unique_ptr<GlMesh>, std::less<>> meshes_;
     std::set<std::string, std::less<>> badMeshes_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0, hardSampler_ = 0, softSampler_ = 0;
@@ -65,11 +66,11 @@ private:
     int shadowStep_ = 0;
     bool drewShadows_ = false;
     int meshesDrawn_ = 0, spritesDrawn_ = 0;
-    struct {
-        GLint model, viewProj, normalMat, lightViewProj, color, tex, hasTex, ambient, dirDir, dirColor,
-            shadowMode, shadowStrength, shadowMap, texel, shadowTaps, normalOffset, lightCount, lightPos,
-            lightColor, lightDir, eye;
-    } u_{};
+    struct LitUniforms {
+        GLint model, viewProj, normalMat, lightViewProj, color, tex, ambient, dirDir, dirColor,
+            shadowStrength, shadowMap, texel, normalOffset, lightCount, lightPos, lightColor, lightDir, eye;
+    };
+    LitUniforms u_[kLitVariants]{};
     GLint dModel_ = -1, dViewProj_ = -1;
     GLint sModel_ = -1, sViewProj_ = -1, sColor_ = -1, sTex_ = -1, sBand_ = -1;
 };
