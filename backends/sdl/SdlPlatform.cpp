@@ -89,10 +89,22 @@ bool SdlPlatform::Start(Engine& engine, const PlatformOptions& options, std::str
     }
     IMG_Init(IMG_INIT_PNG);
 
+    // Mesa's llvmpipe and softpipe, or SwiftShader: every pixel is shaded on the CPU.
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+                     std::strstr(renderer, "SwiftShader"))) {
+        quality_.StartForSoftwareRenderer();
+        LogInfo(std::string("a software renderer (") + renderer + "): the scene starts at " +
+                std::to_string(static_cast<int>(quality_.Scale().Current() * 100)) +
+                "% of the window's size with the coarsest shadows, finer when the frames allow");
+    }
+
     textures_ = std::make_unique<TextureCache>(engine.assets);
     scene_ = std::make_unique<SceneRenderer>(engine.assets, *textures_);
     ui_ = std::make_unique<UiRenderer>(engine.assets, *textures_);
     if (!scene_->Init(error) || !ui_->Init(error)) return false;
+    scene_->SetShadowStep(quality_.Shadows().Step());
+    scene_->SetRenderScale(quality_.Scale().Current());
 
     engine.Provide<AppServices>(&app_);
     Input::Of(engine);

@@ -2,11 +2,6 @@
 
 namespace mb {
 
-void QualityLadder::Moved() {
-    over_ = under_ = slowRun_ = 0;
-    average_ = -1;
-}
-
 void QualityLadder::Frame(double workMs, double budgetMs, bool mayCoarsen, bool mayRefine) {
     if (budgetMs <= 0) return;
     // A short average: one slow frame (a picture loading) is not a slow machine.

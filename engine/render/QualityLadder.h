@@ -14,6 +14,12 @@ public:
     // A frame that did not draw what this ladder sets says nothing about what that costs.
     void Idle() { over_ = under_ = slowRun_ = 0; }
 
+    // Where a machine known to be slow starts; it still steps up when its frames allow.
+    void StartAt(int step) {
+        step_ = step < 0 ? 0 : step > coarsest_ ? coarsest_ : step;
+        Moved();
+    }
+
     int Step() const { return step_; }
     int Coarsest() const { return coarsest_; }
     bool AtFinest() const { return step_ == 0; }
@@ -28,7 +34,10 @@ public:
     static constexpr int kFramesFarOverToStepDown = 8;
 
 private:
-    void Moved();
+    void Moved() {
+        over_ = under_ = slowRun_ = 0;
+        average_ = -1;
+    }
 
     int coarsest_;
     int step_ = 0;

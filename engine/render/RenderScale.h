@@ -22,6 +22,13 @@ public:
 class FrameQuality {
 public:
     void Frame(double workMs, double budgetMs, bool drewShadows);
+    // A software rasteriser shades every pixel on the CPU: it starts at the coarsest shadows and
+    // at kSoftwareScaleStep rather than stutter through every step on its way down.
+    void StartForSoftwareRenderer() {
+        shadows_.StartAt(ShadowQuality::kCoarsest);
+        scale_.StartAt(kSoftwareScaleStep);
+    }
+    static constexpr int kSoftwareScaleStep = 3;
 
     const ShadowQuality& Shadows() const { return shadows_; }
     const RenderScale& Scale() const { return scale_; }

@@ -68,4 +68,16 @@ TEST(QualityLadder, FramesFarOverTheBudgetStepDownWithinAQuarterSecondButOneHitc
     }
 }
 
+TEST(FrameQuality, ASoftwareRendererStartsCoarseAndStepsUpWhenItsFramesAllow) {
+    mb::FrameQuality q;
+    q.StartForSoftwareRenderer();
+    EXPECT_EQ(q.Shadows().Step(), mb::ShadowQuality::kCoarsest);
+    EXPECT_EQ(q.Scale().Step(), mb::FrameQuality::kSoftwareScaleStep);
+    Feed(q, 10 * mb::QualityLadder::kFramesToStepDown, 25);
+    EXPECT_EQ(q.Scale().Step(), mb::FrameQuality::kSoftwareScaleStep) << "frames within budget stay put";
+    // A second for the short average to come down from 25 ms, then ten seconds under half the budget.
+    Feed(q, 30 + mb::QualityLadder::kFramesToStepUp, 10);
+    EXPECT_EQ(q.Scale().Step(), mb::FrameQuality::kSoftwareScaleStep - 1) << "a fast one is not held back";
+}
+
 } // namespace
