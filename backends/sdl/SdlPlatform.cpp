@@ -458,6 +458,10 @@ void SdlPlatform::Present(Engine& engine) {
 // machine keeps its frame rate; the setting still decides whether there are shadows at all.
 void SdlPlatform::AdaptQuality(double workMs, double budgetMs) {
     if (!scene_) return;
+    if (engine_ && engine_->time.timeScale <= 0) {
+        quality_.Paused();
+        return;
+    }
     quality_.Frame(workMs, budgetMs, scene_->DrewShadows());
     const std::string cost = " (frames took " + std::to_string(static_cast<int>(workMs)) + " ms of " +
                              std::to_string(static_cast<int>(budgetMs)) + ")";

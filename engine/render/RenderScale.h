@@ -22,6 +22,12 @@ public:
 class FrameQuality {
 public:
     void Frame(double workMs, double budgetMs, bool drewShadows);
+    // A frame of a paused game: a still screen says little about what play costs, and its
+    // picture turning sharper or softer under the pause panel would look like a fault.
+    void Paused() {
+        shadows_.Idle();
+        scale_.Idle();
+    }
     // A software rasteriser shades every pixel on the CPU: it starts at the coarsest shadows and
     // at kSoftwareScaleStep rather than stutter through every step on its way down.
     void StartForSoftwareRenderer() {

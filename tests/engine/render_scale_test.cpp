@@ -80,4 +80,17 @@ TEST(FrameQuality, ASoftwareRendererStartsCoarseAndStepsUpWhenItsFramesAllow) {
     EXPECT_EQ(q.Scale().Step(), mb::FrameQuality::kSoftwareScaleStep - 1) << "a fast one is not held back";
 }
 
+TEST(FrameQuality, APauseBreaksARunOfSlowFrames) {
+    mb::FrameQuality q;
+    q.StartForSoftwareRenderer();
+    Feed(q, mb::QualityLadder::kFramesToStepDown - 10, 45);
+    for (int i = 0; i < 100; ++i)
+        q.Paused();
+    Feed(q, mb::QualityLadder::kFramesToStepDown - 10, 45);
+    EXPECT_EQ(q.Scale().Step(), mb::FrameQuality::kSoftwareScaleStep)
+        << "two runs of 50 slow frames, not one of 100";
+    Feed(q, 10, 45);
+    EXPECT_EQ(q.Scale().Step(), mb::FrameQuality::kSoftwareScaleStep + 1);
+}
+
 } // namespace
