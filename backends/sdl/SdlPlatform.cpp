@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UISystem.h"
 
@@ -405,10 +406,17 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_SHOWN:
                 lifecycle_.Handle(engine, AppLifecycle::Event::Restored);
+                showAgain_ = true;
                 break;
             case SDL_WINDOWEVENT_MOVED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 NoteWindowedGeometry();
+                showAgain_ = true;
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                // Uncovered, or the system lost its picture: the next frame presents again
+                // even if nothing in it changed.
+                showAgain_ = true;
                 break;
             default:
                 break;
@@ -429,11 +437,28 @@ bool SdlPlatform::PumpEvents(Engine& engine) {
 }
 
 void SdlPlatform::DrawFrame(Engine& engine) {
+    Draw(engine, true);
+}
+
+// Menus are the UI alone: their picture is kept and only what moved is drawn again, and a frame
+// in which nothing changed is neither drawn nor presented. A screenshot draws it all afresh.
+bool SdlPlatform::Draw(Engine& engine, bool afresh) {
     int w = 0, h = 0;
     DrawableSize(w, h);
     UpdateCanvasSizes(engine);
+    if (!Camera::Main(engine)) {
+        switch (ui_->DrawKept(engine, w, h, afresh)) {
+        case UiRenderer::Kept::Drawn:
+            return true;
+        case UiRenderer::Kept::Unchanged:
+            return false;
+        case UiRenderer::Kept::NotKept:
+            break;
+        }
+    }
     scene_->Draw(engine, w, h);
     ui_->Draw(engine, w, h);
+    return true;
 }
 
 void SdlPlatform::SetShadowStep(int step) {
@@ -449,8 +474,13 @@ int SdlPlatform::MeshesDrawn() const {
 }
 
 void SdlPlatform::Present(Engine& engine) {
-    if (lifecycle_.Hidden()) return; // nothing to see; keep the CPU and battery free
-    DrawFrame(engine);
+    if (lifecycle_.Hidden()) {
+        // Nothing to see; keep the CPU and battery free. What the window showed is gone.
+        showAgain_ = true;
+        return;
+    }
+    if (!Draw(engine, showAgain_)) return; // the window still shows this very picture
+    showAgain_ = false;
     SDL_GL_SwapWindow(window_);
 }
 

@@ -46,6 +46,9 @@ public:
     void SetRenderScaleStep(int step);
 
 private:
+    // Draws the frame, all of it afresh or only what changed; false when nothing changed since
+    // the last one (then nothing was drawn and there is nothing new to present).
+    bool Draw(Engine& engine, bool afresh);
     void UpdateCanvasSizes(Engine& engine);
     void PressAtPixel(Engine& engine, float x, float y);
     void OnKey(Engine& engine, const SDL_KeyboardEvent& key);
@@ -70,6 +73,8 @@ private:
     Uint64 deadline_ = 0;
     AppLifecycle lifecycle_;
     FrameQuality quality_;
+    // The next frame is presented even if it has not changed (the window lost its picture).
+    bool showAgain_ = true;
     bool stickPushedX_ = false;
     bool stickPushedY_ = false;
     // The window's size and place out of full screen, kept for the next run.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 namespace mb {
 
@@ -36,6 +37,7 @@ constexpr float kPressedShrink = 0.06f;
 UiRenderer::~UiRenderer() {
     for (auto& c : caches_)
         FreeCache(c);
+    FreeCache(kept_);
     for (auto& [vp, v] : videos_)
         glDeleteTextures(1, &v.texture.id);
     if (vbo_) glDeleteBuffers(1, &vbo_);
@@ -66,6 +68,11 @@ bool UiRenderer::Init(std::string& error) {
 
 void UiRenderer::Quad(const PixelRect& r, GLuint texture, Color c, float u0, float v0, float u1, float v1) {
     if (r.w <= 0 || r.h <= 0 || c.a <= 0) return;
+    if (measuring_) {
+        measuredX0_ = std::min(measuredX0_, r.x), measuredY0_ = std::min(measuredY0_, r.y);
+        measuredX1_ = std::max(measuredX1_, r.x + r.w), measuredY1_ = std::max(measuredY1_, r.y + r.h);
+        return;
+    }
     glBindTexture(GL_TEXTURE_2D, texture);
     glUniform4f(uRect_, r.x, r.y, r.w, r.h);
     glUniform4f(uUv_, u0, v0, u1, v1);
@@ -74,6 +81,11 @@ void UiRenderer::Quad(const PixelRect& r, GLuint texture, Color c, float u0, flo
 }
 
 void UiRenderer::DrawVideo(VideoPlayer& vp, const PixelRect& r) {
+    if (measuring_) {
+        // The black bars fill the whole rectangle.
+        Quad(r, 0, Color::Black());
+        return;
+    }
     auto& v = videos_[&vp];
     v.lastFrame = frame_;
     // Rounded up to a multiple of 64 so a rectangle that is moving does not rescale every frame.
@@ -393,7 +405,9 @@ void UiRenderer::DrawObject(Object* o, const Frame& f) {
     }
 }
 
-void UiRenderer::Draw(Engine& engine, int width, int height) {
+// The state every UI pass draws with; the frame's order decides which images glow.
+UiRenderer::Frame UiRenderer::Begin(Engine& engine, const std::vector<Object*>& order, int width, int height,
+                                    bool topRowFirst) {
     ++frame_;
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -402,18 +416,17 @@ void UiRenderer::Draw(Engine& engine, int width, int height) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     program_.Use();
     Mat4 screen = Mat4::PixelOrtho(static_cast<float>(width), static_cast<float>(height));
+    if (topRowFirst) {
+        // Pixel row 0 (the top) lands on the texture's first row.
+        screen.At(1, 1) = -screen.At(1, 1);
+        screen.At(1, 3) = -screen.At(1, 3);
+    }
     glUniformMatrix4fv(uScreen_, 1, GL_FALSE, screen.m);
     glUniform1i(uTex_, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
 
-    // Videos outside any canvas fill the screen, under the UI.
-    for (VideoPlayer* vp : engine.FindObjectsOfType<VideoPlayer>())
-        if (vp->IsActive() && !vp->object().GetComponent<UIRect>() && !vp->object().GetComponent<Canvas>())
-            DrawVideo(*vp, {0, 0, static_cast<float>(width), static_cast<float>(height)});
-
     UISystem& ui = UISystem::Of(engine);
-    auto order = ui.DrawOrder();
     Frame f;
     f.height = height;
     f.keys = ui.device != UISystem::Device::Touch;
@@ -426,7 +439,10 @@ void UiRenderer::Draw(Engine& engine, int width, int height) {
             const Image* target = b->targetGraphic.get() ? b->targetGraphic.get() : o->GetComponent<Image>();
             if (g > 0 && target) f.glow[target] = g;
         }
-    DrawLayers(order, f, width, height);
+    return f;
+}
+
+void UiRenderer::End() {
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     text_.EndFrame();
@@ -439,6 +455,129 @@ void UiRenderer::Draw(Engine& engine, int width, int height) {
             ++it;
         }
     }
+}
+
+void UiRenderer::Draw(Engine& engine, int width, int height) {
+    // A kept picture is of no use over a 3D scene; its memory goes back.
+    FreeCache(kept_);
+    keptLayers_.clear();
+    auto order = UISystem::Of(engine).DrawOrder();
+    Frame f = Begin(engine, order, width, height, false);
+    // Videos outside any canvas fill the screen, under the UI.
+    for (VideoPlayer* vp : engine.FindObjectsOfType<VideoPlayer>())
+        if (vp->IsActive() && !vp->object().GetComponent<UIRect>() && !vp->object().GetComponent<Canvas>())
+            DrawVideo(*vp, {0, 0, static_cast<float>(width), static_cast<float>(height)});
+    DrawLayers(order, f, width, height);
+    End();
+}
+
+PixelBox UiRenderer::Measure(Object* o, const Frame& f, int width, int height) {
+    measuring_ = true;
+    measuredX0_ = measuredY0_ = 1e9f;
+    measuredX1_ = measuredY1_ = -1e9f;
+    DrawObject(o, f);
+    measuring_ = false;
+    if (measuredX1_ < measuredX0_) return {}; // draws nothing
+    // A pixel more each way than the quads reach: filtering and rounding never draw past that.
+    PixelBox b{static_cast<int>(std::floor(measuredX0_)) - 1, static_cast<int>(std::floor(measuredY0_)) - 1,
+               static_cast<int>(std::ceil(measuredX1_)) + 1, static_cast<int>(std::ceil(measuredY1_)) + 1};
+    b.x0 = std::max(b.x0, 0), b.y0 = std::max(b.y0, 0);
+    b.x1 = std::min(b.x1, width), b.y1 = std::min(b.y1, height);
+    return b.Empty() ? PixelBox{} : b;
+}
+
+// The kept picture is stored top row first, in BGRA where the driver renders into that: the
+// window's own layout under Mesa's software renderer on X11, where copying it to the back
+// buffer is then a plain copy of memory instead of a textured pass over every pixel.
+bool UiRenderer::KeepPicture(int width, int height) {
+    if (kept_.fbo && kept_.width == width && kept_.height == height) return true;
+    FreeCache(kept_);
+    keptFrame_ = -1;
+    if (width <= 0 || height <= 0) return false;
+    bool bgra = false;
+    GLint n = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &n);
+    for (GLint i = 0; i < n && !bgra; ++i)
+        if (const auto* e =
+                reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i))))
+            bgra = std::string_view(e) == "GL_EXT_texture_format_BGRA8888";
+    for (int attempt = bgra ? 0 : 1; attempt < 2; ++attempt) {
+        const bool tryBgra = attempt == 0;
+        glGenTextures(1, &kept_.texture);
+        glBindTexture(GL_TEXTURE_2D, kept_.texture);
+        constexpr GLenum kBgra = 0x80E1; // GL_BGRA_EXT
+        if (tryBgra)
+            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(kBgra), width, height, 0, kBgra,
+                         GL_UNSIGNED_BYTE, nullptr);
+        else
+            glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glGenFramebuffers(1, &kept_.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, kept_.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, kept_.texture, 0);
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (complete) {
+            kept_.width = width;
+            kept_.height = height;
+            return true;
+        }
+        FreeCache(kept_);
+    }
+    return false;
+}
+
+UiRenderer::Kept UiRenderer::DrawKept(Engine& engine, int width, int height, bool afresh) {
+    // A full-screen video changes all of it every frame.
+    for (VideoPlayer* vp : engine.FindObjectsOfType<VideoPlayer>())
+        if (vp->IsActive() && !vp->object().GetComponent<UIRect>() && !vp->object().GetComponent<Canvas>())
+            return Kept::NotKept;
+    if (!KeepPicture(width, height)) return Kept::NotKept;
+    // The layer caches serve screens drawn over a 3D picture; this one needs none.
+    for (auto& c : caches_)
+        FreeCache(c);
+    stability_.clear();
+
+    auto order = UISystem::Of(engine).DrawOrder();
+    glBindFramebuffer(GL_FRAMEBUFFER, kept_.fbo);
+    Frame f = Begin(engine, order, width, height, true);
+    const bool stale = keptFrame_ != frame_ - 1;
+    keptFrame_ = frame_;
+
+    // What changed since the kept picture was drawn: where a layer was and where it is now.
+    std::vector<DrawnLayer> layers(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        auto sig = Signature(order[i], f);
+        layers[i] = {order[i], sig.value_or(0), !sig, Measure(order[i], f, width, height)};
+    }
+    std::vector<PixelBox> damage = afresh || stale ? std::vector<PixelBox>{PixelBox{0, 0, width, height}}
+                                                   : ScreenDamage(keptLayers_, layers, width, height);
+    keptLayers_ = std::move(layers);
+    if (damage.empty()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        End();
+        return Kept::Unchanged;
+    }
+
+    // Each box is drawn afresh from black, every layer that reaches into it in order, so a box
+    // comes out exactly as drawing the whole screen would have it.
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    for (const PixelBox& b : damage) {
+        glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (size_t i = 0; i < order.size(); ++i)
+            if (keptLayers_[i].box.Overlaps(b)) DrawObject(order[i], f);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    End();
+    // Top row first into a buffer whose rows go up: the copy turns it the right way.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, kept_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return Kept::Drawn;
 }
 
 } // namespace mb

@@ -3,6 +3,7 @@
 #include "backends/sdl/TextCache.h"
 #include "backends/sdl/TextureCache.h"
 #include "engine/core/Math.h"
+#include "engine/ui/ScreenDamage.h"
 
 #include <cstdint>
 #include <map>
@@ -29,7 +30,16 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     bool Init(std::string& error);
+    // Draws every canvas over whatever the back buffer holds (a level's 3D picture).
     void Draw(Engine& engine, int width, int height);
+    // For a screen that is the UI alone over black (no camera, no full-screen video): the
+    // picture is kept in a texture of its own, only what changed since it was last drawn is
+    // drawn again there, and the whole is copied to the back buffer. `afresh` draws all of it
+    // again (a screenshot, a window that lost its picture). Unchanged when nothing changed:
+    // nothing is drawn and the window still shows the picture. NotKept when the screen is not
+    // of that kind; draw the scene and call Draw instead.
+    enum class Kept { Drawn, Unchanged, NotKept };
+    Kept DrawKept(Engine& engine, int width, int height, bool afresh);
 
 private:
     // A rectangle in pixels, origin top left.
@@ -46,6 +56,8 @@ private:
         const Button* focused = nullptr;
         std::map<const Image*, float> glow;
     };
+    Frame Begin(Engine& engine, const std::vector<Object*>& order, int width, int height, bool topRowFirst);
+    void End();
     struct LayerCache {
         GLuint fbo = 0, texture = 0;
         int width = 0, height = 0;
@@ -62,6 +74,9 @@ private:
                        const PixelRect& box, const Frame& f, int width, int height);
     PixelRect Extent(Object* o, int height) const;
     static void FreeCache(LayerCache& c);
+    // Where DrawObject would draw, without drawing.
+    PixelBox Measure(Object* o, const Frame& f, int width, int height);
+    bool KeepPicture(int width, int height);
     void FocusRing(const PixelRect& r, float scale);
     void KeyHint(const std::string& hint, const PixelRect& r, float scale);
 
@@ -80,6 +95,13 @@ private:
     static constexpr size_t kLayerCaches = 2;
     LayerCache caches_[kLayerCaches];
     std::map<const Object*, Stability> stability_;
+    // While measuring, Quad only grows this instead of drawing.
+    bool measuring_ = false;
+    float measuredX0_ = 0, measuredY0_ = 0, measuredX1_ = 0, measuredY1_ = 0;
+    // The kept picture of a UI-only screen and what each of its layers looked like in it.
+    LayerCache kept_;
+    long long keptFrame_ = -1; // frame_ of the last kept drawing; earlier means stale
+    std::vector<DrawnLayer> keptLayers_;
 };
 
 } // namespace mb
