@@ -24,7 +24,7 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/mossbrew-save.6.in ${mb_pkg_out}/mossbr
 
 install(TARGETS mossbrew mossbrew-save RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The game finds it as lib/mossbrew beside its bin/ folder, whatever the distribution's libdir.
-install(TARGETS mossbrew-video LIBRARY DESTINATION lib/mossbrew)
+install(TARGETS mossbrew-video mossbrew-http LIBRARY DESTINATION lib/mossbrew)
 # The level sources and solutions are for building and proving levels, not for playing them.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/mossbrew
         PATTERN levels EXCLUDE)

@@ -1,25 +1,14 @@
 #include "engine/app/HttpClient.h"
 
-#include <curl/curl.h>
+#include "engine/app/HttpTransport.h"
 
 #include <cctype>
 #include <chrono>
-#include <mutex>
 #include <thread>
 
 namespace mb {
 
 namespace {
-std::once_flag curlInitialised;
-
-size_t DiscardBody(char*, size_t size, size_t count, void*) {
-    return size * count;
-}
-
-int AbortWhenStopping(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(stopping)->load() ? 1 : 0;
-}
-
 // The host part of "scheme://host[:port]/...", lower-cased; "[::1]" keeps its brackets.
 std::string HostOf(std::string_view rest) {
     size_t end = rest.find_first_of("/?#");
@@ -40,9 +29,7 @@ std::string HostOf(std::string_view rest) {
 } // namespace
 
 HttpClient::HttpClient(Engine& engine)
-    : engine_(engine), stopping_(std::make_shared<std::atomic<bool>>(false)) {
-    std::call_once(curlInitialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+    : engine_(engine), stopping_(std::make_shared<std::atomic<bool>>(false)) {}
 
 HttpClient::~HttpClient() {
     // A report sent just before the game closes gets a short moment to arrive (a headless run can
@@ -117,26 +104,10 @@ std::shared_ptr<HttpClient::Request> HttpClient::Get(const std::string& url) {
     std::thread worker([url, request, finished, stopping, queue] {
         bool responded = false;
         long status = 0;
-        if (CURL* curl = curl_easy_init()) {
-            curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-            curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-            curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-            curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds);
-            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeoutSeconds);
-            curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardBody);
-            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortWhenStopping);
-            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, stopping.get());
-            if (curl_easy_perform(curl) == CURLE_OK) {
-                responded = true;
-                curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-            }
-            curl_easy_cleanup(curl);
-        }
+        // The first request loads the HTTP module, here on its worker rather than at start.
+        std::string error;
+        if (HttpTransport* transport = HttpTransport::Load(error))
+            responded = transport->Get(url, timeoutSeconds, *stopping, status);
         if (!stopping->load())
             queue->Post([request, responded, status] {
                 request->responded_ = responded;
