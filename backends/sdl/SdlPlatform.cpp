@@ -53,8 +53,9 @@ SdlPlatform::~SdlPlatform() {
 
 bool SdlPlatform::Start(Engine& engine, const PlatformOptions& options, std::string& error) {
     engine_ = &engine;
-    // Game controllers are opened as their added-events arrive, never by a blocking scan here.
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+    // Game controllers start after the first frame is shown (StartPads) and are opened as their
+    // added-events arrive, never by a blocking scan here.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL: ") + SDL_GetError();
         return false;
     }
@@ -346,6 +347,15 @@ void SdlPlatform::FinishAudioOpen(Engine& engine) {
         LogInfo("no sound device (" + audioError_ + "); the game plays silently");
 }
 
+// The pads' subsystem takes a few milliseconds to start (it looks for devices): not before the
+// first picture. Pads already plugged in arrive as added-events all the same.
+void SdlPlatform::StartPads() {
+    if (padsStarted_) return;
+    padsStarted_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        LogInfo(std::string("no game controllers: ") + SDL_GetError());
+}
+
 bool SdlPlatform::PumpEvents(Engine& engine) {
     FinishAudioOpen(engine);
     UpdateCanvasSizes(engine);
@@ -482,6 +492,7 @@ void SdlPlatform::Present(Engine& engine) {
     if (!Draw(engine, showAgain_)) return; // the window still shows this very picture
     showAgain_ = false;
     SDL_GL_SwapWindow(window_);
+    StartPads();
 }
 
 // The shadows' quality step and the scene's drawn size follow what the frames cost, so a small

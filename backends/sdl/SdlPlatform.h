@@ -58,6 +58,7 @@ private:
     void NoteWindowedGeometry();
     void AdaptQuality(double workMs, double budgetMs);
     void ToggleFullscreen();
+    void StartPads();
     void StartAudioOpen();
     void FinishAudioOpen(Engine& engine);
 
@@ -84,6 +85,7 @@ private:
         int x = 0, y = 0;
     } windowed_;
     bool sdlStarted_ = false;
+    bool padsStarted_ = false;
     // The sound device opens on a worker thread: probing for one can take a good part of a
     // second (longest where there is none), and the first picture should not wait for it.
     std::thread audioOpener_;
