@@ -15,6 +15,7 @@
 #include "game/state/Save.h"
 #include "game/state/SaveLoad.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -26,7 +27,9 @@
 #endif
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -194,6 +197,30 @@ std::string DefaultDataDir() {
     return here;
 }
 
+// The pictures a scene file names ("sprite" fields anywhere in it), each once, for the window
+// to decode while it opens; none when the file cannot be read (loading it says why).
+std::vector<std::string> PicturesNamedIn(const mb::AssetStore& assets, const std::string& file) {
+    std::vector<std::string> names;
+    auto text = assets.ReadFile(file);
+    if (!text) return names;
+    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+        if (j.is_array())
+            for (const auto& v : j)
+                walk(v);
+        if (!j.is_object()) return;
+        for (const auto& [key, v] : j.items())
+            if (key == "sprite" && v.is_string()) {
+                if (std::find(names.begin(), names.end(), v.get<std::string>()) == names.end())
+                    names.push_back(v.get<std::string>());
+            } else {
+                walk(v);
+            }
+    };
+    if (!doc.is_discarded()) walk(doc);
+    return names;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -258,7 +285,18 @@ int main(int argc, char** argv) {
     if (opt.width) window.width = opt.width;
     if (opt.height) window.height = opt.height;
     if (opt.fullscreen) window.fullscreen = true;
+    if (!engine.LoadBuildList(&error)) {
+        std::cerr << "error: " << error << "\n";
+        return 1;
+    }
+    std::string first = !opt.scene.empty()           ? opt.scene
+                        : engine.BuildList().empty() ? ""
+                                                     : engine.BuildList()[0];
     mb::PlatformOptions po;
+    if (!first.empty())
+        po.firstPictures = [&assets = engine.assets, first] {
+            return PicturesNamedIn(assets, "scenes/" + first + ".json");
+        };
     po.width = window.width;
     po.height = window.height;
     po.positioned = window.positioned;
@@ -283,13 +321,6 @@ int main(int argc, char** argv) {
     std::string lockError;
     auto dataLock = DataFolderLock::Take(app.PersistentDataPath(), lockError);
 
-    if (!engine.LoadBuildList(&error)) {
-        std::cerr << "error: " << error << "\n";
-        return 1;
-    }
-    std::string first = !opt.scene.empty()           ? opt.scene
-                        : engine.BuildList().empty() ? ""
-                                                     : engine.BuildList()[0];
     if (!dataLock) {
         std::cerr << "error: " << lockError << "\n";
         if (!platform->Windowed()) return 1;

@@ -53,6 +53,8 @@ SdlPlatform::~SdlPlatform() {
 
 bool SdlPlatform::Start(Engine& engine, const PlatformOptions& options, std::string& error) {
     engine_ = &engine;
+    textures_ = std::make_unique<TextureCache>(engine.assets);
+    textures_->Prefetch(options.firstPictures);
     // Game controllers start after the first frame is shown (StartPads) and are opened as their
     // added-events arrive, never by a blocking scan here.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -101,7 +103,6 @@ bool SdlPlatform::Start(Engine& engine, const PlatformOptions& options, std::str
                 "% of the window's size with the coarsest shadows, finer when the frames allow");
     }
 
-    textures_ = std::make_unique<TextureCache>(engine.assets);
     scene_ = std::make_unique<SceneRenderer>(engine.assets, *textures_);
     ui_ = std::make_unique<UiRenderer>(engine.assets, *textures_);
     if (!scene_->Init(error) || !ui_->Init(error)) return false;

@@ -21,12 +21,50 @@ constexpr size_t kMaxPictureFileBytes = 64u << 20;
 } // namespace
 
 TextureCache::~TextureCache() {
+    if (prefetcher_.joinable()) {
+        {
+            // What is left is not needed any more; the worker stops after the picture in hand.
+            std::unique_lock lock(prefetchMutex_);
+            prefetchDone_.wait(lock, [&] { return !listing_; });
+            prefetching_.clear();
+        }
+        prefetcher_.join();
+    }
+    for (auto& [name, d] : prefetched_)
+        if (d.rgba) SDL_FreeSurface(d.rgba);
     for (auto& [name, t] : pictures_)
         if (t.id != placeholder_.id) glDeleteTextures(1, &t.id);
     for (auto& [name, p] : scenePictures_)
         if (p.texture.id != placeholder_.id) glDeleteTextures(1, &p.texture.id);
     if (white_.id) glDeleteTextures(1, &white_.id);
     if (placeholder_.id) glDeleteTextures(1, &placeholder_.id);
+}
+
+void TextureCache::Prefetch(std::function<std::vector<std::string>()> names) {
+    if (prefetcher_.joinable() || !names) return; // once, at start
+    listing_ = true;
+    prefetcher_ = std::thread([this, names = std::move(names)] {
+        std::vector<std::string> list = names();
+        {
+            std::lock_guard lock(prefetchMutex_);
+            prefetching_ = std::move(list);
+            listing_ = false;
+        }
+        prefetchDone_.notify_all();
+        while (true) {
+            std::string name;
+            {
+                std::lock_guard lock(prefetchMutex_);
+                if (prefetching_.empty()) return;
+                name = prefetching_.front();
+            }
+            Decoded d = Decode(assets_, name);
+            std::lock_guard lock(prefetchMutex_);
+            if (!prefetching_.empty()) prefetching_.erase(prefetching_.begin());
+            if (!prefetched_.emplace(name, d).second && d.rgba) SDL_FreeSurface(d.rgba);
+            prefetchDone_.notify_all();
+        }
+    });
 }
 
 GlTexture TextureCache::Upload(const void* rgba, int width, int height, bool repeat) {
@@ -67,14 +105,14 @@ const GlTexture& TextureCache::Placeholder() {
     return placeholder_;
 }
 
-SDL_Surface* TextureCache::Decode(const std::string& name) {
+TextureCache::Decoded TextureCache::Decode(const AssetStore& assets, const std::string& name) {
     SDL_Surface* loaded = nullptr;
     std::string why = "no picture named";
     if (!name.empty() && name.find("..") == std::string::npos) {
         // Read whole and checked before decoding: a FIFO is refused without waiting, and a huge
         // picture by its header, before it takes gigabytes.
         std::string bytes, error;
-        if (!ReadRegularFile(assets_.PathOf("textures/" + name + ".png"), bytes, error, kMaxPictureFileBytes))
+        if (!ReadRegularFile(assets.PathOf("textures/" + name + ".png"), bytes, error, kMaxPictureFileBytes))
             why = error.empty() ? "no such file" : error;
         else if (why = PictureSize::CheckPng(bytes); why.empty()) {
             loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
@@ -91,18 +129,38 @@ SDL_Surface* TextureCache::Decode(const std::string& name) {
         if (!rgba) why = SDL_GetError();
     }
     if (rgba && rgba->pitch % 4 != 0) {
-        why = "rows not whole pixels";
         SDL_FreeSurface(rgba);
         rgba = nullptr;
+        why = "rows of an odd length";
     }
-    if (!rgba) LogError("textures/" + name + ".png: " + why + "; showing a placeholder");
-    return rgba;
+    return {rgba, rgba ? std::string() : why};
+}
+
+SDL_Surface* TextureCache::Take(const std::string& name) {
+    Decoded d;
+    bool found = false;
+    {
+        // One the worker was asked for comes from it, when it is done with it.
+        std::unique_lock lock(prefetchMutex_);
+        auto queued = [&] {
+            return std::find(prefetching_.begin(), prefetching_.end(), name) != prefetching_.end();
+        };
+        prefetchDone_.wait(lock, [&] { return !listing_ && !queued(); });
+        if (auto it = prefetched_.find(name); it != prefetched_.end()) {
+            d = it->second;
+            prefetched_.erase(it);
+            found = true;
+        }
+    }
+    if (!found) d = Decode(assets_, name);
+    if (!d.rgba) LogError("textures/" + name + ".png: " + d.why + "; showing a placeholder");
+    return d.rgba;
 }
 
 const GlTexture& TextureCache::Picture(const std::string& name) {
     if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
     GlTexture t;
-    if (SDL_Surface* rgba = Decode(name)) {
+    if (SDL_Surface* rgba = Take(name)) {
         if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
         t = Upload(rgba->pixels, rgba->w, rgba->h);
@@ -123,7 +181,7 @@ const ScenePicture& TextureCache::ForScene(const std::string& name, bool halved)
         scenePictures_.erase(it);
     }
     ScenePicture p;
-    SDL_Surface* rgba = Decode(name);
+    SDL_Surface* rgba = Take(name);
     if (!rgba) {
         p.texture = Placeholder();
         p.opaque = true;

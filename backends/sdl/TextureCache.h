@@ -1,10 +1,15 @@
 #pragma once
 #include <GLES3/gl3.h>
 
-struct SDL_Surface;
-
+#include <condition_variable>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
+
+struct SDL_Surface;
 
 namespace mb {
 
@@ -36,6 +41,9 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
     const GlTexture& Picture(const std::string& name);
+    // Decodes the pictures `names` lists on a worker thread from now on (the first scene's,
+    // while the window and its GL context are being made); Picture then only uploads them.
+    void Prefetch(std::function<std::vector<std::string>()> names);
     const GlTexture& White();
     // A picture for the 3D scene. `halved` asks for one of half the width and height, each pixel
     // the average of four: a backdrop seen at half its size or less on screen looks the same (it
@@ -46,10 +54,23 @@ public:
     static GlTexture Upload(const void* rgba, int width, int height, bool repeat = false);
 
 private:
+    // A picture decoded into R, G, B, A bytes, or why it could not be.
+    struct Decoded {
+        SDL_Surface* rgba = nullptr;
+        std::string why;
+    };
+    static Decoded Decode(const AssetStore& assets, const std::string& name);
     const GlTexture& Placeholder();
-    // The picture decoded as R, G, B, A bytes (ABGR8888), or null with the reason logged.
-    SDL_Surface* Decode(const std::string& name);
+    // The picture as R, G, B, A bytes (ABGR8888), from the worker when it was asked for it, else
+    // decoded now; null with the reason logged. The caller frees it.
+    SDL_Surface* Take(const std::string& name);
     const AssetStore& assets_;
+    std::thread prefetcher_;
+    std::mutex prefetchMutex_;
+    std::condition_variable prefetchDone_;
+    std::map<std::string, Decoded, std::less<>> prefetched_; // taken by Picture
+    std::vector<std::string> prefetching_;                   // still to decode, in order
+    bool listing_ = false;                                   // the list is not known yet
     std::map<std::string, GlTexture, std::less<>> pictures_;
     std::map<std::string, ScenePicture, std::less<>> scenePictures_;
     GlTexture white_, placeholder_;

@@ -1,8 +1,10 @@
 #pragma once
 #include "engine/app/AppServices.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace mb {
 
@@ -17,6 +19,9 @@ struct PlatformOptions {
     int y = 0;
     bool fullscreen = false;
     std::string title = "Mossbrew";
+    // Lists the pictures the first frame shows (textures/NAME.png): a window calls it on a
+    // worker thread and decodes them there while it opens.
+    std::function<std::vector<std::string>()> firstPictures;
 };
 
 // What runs the engine on a device: the desktop window (SDL, OpenGL ES 3, SDL_mixer, FFmpeg) or
