@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -53,15 +54,22 @@ SdlPlatform::~SdlPlatform() {
 
 bool SdlPlatform::Start(Engine& engine, const PlatformOptions& options, std::string& error) {
     engine_ = &engine;
-    textures_ = std::make_unique<TextureCache>(engine.assets);
-    textures_->Prefetch(options.firstPictures);
+    // The game takes no typed text, so the input method SDL opens needs no compose table:
+    // reading the locale's (thousands of lines) was most of SDL's start. Only while SDL starts,
+    // so a browser the game opens keeps the player's compose keys; a file the player named is
+    // left alone. Changed before the game's own threads start (pictures, sound).
+    const bool noCompose = !std::getenv("XCOMPOSEFILE") && setenv("XCOMPOSEFILE", "/dev/null", 1) == 0;
     // Game controllers start after the first frame is shown (StartPads) and are opened as their
     // added-events arrive, never by a blocking scan here.
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (noCompose) unsetenv("XCOMPOSEFILE");
+    if (!started) {
         error = std::string("cannot start SDL: ") + SDL_GetError();
         return false;
     }
     sdlStarted_ = true;
+    textures_ = std::make_unique<TextureCache>(engine.assets);
+    textures_->Prefetch(options.firstPictures);
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
