@@ -286,22 +286,31 @@ void UiRenderer::FreeCache(LayerCache& c) {
     c = {};
 }
 
+bool UiRenderer::MakeTarget(LayerCache& c, int width, int height, bool bgra) {
+    glGenTextures(1, &c.texture);
+    glBindTexture(GL_TEXTURE_2D, c.texture);
+    constexpr GLenum kBgra = 0x80E1; // GL_BGRA_EXT
+    if (bgra)
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(kBgra), width, height, 0, kBgra, GL_UNSIGNED_BYTE,
+                     nullptr);
+    else
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenFramebuffers(1, &c.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, c.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, c.texture, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) FreeCache(c);
+    return complete;
+}
+
 void UiRenderer::DrawCachedRun(LayerCache& c, const std::vector<Object*>& order, size_t from, size_t to,
                                uint64_t key, const PixelRect& box, const Frame& f, int width, int height) {
     if (c.width != width || c.height != height || !c.fbo) {
         FreeCache(c);
-        glGenTextures(1, &c.texture);
-        glBindTexture(GL_TEXTURE_2D, c.texture);
-        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glGenFramebuffers(1, &c.fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, c.fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, c.texture, 0);
-        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!complete) {
-            FreeCache(c);
+        if (!MakeTarget(c, width, height, false)) {
             for (size_t k = from; k < to; ++k)
                 DrawObject(order[k], f);
             return;
@@ -502,28 +511,11 @@ bool UiRenderer::KeepPicture(int width, int height) {
                 reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i))))
             bgra = std::string_view(e) == "GL_EXT_texture_format_BGRA8888";
     for (int attempt = bgra ? 0 : 1; attempt < 2; ++attempt) {
-        const bool tryBgra = attempt == 0;
-        glGenTextures(1, &kept_.texture);
-        glBindTexture(GL_TEXTURE_2D, kept_.texture);
-        constexpr GLenum kBgra = 0x80E1; // GL_BGRA_EXT
-        if (tryBgra)
-            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(kBgra), width, height, 0, kBgra,
-                         GL_UNSIGNED_BYTE, nullptr);
-        else
-            glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glGenFramebuffers(1, &kept_.fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, kept_.fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, kept_.texture, 0);
-        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (complete) {
+        if (MakeTarget(kept_, width, height, attempt == 0)) {
             kept_.width = width;
             kept_.height = height;
             return true;
         }
-        FreeCache(kept_);
     }
     return false;
 }

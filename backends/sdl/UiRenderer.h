@@ -74,6 +74,10 @@ private:
                        const PixelRect& box, const Frame& f, int width, int height);
     PixelRect Extent(Object* o, int height) const;
     static void FreeCache(LayerCache& c);
+    // A texture of that size with a framebuffer drawing into it (in BGRA where asked, which the
+    // window's pixels copy from without a swizzle); false, and nothing kept, when the driver
+    // cannot draw into it.
+    static bool MakeTarget(LayerCache& c, int width, int height, bool bgra);
     // Where DrawObject would draw, without drawing.
     PixelBox Measure(Object* o, const Frame& f, int width, int height);
     bool KeepPicture(int width, int height);
