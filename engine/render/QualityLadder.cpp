@@ -10,9 +10,11 @@ void QualityLadder::Frame(double workMs, double budgetMs, bool mayCoarsen, bool 
     over_ = mayCoarsen && average_ > 0.9 * budgetMs ? over_ + 1 : 0;
     slowRun_ = mayCoarsen && workMs > 1.5 * budgetMs ? slowRun_ + 1 : 0;
     under_ = mayRefine && average_ < 0.5 * budgetMs ? under_ + 1 : 0;
-    if ((over_ >= kFramesToStepDown || slowRun_ >= kFramesFarOverToStepDown) && step_ < coarsest_) {
+    const bool trial = sinceStepUp_ < kFramesToStepUp;
+    if ((over_ >= (trial ? kFramesToStepBack : kFramesToStepDown) || slowRun_ >= kFramesFarOverToStepDown) &&
+        step_ < coarsest_) {
         // Too slow soon after a step up: that finer step is out of reach on this machine.
-        if (sinceStepUp_ < kFramesToStepUp) finest_ = step_ + 1;
+        if (trial) finest_ = step_ + 1;
         ++step_;
         Moved();
     } else if (under_ >= kFramesToStepUp && step_ > finest_) {

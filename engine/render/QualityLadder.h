@@ -32,6 +32,9 @@ public:
     // A quarter of a second of frames each over one and a half budgets is no passing hitch
     // (a picture loading is one frame): the step goes down without waiting out the two seconds.
     static constexpr int kFramesFarOverToStepDown = 8;
+    // A step just taken up that is over 90% of the budget is judged in half a second, not two:
+    // every frame of the trial may be a late one, and the step is barred for good afterwards.
+    static constexpr int kFramesToStepBack = 15;
 
 private:
     void Moved() {

@@ -80,6 +80,41 @@ TEST(FrameQuality, ASoftwareRendererStartsCoarseAndStepsUpWhenItsFramesAllow) {
     EXPECT_EQ(q.Scale().Step(), mb::FrameQuality::kSoftwareScaleStep - 1) << "a fast one is not held back";
 }
 
+TEST(QualityLadder, AStepUpThatProvesTooSlowGoesBackQuicklyAndIsNotTriedAgain) {
+    mb::QualityLadder q(3);
+    q.StartAt(2);
+    q.Frame(10, kBudget);
+    for (int i = 1; i < mb::QualityLadder::kFramesToStepUp; ++i)
+        q.Frame(10, kBudget);
+    ASSERT_EQ(q.Step(), 1) << "ten fast seconds step up";
+    // The finer step costs more than the budget allows: the short average needs a few frames to
+    // get there, then the trial ends within half a second rather than two.
+    int frames = 0;
+    while (q.Step() == 1 && frames < mb::QualityLadder::kFramesToStepDown)
+        q.Frame(40, kBudget), ++frames;
+    EXPECT_EQ(q.Step(), 2);
+    EXPECT_LE(frames, mb::QualityLadder::kFramesToStepBack + 5) << "the trial took " << frames << " frames";
+    for (int i = 0; i < 3 * mb::QualityLadder::kFramesToStepUp; ++i)
+        q.Frame(10, kBudget);
+    EXPECT_EQ(q.Step(), 2) << "the step that proved too slow stays out of reach";
+}
+
+TEST(QualityLadder, LongAfterAStepUpFramesJustOverTheBudgetStillWaitTheTwoSeconds) {
+    mb::QualityLadder q(3);
+    q.StartAt(2);
+    for (int i = 0; i < mb::QualityLadder::kFramesToStepUp; ++i)
+        q.Frame(10, kBudget);
+    ASSERT_EQ(q.Step(), 1);
+    for (int i = 0; i < mb::QualityLadder::kFramesToStepUp; ++i)
+        q.Frame(20, kBudget);
+    for (int i = 0; i < mb::QualityLadder::kFramesToStepDown - 10; ++i)
+        q.Frame(40, kBudget);
+    EXPECT_EQ(q.Step(), 1) << "a step that held for ten seconds is no trial any more";
+    for (int i = 0; i < 20; ++i)
+        q.Frame(40, kBudget);
+    EXPECT_EQ(q.Step(), 2);
+}
+
 TEST(FrameQuality, APauseBreaksARunOfSlowFrames) {
     mb::FrameQuality q;
     q.StartForSoftwareRenderer();
