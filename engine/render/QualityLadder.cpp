@@ -17,6 +17,8 @@ void QualityLadder::Frame(double workMs, double budgetMs, bool mayCoarsen, bool 
         if (trial) finest_ = step_ + 1;
         ++step_;
         Moved();
+        // The step gone back to already held before: it is judged by the two seconds again.
+        sinceStepUp_ = 1 << 30;
     } else if (under_ >= kFramesToStepUp && step_ > finest_) {
         --step_;
         Moved();

@@ -94,6 +94,9 @@ TEST(QualityLadder, AStepUpThatProvesTooSlowGoesBackQuicklyAndIsNotTriedAgain) {
         q.Frame(40, kBudget), ++frames;
     EXPECT_EQ(q.Step(), 2);
     EXPECT_LE(frames, mb::QualityLadder::kFramesToStepBack + 5) << "the trial took " << frames << " frames";
+    for (int i = 0; i < mb::QualityLadder::kFramesToStepDown - 10; ++i)
+        q.Frame(40, kBudget);
+    EXPECT_EQ(q.Step(), 2) << "the step gone back to is no trial: it waits the two seconds";
     for (int i = 0; i < 3 * mb::QualityLadder::kFramesToStepUp; ++i)
         q.Frame(10, kBudget);
     EXPECT_EQ(q.Step(), 2) << "the step that proved too slow stays out of reach";
