@@ -60,6 +60,7 @@ Engine::~Engine() {
     TearDown(kept_);
     for (auto& l : loads_)
         if (l->future_.valid()) l->future_.wait();
+    if (ahead_ && ahead_->done.valid()) ahead_->done.wait();
     // Subsystems go before the current pointer is restored, so they may still reach the engine.
     subsystems_.clear();
     byType_.clear();
@@ -129,20 +130,51 @@ void Engine::StartParse(SceneLoad& load) {
     load.future_ = options_.executor([result, path] { result->doc = ParseFile(path, result->error); });
 }
 
+std::function<std::shared_ptr<const nlohmann::json>()> Engine::ParseAhead(std::string_view name) {
+    if (ahead_ && ahead_->done.valid()) ahead_->done.wait();
+    SceneLoad load;
+    load.file_ = "scenes/" + std::string(name) + ".json";
+    StartParse(load);
+    ahead_ = Ahead{std::string(name), load.parsed_, load.future_.share()};
+    return [parsed = ahead_->parsed, done = ahead_->done]() -> std::shared_ptr<const nlohmann::json> {
+        try {
+            done.get();
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+        return parsed->doc;
+    };
+}
+
 bool Engine::LoadSceneNow(std::string_view name) {
     SceneLoad load;
     load.name_ = std::string(name);
     load.file_ = "scenes/" + load.name_ + ".json";
-    StartParse(load);
     const std::string& file = load.file_;
     std::string error;
     std::shared_ptr<nlohmann::json> doc;
-    try {
-        load.future_.get();
-        doc = std::move(load.parsed_->doc);
-        error = std::move(load.parsed_->error);
-    } catch (const std::exception& e) {
-        error = std::string("cannot parse: ") + e.what();
+    if (ahead_ && ahead_->name == name) {
+        // Parsed already (or being parsed): copied, not moved, as another thread may be reading
+        // the same result.
+        Ahead ahead = std::move(*ahead_);
+        ahead_.reset();
+        try {
+            ahead.done.get();
+            doc = ahead.parsed->doc;
+            error = ahead.parsed->error;
+        } catch (const std::exception& e) {
+            error = std::string("cannot parse: ") + e.what();
+        }
+    } else {
+        ahead_.reset(); // another scene's, not wanted any more
+        StartParse(load);
+        try {
+            load.future_.get();
+            doc = std::move(load.parsed_->doc);
+            error = std::move(load.parsed_->error);
+        } catch (const std::exception& e) {
+            error = std::string("cannot parse: ") + e.what();
+        }
     }
     if (!doc) {
         lastErrors_ = {{file, "", "", error}};

@@ -12,6 +12,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -116,6 +117,11 @@ public:
     // Loads and activates at once (start of the game, tools, tests). False with messages logged
     // when the file is missing or has errors; the current scene then stays.
     bool LoadSceneNow(std::string_view name);
+    // Starts parsing scene `name`'s file on the executor now, for the next LoadSceneNow of that
+    // name to take instead of reading it again: the first scene is parsed while the window opens.
+    // The function returned waits for the parse and gives the document (null when it cannot be
+    // parsed), on any thread, so the window's worker can look through it too.
+    std::function<std::shared_ptr<const nlohmann::json>()> ParseAhead(std::string_view name);
     // Builds a scene from JSON in memory and activates it (tests).
     bool ActivateSceneFromJson(std::string name, const nlohmann::json& doc,
                                std::vector<SceneError>* errors = nullptr);
@@ -223,6 +229,12 @@ private:
     Scene kept_{"DontDestroyOnLoad"};
     long long sceneSerial_ = 0;
     std::vector<std::shared_ptr<SceneLoad>> loads_;
+    struct Ahead {
+        std::string name;
+        std::shared_ptr<SceneLoad::Parsed> parsed; // read only, by every side, once `done`
+        std::shared_future<void> done;
+    };
+    std::optional<Ahead> ahead_;
     std::vector<SceneError> lastErrors_;
 
     std::vector<Component*> activeComponents_;

@@ -219,6 +219,47 @@ TEST_F(LoadTest, ThreadedLoadsParseOnAWorkerAndActivateOnlyWhenAllowed) {
         EXPECT_NE(id, std::this_thread::get_id());
 }
 
+// The first scene is parsed while the window opens: LoadSceneNow takes that parse (the file is
+// not read again), a damaged file fails there with its message, and a load of another scene reads
+// its own file.
+TEST_F(LoadTest, AFirstSceneParsedAheadIsTheOneLoadSceneNowOpens) {
+    folder.Write("scenes/Third.json", "{\"objects\": [");
+    mb::EngineOptions o;
+    o.assetRoot = folder.root.string();
+    o.headless = false; // parsed on a worker
+    mb::Engine threaded(o);
+    mb::InstallEngine(threaded);
+    enginetest::RegisterProbe(threaded);
+    ASSERT_TRUE(threaded.LoadBuildList());
+
+    auto second = threaded.ParseAhead("Second");
+    auto doc = second();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ((*doc)["objects"][0]["name"], "S");
+    folder.Scene("Second", {{"objects", json::array({ProbeNode("Changed", "changed")})}});
+    ASSERT_TRUE(threaded.LoadSceneNow("Second"));
+    EXPECT_TRUE(threaded.Find("S"));
+    EXPECT_FALSE(threaded.Find("Changed"));
+    // Taken once: the next load of it reads the file as it is now.
+    ASSERT_TRUE(threaded.LoadSceneNow("Second"));
+    EXPECT_TRUE(threaded.Find("Changed"));
+
+    threaded.ParseAhead("First");
+    ASSERT_TRUE(threaded.LoadSceneNow("Second"));
+    EXPECT_TRUE(threaded.Find("Changed"));
+
+    std::vector<std::string> messages;
+    auto previous = mb::SetLogSink([&](bool, std::string_view m) { messages.emplace_back(m); });
+    auto broken = threaded.ParseAhead("Third");
+    EXPECT_FALSE(broken());
+    EXPECT_FALSE(threaded.LoadSceneNow("Third"));
+    mb::SetLogSink(previous);
+    EXPECT_TRUE(threaded.Find("Changed")) << "the scene open stays";
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.front().find("scenes/Third.json: not valid JSON"), std::string::npos)
+        << messages.front();
+}
+
 // A FIFO where a scene or another asset should be would block a plain open forever; a directory
 // would read as empty. Both are refused at once, naming the path.
 TEST_F(LoadTest, SpecialFilesAtSceneAndAssetPathsAreRefusedWithoutWaiting) {
