@@ -22,6 +22,7 @@
 #include <ctime>
 #include <limits>
 #include <optional>
+#include <set>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -197,27 +198,77 @@ std::string DefaultDataDir() {
     return here;
 }
 
-// The pictures a scene file names ("sprite" fields anywhere in it), each once, for the window
-// to decode while it opens; none when the file cannot be read (loading it says why).
-std::vector<std::string> PicturesNamedIn(const mb::AssetStore& assets, const std::string& file) {
-    std::vector<std::string> names;
-    auto text = assets.ReadFile(file);
-    if (!text) return names;
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
-    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+// The pictures the first scene shows, each once, for the window to decode while it opens: every
+// "sprite" in the scene file, then those of the templates it builds on that its overrides do not
+// replace (a level's own backdrops stand in for its template's). None when the file cannot be
+// parsed (loading it says why).
+std::vector<mb::FirstPicture> PicturesNamedIn(mb::AssetStore& assets, const nlohmann::json* scene) {
+    std::vector<mb::FirstPicture> names;
+    auto add = [&](const nlohmann::json& v, bool inScene) {
+        if (!v.is_string()) return;
+        auto same = [&](const mb::FirstPicture& p) { return p.name == v.get_ref<const std::string&>(); };
+        if (auto it = std::find_if(names.begin(), names.end(), same); it != names.end())
+            it->inScene = it->inScene || inScene;
+        else
+            names.push_back({v.get<std::string>(), inScene});
+    };
+    // Instances of templates, and for each the object and component paths its overrides give a
+    // picture of their own.
+    struct Use {
+        std::string name;
+        std::set<std::string> replaced;
+    };
+    std::vector<Use> uses;
+    // `sprites` when j is a sprite's fields (a component of that type, or its override).
+    std::function<void(const nlohmann::json&, bool)> walk = [&](const nlohmann::json& j, bool sprites) {
         if (j.is_array())
             for (const auto& v : j)
-                walk(v);
+                walk(v, false);
         if (!j.is_object()) return;
+        if (auto t = j.find("type"); t != j.end() && *t == "SpriteRenderer") sprites = true;
+        if (auto t = j.find("template"); t != j.end() && t->is_string()) {
+            Use use{t->get<std::string>(), {}};
+            if (auto o = j.find("overrides"); o != j.end() && o->is_object())
+                for (const auto& [path, components] : o->items())
+                    if (components.is_object())
+                        for (const auto& [type, fields] : components.items())
+                            if (fields.is_object() && fields.contains("sprite"))
+                                use.replaced.insert(path + "|" + type);
+            uses.push_back(std::move(use));
+        }
         for (const auto& [key, v] : j.items())
-            if (key == "sprite" && v.is_string()) {
-                if (std::find(names.begin(), names.end(), v.get<std::string>()) == names.end())
-                    names.push_back(v.get<std::string>());
-            } else {
-                walk(v);
-            }
+            if (key == "sprite")
+                add(v, sprites);
+            else
+                walk(v, key == "SpriteRenderer");
     };
-    if (!doc.is_discarded()) walk(doc);
+    // A template's objects by their paths below the instance, as its overrides name them.
+    std::function<void(const nlohmann::json&, const std::string&, const Use&)> walkTemplate =
+        [&](const nlohmann::json& objects, const std::string& parent, const Use& use) {
+            if (!objects.is_array()) return;
+            for (const auto& o : objects) {
+                if (!o.is_object()) continue;
+                auto name = o.find("name");
+                std::string path = name != o.end() && name->is_string()
+                                       ? (parent.empty() ? "" : parent + "/") + name->get<std::string>()
+                                       : parent;
+                if (auto cs = o.find("components"); cs != o.end() && cs->is_array())
+                    for (const auto& c : *cs)
+                        if (c.is_object() && c.contains("sprite") && c.contains("type") &&
+                            c["type"].is_string() &&
+                            !use.replaced.contains(path + "|" + c["type"].get<std::string>()))
+                            add(c["sprite"], c["type"] == "SpriteRenderer");
+                if (auto children = o.find("children"); children != o.end())
+                    walkTemplate(*children, path, use);
+            }
+        };
+    if (!scene) return names;
+    walk(*scene, false);
+    // One level of templates: a template's own instances are rare and their pictures decode
+    // when first drawn all the same.
+    for (const Use& use : uses)
+        if (auto doc = assets.Template(use.name); doc && doc->is_object() && doc->contains("objects"))
+            walkTemplate((*doc)["objects"], "", use);
     return names;
 }
 
@@ -293,10 +344,15 @@ int main(int argc, char** argv) {
                         : engine.BuildList().empty() ? ""
                                                      : engine.BuildList()[0];
     mb::PlatformOptions po;
-    if (!first.empty())
-        po.firstPictures = [&assets = engine.assets, first] {
-            return PicturesNamedIn(assets, "scenes/" + first + ".json");
+    if (!first.empty()) {
+        // Parsed on a worker while SDL starts and the window opens; its pictures are decoded as
+        // soon as it is.
+        auto parsed = engine.ParseAhead(first);
+        po.firstPictures = [&assets = engine.assets, parsed] {
+            auto doc = parsed();
+            return PicturesNamedIn(assets, doc.get());
         };
+    }
     po.width = window.width;
     po.height = window.height;
     po.positioned = window.positioned;

@@ -40,11 +40,11 @@ TextureCache::~TextureCache() {
     if (placeholder_.id) glDeleteTextures(1, &placeholder_.id);
 }
 
-void TextureCache::Prefetch(std::function<std::vector<std::string>()> names) {
+void TextureCache::Prefetch(std::function<std::vector<FirstPicture>()> names) {
     if (prefetcher_.joinable() || !names) return; // once, at start
     listing_ = true;
     prefetcher_ = std::thread([this, names = std::move(names)] {
-        std::vector<std::string> list = names();
+        std::vector<FirstPicture> list = names();
         {
             std::lock_guard lock(prefetchMutex_);
             prefetching_ = std::move(list);
@@ -52,13 +52,21 @@ void TextureCache::Prefetch(std::function<std::vector<std::string>()> names) {
         }
         prefetchDone_.notify_all();
         while (true) {
-            std::string name;
+            FirstPicture next;
             {
                 std::lock_guard lock(prefetchMutex_);
                 if (prefetching_.empty()) return;
-                name = prefetching_.front();
+                next = prefetching_.front();
             }
+            const std::string& name = next.name;
             Decoded d = Decode(assets_, name);
+            if (d.rgba && next.inScene) {
+                if (SDL_MUSTLOCK(d.rgba)) SDL_LockSurface(d.rgba);
+                d.rows = MeasureRows(d.rgba);
+                d.half = Halve(d.rgba);
+                if (SDL_MUSTLOCK(d.rgba)) SDL_UnlockSurface(d.rgba);
+                d.measured = true;
+            }
             std::lock_guard lock(prefetchMutex_);
             if (!prefetching_.empty()) prefetching_.erase(prefetching_.begin());
             if (!prefetched_.emplace(name, d).second && d.rgba) SDL_FreeSurface(d.rgba);
@@ -133,17 +141,21 @@ TextureCache::Decoded TextureCache::Decode(const AssetStore& assets, const std::
         rgba = nullptr;
         why = "rows of an odd length";
     }
-    return {rgba, rgba ? std::string() : why};
+    Decoded d;
+    d.rgba = rgba;
+    if (!rgba) d.why = why;
+    return d;
 }
 
-SDL_Surface* TextureCache::Take(const std::string& name) {
+TextureCache::Decoded TextureCache::TakeDecoded(const std::string& name) {
     Decoded d;
     bool found = false;
     {
         // One the worker was asked for comes from it, when it is done with it.
         std::unique_lock lock(prefetchMutex_);
         auto queued = [&] {
-            return std::find(prefetching_.begin(), prefetching_.end(), name) != prefetching_.end();
+            return std::any_of(prefetching_.begin(), prefetching_.end(),
+                               [&](const FirstPicture& p) { return p.name == name; });
         };
         prefetchDone_.wait(lock, [&] { return !listing_ && !queued(); });
         if (auto it = prefetched_.find(name); it != prefetched_.end()) {
@@ -154,7 +166,65 @@ SDL_Surface* TextureCache::Take(const std::string& name) {
     }
     if (!found) d = Decode(assets_, name);
     if (!d.rgba) LogError("textures/" + name + ".png: " + d.why + "; showing a placeholder");
-    return d.rgba;
+    return d;
+}
+
+SDL_Surface* TextureCache::Take(const std::string& name) {
+    return TakeDecoded(name).rgba;
+}
+
+TextureCache::Rows TextureCache::MeasureRows(const SDL_Surface* rgba) {
+    const auto* src = static_cast<const uint8_t*>(rgba->pixels);
+    const size_t pitch = static_cast<size_t>(rgba->pitch);
+    const int w = rgba->w, h = rgba->h;
+    Rows r{h, -1, h};
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = src + static_cast<size_t>(y) * pitch;
+        bool any = false, all = true;
+        for (int x = 0; x < w; ++x) {
+            uint8_t a = row[static_cast<size_t>(x) * 4 + 3];
+            any = any || a != 0;
+            all = all && a == 255;
+        }
+        if (any) {
+            r.first = std::min(r.first, y);
+            r.last = y;
+        }
+        if (!all)
+            r.solidFrom = h;
+        else if (r.solidFrom == h)
+            r.solidFrom = y;
+    }
+    return r;
+}
+
+std::vector<uint8_t> TextureCache::Halve(const SDL_Surface* rgba) {
+    const auto* src = static_cast<const uint8_t*>(rgba->pixels);
+    const size_t pitch = static_cast<size_t>(rgba->pitch);
+    const int hw = rgba->w / 2, hh = rgba->h / 2;
+    std::vector<uint8_t> half(static_cast<size_t>(hw) * static_cast<size_t>(hh) * 4);
+    for (int y = 0; y < hh; ++y)
+        for (int x = 0; x < hw; ++x) {
+            const uint8_t* q[4] = {
+                src + static_cast<size_t>(2 * y) * pitch + static_cast<size_t>(2 * x) * 4,
+                src + static_cast<size_t>(2 * y) * pitch + static_cast<size_t>(2 * x + 1) * 4,
+                src + static_cast<size_t>(2 * y + 1) * pitch + static_cast<size_t>(2 * x) * 4,
+                src + static_cast<size_t>(2 * y + 1) * pitch + static_cast<size_t>(2 * x + 1) * 4};
+            // Colours weighted by their cover, so clear pixels (often black) leave no dark
+            // fringe along an outline.
+            unsigned a = 0, rgb[3] = {0, 0, 0};
+            for (const uint8_t* px : q) {
+                a += px[3];
+                for (int c = 0; c < 3; ++c)
+                    rgb[c] += px[c] * px[3];
+            }
+            uint8_t* out =
+                &half[(static_cast<size_t>(y) * static_cast<size_t>(hw) + static_cast<size_t>(x)) * 4];
+            for (int c = 0; c < 3; ++c)
+                out[c] = static_cast<uint8_t>(a ? (rgb[c] + a / 2) / a : 0);
+            out[3] = static_cast<uint8_t>((a + 2) / 4);
+        }
+    return half;
 }
 
 const GlTexture& TextureCache::Picture(const std::string& name) {
@@ -181,35 +251,17 @@ const ScenePicture& TextureCache::ForScene(const std::string& name, bool halved)
         scenePictures_.erase(it);
     }
     ScenePicture p;
-    SDL_Surface* rgba = Take(name);
+    Decoded d = TakeDecoded(name);
+    SDL_Surface* rgba = d.rgba;
     if (!rgba) {
         p.texture = Placeholder();
         p.opaque = true;
         return scenePictures_.emplace(name, p).first->second;
     }
     if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
-    const auto* src = static_cast<const uint8_t*>(rgba->pixels);
-    const size_t pitch = static_cast<size_t>(rgba->pitch);
     const int w = rgba->w, h = rgba->h;
-    // Which rows have any cover and which are fully covered.
-    int first = h, last = -1, solidFrom = h;
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* row = src + static_cast<size_t>(y) * pitch;
-        bool any = false, all = true;
-        for (int x = 0; x < w; ++x) {
-            uint8_t a = row[static_cast<size_t>(x) * 4 + 3];
-            any = any || a != 0;
-            all = all && a == 255;
-        }
-        if (any) {
-            first = std::min(first, y);
-            last = y;
-        }
-        if (!all)
-            solidFrom = h;
-        else if (solidFrom == h)
-            solidFrom = y;
-    }
+    const Rows rows = d.measured ? d.rows : MeasureRows(rgba);
+    const int first = rows.first, last = rows.last, solidFrom = rows.solidFrom;
     p.halved = halved && w >= 2 && h >= 2;
     p.opaque = solidFrom == 0;
     const float margin = (p.halved ? 4.0f : 2.0f) / static_cast<float>(h);
@@ -224,30 +276,8 @@ const ScenePicture& TextureCache::ForScene(const std::string& name, bool halved)
         p.solid = 0;
     }
     if (p.halved) {
-        const int hw = w / 2, hh = h / 2;
-        std::vector<uint8_t> half(static_cast<size_t>(hw) * static_cast<size_t>(hh) * 4);
-        for (int y = 0; y < hh; ++y)
-            for (int x = 0; x < hw; ++x) {
-                const uint8_t* q[4] = {
-                    src + static_cast<size_t>(2 * y) * pitch + static_cast<size_t>(2 * x) * 4,
-                    src + static_cast<size_t>(2 * y) * pitch + static_cast<size_t>(2 * x + 1) * 4,
-                    src + static_cast<size_t>(2 * y + 1) * pitch + static_cast<size_t>(2 * x) * 4,
-                    src + static_cast<size_t>(2 * y + 1) * pitch + static_cast<size_t>(2 * x + 1) * 4};
-                // Colours weighted by their cover, so clear pixels (often black) leave no dark
-                // fringe along an outline.
-                unsigned a = 0, rgb[3] = {0, 0, 0};
-                for (const uint8_t* px : q) {
-                    a += px[3];
-                    for (int c = 0; c < 3; ++c)
-                        rgb[c] += px[c] * px[3];
-                }
-                uint8_t* out =
-                    &half[(static_cast<size_t>(y) * static_cast<size_t>(hw) + static_cast<size_t>(x)) * 4];
-                for (int c = 0; c < 3; ++c)
-                    out[c] = static_cast<uint8_t>(a ? (rgb[c] + a / 2) / a : 0);
-                out[3] = static_cast<uint8_t>((a + 2) / 4);
-            }
-        p.texture = Upload(half.data(), hw, hh);
+        std::vector<uint8_t> half = d.measured ? std::move(d.half) : Halve(rgba);
+        p.texture = Upload(half.data(), w / 2, h / 2);
     } else {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
         p.texture = Upload(rgba->pixels, w, h);

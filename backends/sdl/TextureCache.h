@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/app/Platform.h"
+
 #include <GLES3/gl3.h>
 
 #include <condition_variable>
@@ -42,8 +44,10 @@ public:
 
     const GlTexture& Picture(const std::string& name);
     // Decodes the pictures `names` lists on a worker thread from now on (the first scene's,
-    // while the window and its GL context are being made); Picture then only uploads them.
-    void Prefetch(std::function<std::vector<std::string>()> names);
+    // while the window and its GL context are being made); Picture then only uploads them. For
+    // those in the scene the worker also finds the clear and covered rows and makes the half-size
+    // copy, which ForScene would otherwise work out in the first frame.
+    void Prefetch(std::function<std::vector<FirstPicture>()> names);
     const GlTexture& White();
     // A picture for the 3D scene. `halved` asks for one of half the width and height, each pixel
     // the average of four: a backdrop seen at half its size or less on screen looks the same (it
@@ -55,11 +59,23 @@ public:
 
 private:
     // A picture decoded into R, G, B, A bytes, or why it could not be.
+    // Which rows of a picture have any cover (first to last) and from which row down all are
+    // fully covered (solidFrom; the height when they are not).
+    struct Rows {
+        int first = 0, last = -1, solidFrom = 0;
+    };
     struct Decoded {
         SDL_Surface* rgba = nullptr;
         std::string why;
+        bool measured = false; // `rows` and `half` made ahead for the scene
+        Rows rows;
+        std::vector<uint8_t> half; // the half-size copy, R, G, B, A rows without padding
     };
     static Decoded Decode(const AssetStore& assets, const std::string& name);
+    static Rows MeasureRows(const SDL_Surface* rgba);
+    static std::vector<uint8_t> Halve(const SDL_Surface* rgba);
+    // As Take, with what the worker worked out ahead.
+    Decoded TakeDecoded(const std::string& name);
     const GlTexture& Placeholder();
     // The picture as R, G, B, A bytes (ABGR8888), from the worker when it was asked for it, else
     // decoded now; null with the reason logged. The caller frees it.
@@ -69,7 +85,7 @@ private:
     std::mutex prefetchMutex_;
     std::condition_variable prefetchDone_;
     std::map<std::string, Decoded, std::less<>> prefetched_; // taken by Picture
-    std::vector<std::string> prefetching_;                   // still to decode, in order
+    std::vector<FirstPicture> prefetching_;                  // still to decode, in order
     bool listing_ = false;                                   // the list is not known yet
     std::map<std::string, GlTexture, std::less<>> pictures_;
     std::map<std::string, ScenePicture, std::less<>> scenePictures_;

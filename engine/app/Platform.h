@@ -10,6 +10,13 @@ namespace mb {
 
 class Engine;
 
+// A picture the first frame shows (textures/NAME.png); `inScene` when a sprite of the 3D scene
+// draws it (a backdrop), not the UI.
+struct FirstPicture {
+    std::string name;
+    bool inScene = false;
+};
+
 struct PlatformOptions {
     int width = 1280;
     int height = 720;
@@ -21,7 +28,7 @@ struct PlatformOptions {
     std::string title = "Mossbrew";
     // Lists the pictures the first frame shows (textures/NAME.png): a window calls it on a
     // worker thread and decodes them there while it opens.
-    std::function<std::vector<std::string>()> firstPictures;
+    std::function<std::vector<FirstPicture>()> firstPictures;
 };
 
 // What runs the engine on a device: the desktop window (SDL, OpenGL ES 3, SDL_mixer, FFmpeg) or
