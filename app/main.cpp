@@ -199,9 +199,9 @@ std::string DefaultDataDir() {
 }
 
 // The pictures the first scene shows, each once, for the window to decode while it opens: every
-// "sprite" in the scene file, then those of the templates it builds on that its overrides do not
-// replace (a level's own backdrops stand in for its template's). None when the file cannot be
-// parsed (loading it says why).
+// "sprite" in the scene file, then those of the templates it builds on that are shown and that its
+// overrides do not replace (a level's own backdrops stand in for its template's). None when the
+// file cannot be parsed (loading it says why).
 std::vector<mb::FirstPicture> PicturesNamedIn(mb::AssetStore& assets, const nlohmann::json* scene) {
     std::vector<mb::FirstPicture> names;
     auto add = [&](const nlohmann::json& v, bool inScene) {
@@ -247,7 +247,10 @@ std::vector<mb::FirstPicture> PicturesNamedIn(mb::AssetStore& assets, const nloh
         [&](const nlohmann::json& objects, const std::string& parent, const Use& use) {
             if (!objects.is_array()) return;
             for (const auto& o : objects) {
+                // Hidden panels (a level's pause, death and finish cards) are not in the first frame:
+                // decoding theirs would only take the processor from it.
                 if (!o.is_object()) continue;
+                if (auto shown = o.find("shown"); shown != o.end() && *shown == false) continue;
                 auto name = o.find("name");
                 std::string path = name != o.end() && name->is_string()
                                        ? (parent.empty() ? "" : parent + "/") + name->get<std::string>()
