@@ -152,6 +152,26 @@ void main() {
 }
 )";
 
+// Stretches the scene's own smaller picture over the window: one triangle covering the viewport,
+// made from the vertex number alone. A draw with a program of the game's own instead of a blit,
+// because a software driver builds its blit code on first use, which cost about 100 ms of the
+// first frame.
+const char* kStretchVs = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* kStretchFs = R"(#version 300 es
+precision highp float;
+uniform sampler2D uTex;
+in vec2 vUv;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv); }
+)";
+
 // How far from the camera shadows reach, in world units: the play happens about ten units
 // in front of the camera, and beyond this the backdrop takes over.
 constexpr float kShadowDistance = 25;
@@ -232,6 +252,7 @@ SceneRenderer::~SceneRenderer() {
     if (softSampler_) glDeleteSamplers(1, &softSampler_);
     if (quadVbo_) glDeleteBuffers(1, &quadVbo_);
     if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
+    if (stretchVao_) glDeleteVertexArrays(1, &stretchVao_);
     DropSceneTarget();
 }
 
@@ -244,7 +265,8 @@ bool SceneRenderer::Init(std::string& error) {
         built = lit_[v].Build("lit", kLitVs, fs.c_str()) && built;
     }
     if (!built || !depth_.Build("depth", kDepthVs, kDepthFs) ||
-        !sprite_.Build("sprite", kSpriteVs, kTintedTextureFs)) {
+        !sprite_.Build("sprite", kSpriteVs, kTintedTextureFs) ||
+        !stretch_.Build("stretch", kStretchVs, kStretchFs)) {
         error = "the scene shaders do not compile (see the log)";
         return false;
     }
@@ -331,7 +353,7 @@ void SceneRenderer::SetRenderScale(float scale) {
 
 void SceneRenderer::DropSceneTarget() {
     if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
-    if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
+    if (sceneColor_) glDeleteTextures(1, &sceneColor_);
     if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
     sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
     sceneW_ = sceneH_ = 0;
@@ -340,16 +362,21 @@ void SceneRenderer::DropSceneTarget() {
 bool SceneRenderer::MakeSceneTarget(int w, int h) {
     if (sceneFbo_ && sceneW_ == w && sceneH_ == h) return true;
     DropSceneTarget();
-    glGenRenderbuffers(1, &sceneColor_);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glGenTextures(1, &sceneColor_);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glGenRenderbuffers(1, &sceneDepth_);
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glGenFramebuffers(1, &sceneFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -370,11 +397,20 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
         return;
     }
     DrawScene(engine, sceneFbo_, w, h, height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    if (!stretchVao_) glGenVertexArrays(1, &stretchVao_);
+    glBindVertexArray(stretchVao_);
+    stretch_.Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, 0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glUniform1i(stretch_.Uniform("uTex"), 0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
 }
 
 void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int height, int fullHeight) {

@@ -54,14 +54,15 @@ private:
     const AssetStore& assets_;
     TextureCache& textures_;
     static constexpr int kLitVariants = 6;
-    GlProgram lit_[kLitVariants], depth_, sprite_;
+    GlProgram lit_[kLitVariants], depth_, sprite_, stretch_;
     std::map<std::string, std::unique_ptr<GlMesh>, std::less<>> meshes_;
     std::set<std::string, std::less<>> badMeshes_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0, hardSampler_ = 0, softSampler_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0;
     int shadowSize_ = 0;
     float scale_ = 1;
-    GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0; // colour: a texture, depth: a renderbuffer
+    GLuint stretchVao_ = 0;
     int sceneW_ = 0, sceneH_ = 0;
     int shadowStep_ = 0;
     bool drewShadows_ = false;
