@@ -270,6 +270,10 @@ bool SceneRenderer::Init(std::string& error) {
         error = "the scene shaders do not compile (see the log)";
         return false;
     }
+    // The stretch always samples texture unit 0.
+    stretch_.Use();
+    glUniform1i(stretch_.Uniform("uTex"), 0);
+    glUseProgram(0);
     for (int v = 0; v < kLitVariants; ++v) {
         LitUniforms& U = u_[v];
         const std::pair<GLint*, const char*> uniforms[] = {
@@ -408,7 +412,6 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, 0);
     glBindTexture(GL_TEXTURE_2D, sceneColor_);
-    glUniform1i(stretch_.Uniform("uTex"), 0);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
 }

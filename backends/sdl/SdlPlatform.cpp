@@ -57,7 +57,8 @@ bool SdlPlatform::Start(Engine& engine, const PlatformOptions& options, std::str
     // The game takes no typed text, so the input method SDL opens needs no compose table:
     // reading the locale's (thousands of lines) was most of SDL's start. Only while SDL starts,
     // so a browser the game opens keeps the player's compose keys; a file the player named is
-    // left alone. Changed before the game's own threads start (pictures, sound).
+    // left alone. Beside it runs only the first scene's parse, which reads no environment; the
+    // pictures' and the sound's threads start after it.
     const bool noCompose = !std::getenv("XCOMPOSEFILE") && setenv("XCOMPOSEFILE", "/dev/null", 1) == 0;
     // Game controllers start after the first frame is shown (StartPads) and are opened as their
     // added-events arrive, never by a blocking scan here.

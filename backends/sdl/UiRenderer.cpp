@@ -164,6 +164,20 @@ constexpr long long kStableFrames = 15;
 constexpr size_t kMinCachedRun = 3;
 } // namespace
 
+float UiRenderer::CanvasScale(Object* o) {
+    Object* root = o;
+    while (root->Parent())
+        root = root->Parent();
+    auto* canvas = root->GetComponent<Canvas>();
+    return canvas ? canvas->ScaleFactor() : 1;
+}
+
+UiRenderer::PixelRect UiRenderer::ToPixels(const UIRect& rect, float scale, int height) {
+    Rect wr = rect.WorldRect();
+    return {wr.min.x * scale, static_cast<float>(height) - wr.max.y * scale, wr.Size().x * scale,
+            wr.Size().y * scale};
+}
+
 // Where an object draws, in pixels (origin top left); empty when it draws nothing to see.
 UiRenderer::PixelRect UiRenderer::Extent(Object* o, int height) const {
     auto* rect = o->GetComponent<UIRect>();
@@ -173,14 +187,7 @@ UiRenderer::PixelRect UiRenderer::Extent(Object* o, int height) const {
     bool visible = (img && img->IsActive() && img->color.a * img->DrawAlpha() > 0) ||
                    (text && text->IsActive() && !text->text.empty()) || o->GetComponent<Button>();
     if (!visible) return {0, 0, 0, 0};
-    Object* root = o;
-    while (root->Parent())
-        root = root->Parent();
-    auto* canvas = root->GetComponent<Canvas>();
-    float scale = canvas ? canvas->ScaleFactor() : 1;
-    Rect wr = rect->WorldRect();
-    return {wr.min.x * scale, static_cast<float>(height) - wr.max.y * scale, wr.Size().x * scale,
-            wr.Size().y * scale};
+    return ToPixels(*rect, CanvasScale(o), height);
 }
 
 // Nullopt for what changes by itself every frame (a video).
@@ -188,11 +195,7 @@ std::optional<uint64_t> UiRenderer::Signature(Object* o, const Frame& f) const {
     Hasher h;
     auto* rect = o->GetComponent<UIRect>();
     if (!rect) return h.h;
-    Object* root = o;
-    while (root->Parent())
-        root = root->Parent();
-    auto* canvas = root->GetComponent<Canvas>();
-    h.Add(canvas ? canvas->ScaleFactor() : 1.0f);
+    h.Add(CanvasScale(o));
     Rect wr = rect->WorldRect();
     h.Add(wr.min.x), h.Add(wr.min.y), h.Add(wr.max.x), h.Add(wr.max.y);
     if (auto* vp = o->GetComponent<VideoPlayer>(); vp && vp->IsActive()) return std::nullopt;
@@ -345,15 +348,8 @@ void UiRenderer::DrawObject(Object* o, const Frame& f) {
     const Button* focused = f.focused;
     auto* rect = o->GetComponent<UIRect>();
     if (!rect) return;
-    // The canvas of this element gives the scale from canvas units to pixels.
-    Object* root = o;
-    while (root->Parent())
-        root = root->Parent();
-    auto* canvas = root->GetComponent<Canvas>();
-    float scale = canvas ? canvas->ScaleFactor() : 1;
-    Rect wr = rect->WorldRect();
-    PixelRect pr{wr.min.x * scale, static_cast<float>(height) - wr.max.y * scale, wr.Size().x * scale,
-                 wr.Size().y * scale};
+    const float scale = CanvasScale(o);
+    const PixelRect pr = ToPixels(*rect, scale, height);
 
     if (auto* img = o->GetComponent<Image>(); img && img->IsActive()) {
         Color c = img->color;

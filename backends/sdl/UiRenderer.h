@@ -16,6 +16,7 @@ class Engine;
 class Button;
 class Image;
 class Object;
+class UIRect;
 class VideoPlayer;
 struct Rect;
 
@@ -46,6 +47,10 @@ private:
     struct PixelRect {
         float x, y, w, h;
     };
+    // The scale from canvas units to pixels: that of the canvas at the root of `o`'s tree.
+    static float CanvasScale(Object* o);
+    // A rectangle's place in the window, `height` pixels high.
+    static PixelRect ToPixels(const UIRect& rect, float scale, int height);
     void Quad(const PixelRect& r, GLuint texture, Color color, float u0 = 0, float v0 = 0, float u1 = 1,
               float v1 = 1);
     void DrawVideo(VideoPlayer& vp, const PixelRect& r);

@@ -14,32 +14,21 @@ At the end every flag of the save record must be set, the usage reports must be 
 report and Potion_1 ... Potion_6 in order, and the achievements reported must be the ones the
 play earned (and no death or failed brewing). Prints the total game time and wall time.
 """
-import http.server
 import json
 import os
 import subprocess
 import sys
 import tempfile
-import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import gamerun  # noqa: E402
 
 GAME = sys.argv[1]
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 LEVELS = os.path.join(ROOT, "assets", "levels")
 TOKEN = "wholeGame12345"
 FPS = 30
-received = []
-
-
-class Handler(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        received.append(self.path)
-        self.send_response(200)
-        self.send_header("Content-Length", "0")
-        self.end_headers()
-
-    def log_message(self, *args):
-        pass
 
 
 class Game:
@@ -170,12 +159,11 @@ def brew(game, length):
 
 
 def main():
-    server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
+    server = gamerun.StatsServer()
     env = dict(os.environ)
     for k in ("LC_ALL", "LC_MESSAGES", "MOSSBREW_ADS_FAIL", "MOSSBREW_GAMES_SIGNIN_FAIL"):
         env.pop(k, None)
-    env.update({"LANG": "en_GB.UTF-8", "MOSSBREW_STATS_BASE_URL": "http://127.0.0.1:%d" % server.server_address[1],
+    env.update({"LANG": "en_GB.UTF-8", "MOSSBREW_STATS_BASE_URL": server.base,
                 "MOSSBREW_STATS_TOKEN": TOKEN})
     rows = level_table()
     started = time.monotonic()
@@ -230,7 +218,7 @@ def main():
         failures.append("flags not set at the end: %s" % missing)
     if save.get("firstPlay") is not False:
         failures.append("firstPlay still set")
-    types = [p.split("&type=", 1)[1] if "&type=" in p else p for p in received]
+    types = [p.split("&type=", 1)[1] if "&type=" in p else p for p in server.received]
     want = ["Application_Startup"] + ["Potion_%d" % k for k in range(1, 7)]
     if types != want:
         failures.append("usage reports %s, expected %s" % (types, want))
