@@ -33,9 +33,11 @@ layout(location = 3) in vec3 aColor;
 uniform mat4 uModel, uViewProj, uLightViewProj;
 uniform mat3 uNormalMat;
 uniform float uNormalOffset;
+uniform vec3 uDirDir, uEye;
 out vec3 vWorld, vNormal, vColor;
 out vec2 vUv;
 out vec4 vShadow;
+out float vSun, vRim;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vec3 n = normalize(uNormalMat * aNormal);
@@ -45,6 +47,12 @@ void main() {
     vColor = aColor;
     // Looking the shadow up a little off the surface keeps lit faces free of acne.
     vShadow = uLightViewProj * vec4(w.xyz + n * uNormalOffset, 1.0);
+    // The sun and the rim light change little across a face of these low-poly meshes: worked
+    // out at the corners, they spare a software rasteriser most of the shading of each pixel.
+    vSun = max(dot(n, -uDirDir), 0.0);
+    // A touch of rim light keeps dark sides readable against the backdrop.
+    float edge = 1.0 - max(dot(n, normalize(uEye - w.xyz)), 0.0);
+    vRim = edge * edge * edge * 0.15;
     gl_Position = uViewProj * w;
 }
 )";
@@ -55,9 +63,10 @@ precision highp sampler2DShadow;
 in vec3 vWorld, vNormal, vColor;
 in vec2 vUv;
 in vec4 vShadow;
+in float vSun, vRim;
 uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform vec3 uAmbient, uDirDir, uDirColor, uEye;
+uniform vec3 uAmbient, uDirColor;
 uniform float uShadowStrength, uTexel;
 uniform sampler2DShadow uShadowMap;
 uniform int uLightCount;
@@ -66,8 +75,9 @@ uniform vec4 uLightColor[8]; // colour times intensity, kind (0 directional, 1 p
 uniform vec4 uLightDir[8];   // direction, cosine of the half cone
 out vec4 fragColor;
 
-// SHADOW_TAPS and TEXTURED are set when the program is built: a software rasteriser runs both
-// sides of a branch, so a lookup skipped by a uniform would still be paid for on every pixel.
+// SHADOW_TAPS, TEXTURED and LIGHTS are set when the program is built: a software rasteriser
+// runs both sides of a branch, so work skipped by a uniform would still be paid for on every
+// pixel.
 float Lit() {
 #if SHADOW_TAPS == 0
     return 1.0;
@@ -93,14 +103,16 @@ void main() {
 #if TEXTURED
     base *= texture(uTex, vUv);
 #endif
-    vec3 n = normalize(vNormal);
     vec3 light = uAmbient;
-    // Faces turned away from the sun are dark anyway: only lit ones look up the shadow map.
-    float sun = max(dot(n, -uDirDir), 0.0);
+    float sun = vSun;
 #if SHADOW_TAPS > 0
+    // Faces turned away from the sun are dark anyway: only lit ones look up the shadow map.
     if (sun > 0.0) sun *= mix(1.0, Lit(), uShadowStrength);
 #endif
     light += uDirColor * sun;
+#if LIGHTS
+    // Lamps stay per pixel: one near a large face lights a spot that its corners do not see.
+    vec3 n = normalize(vNormal);
     for (int i = 0; i < 8; ++i) {
         if (i >= uLightCount) break;
         vec3 c = uLightColor[i].rgb;
@@ -120,10 +132,8 @@ void main() {
         }
         light += c * max(dot(n, l), 0.0) * fade;
     }
-    // A touch of rim light keeps dark sides readable against the backdrop.
-    float edge = 1.0 - max(dot(n, normalize(uEye - vWorld)), 0.0);
-    float rim = edge * edge * edge * 0.15;
-    fragColor = vec4(base.rgb * light + rim * base.rgb, base.a);
+#endif
+    fragColor = vec4(base.rgb * (light + vRim), base.a);
 }
 )";
 
@@ -176,8 +186,10 @@ void main() { fragColor = texture(uTex, vUv); }
 // in front of the camera, and beyond this the backdrop takes over.
 constexpr float kShadowDistance = 25;
 
-// The lit program is built for each of: textured or not, times no shadow lookup, one, four.
+// The lit program is built for each of: lamps or none, times textured or not, times no shadow
+// lookup, one, four. Index: lamps * 6 + textured * 3 + taps step.
 constexpr int kVariantTaps[3] = {0, 1, 4};
+constexpr int kLampVariants = 6;
 
 // Texels of a picture per screen pixel from which its half-size copy is drawn instead: the copy
 // is then shown at no more than 1.25 times its size, which a painted backdrop does not show.
@@ -256,14 +268,46 @@ SceneRenderer::~SceneRenderer() {
     DropSceneTarget();
 }
 
+bool SceneRenderer::BuildLit(int v) {
+    if (litTried_[v]) return litBuilt_[v];
+    litTried_[v] = true;
+    std::string fs = kLitFs;
+    fs.insert(fs.find('\n') + 1, "#define LIGHTS " + std::to_string(v / kLampVariants) +
+                                     "\n#define TEXTURED " + std::to_string(v % kLampVariants / 3) +
+                                     "\n#define SHADOW_TAPS " + std::to_string(kVariantTaps[v % 3]) + "\n");
+    if (!lit_[v].Build("lit", kLitVs, fs.c_str())) return false;
+    LitUniforms& U = u_[v];
+    const std::pair<GLint*, const char*> uniforms[] = {
+        {&U.model, "uModel"},
+        {&U.viewProj, "uViewProj"},
+        {&U.normalMat, "uNormalMat"},
+        {&U.lightViewProj, "uLightViewProj"},
+        {&U.color, "uColor"},
+        {&U.tex, "uTex"},
+        {&U.ambient, "uAmbient"},
+        {&U.dirDir, "uDirDir"},
+        {&U.dirColor, "uDirColor"},
+        {&U.shadowStrength, "uShadowStrength"},
+        {&U.shadowMap, "uShadowMap"},
+        {&U.texel, "uTexel"},
+        {&U.normalOffset, "uNormalOffset"},
+        {&U.lightCount, "uLightCount"},
+        {&U.lightPos, "uLightPos"},
+        {&U.lightColor, "uLightColor"},
+        {&U.lightDir, "uLightDir"},
+        {&U.eye, "uEye"},
+    };
+    for (auto& [loc, name] : uniforms)
+        *loc = lit_[v].Uniform(name);
+    litBuilt_[v] = true;
+    return true;
+}
+
 bool SceneRenderer::Init(std::string& error) {
+    // The variants with lamps are built when a lamp first reaches a mesh: most levels have none.
     bool built = true;
-    for (int v = 0; v < kLitVariants; ++v) {
-        std::string fs = kLitFs;
-        fs.insert(fs.find('\n') + 1, "#define TEXTURED " + std::to_string(v / 3) + "\n#define SHADOW_TAPS " +
-                                         std::to_string(kVariantTaps[v % 3]) + "\n");
-        built = lit_[v].Build("lit", kLitVs, fs.c_str()) && built;
-    }
+    for (int v = 0; v < kLampVariants; ++v)
+        built = BuildLit(v) && built;
     if (!built || !depth_.Build("depth", kDepthVs, kDepthFs) ||
         !sprite_.Build("sprite", kSpriteVs, kTintedTextureFs) ||
         !stretch_.Build("stretch", kStretchVs, kStretchFs)) {
@@ -274,31 +318,6 @@ bool SceneRenderer::Init(std::string& error) {
     stretch_.Use();
     glUniform1i(stretch_.Uniform("uTex"), 0);
     glUseProgram(0);
-    for (int v = 0; v < kLitVariants; ++v) {
-        LitUniforms& U = u_[v];
-        const std::pair<GLint*, const char*> uniforms[] = {
-            {&U.model, "uModel"},
-            {&U.viewProj, "uViewProj"},
-            {&U.normalMat, "uNormalMat"},
-            {&U.lightViewProj, "uLightViewProj"},
-            {&U.color, "uColor"},
-            {&U.tex, "uTex"},
-            {&U.ambient, "uAmbient"},
-            {&U.dirDir, "uDirDir"},
-            {&U.dirColor, "uDirColor"},
-            {&U.shadowStrength, "uShadowStrength"},
-            {&U.shadowMap, "uShadowMap"},
-            {&U.texel, "uTexel"},
-            {&U.normalOffset, "uNormalOffset"},
-            {&U.lightCount, "uLightCount"},
-            {&U.lightPos, "uLightPos"},
-            {&U.lightColor, "uLightColor"},
-            {&U.lightDir, "uLightDir"},
-            {&U.eye, "uEye"},
-        };
-        for (auto& [loc, name] : uniforms)
-            *loc = lit_[v].Uniform(name);
-    }
     dModel_ = depth_.Uniform("uModel");
     dViewProj_ = depth_.Uniform("uViewProj");
     sModel_ = sprite_.Uniform("uModel");
@@ -533,8 +552,10 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
     int current = -1;
     const LitUniforms* U = nullptr;
     // The frame's uniforms go to each variant the first time it draws.
-    auto useVariant = [&](bool textured) {
+    auto useVariant = [&](bool lamps, bool textured) {
         int v = (textured ? 3 : 0) + tapsVariant;
+        // A lamp variant that does not build leaves the mesh lit by the sun alone.
+        if (lamps && BuildLit(v + kLampVariants)) v += kLampVariants;
         if (v == current) return false;
         current = v;
         U = &u_[v];
@@ -572,7 +593,7 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
              kind < 0.5f});
     }
     std::vector<size_t> lit, lastLit{static_cast<size_t>(-1)};
-    auto useLights = [&](const Item& it) {
+    auto lightsOf = [&](const Item& it) {
         lit.clear();
         for (size_t i = 0; i < lights.size() && lit.size() < 8; ++i) {
             const LightData& l = lights[i];
@@ -580,6 +601,8 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
             float reach = l.pos[3] + it.radius;
             if (l.everywhere || Dot(d, d) < reach * reach) lit.push_back(i);
         }
+    };
+    auto useLights = [&]() {
         if (lit == lastLit) return;
         lastLit = lit;
         float pos[32] = {}, col[32] = {}, dir[32] = {};
@@ -590,7 +613,6 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
             std::copy(l.dir, l.dir + 4, dir + k * 4);
         }
         glUniform1i(U->lightCount, static_cast<GLint>(lit.size()));
-        if (lit.empty()) return;
         GLsizei n = static_cast<GLsizei>(lit.size());
         glUniform4fv(U->lightPos, n, pos);
         glUniform4fv(U->lightColor, n, col);
@@ -603,10 +625,11 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
     for (auto& it : items) {
         if (!SphereVisible(viewProj, it.centre, it.radius)) continue;
         bool textured = !it.texture->empty();
-        if (useVariant(textured)) lastLit.assign(1, static_cast<size_t>(-1));
+        lightsOf(it);
+        if (useVariant(!lit.empty(), textured)) lastLit.assign(1, static_cast<size_t>(-1));
         SetMat4(U->model, it.model);
         glUniformMatrix3fv(U->normalMat, 1, GL_FALSE, it.normal);
-        useLights(it);
+        if (current >= kLampVariants) useLights();
         glUniform4f(U->color, it.color.r, it.color.g, it.color.b, it.color.a);
         if (textured) glBindTexture(GL_TEXTURE_2D, textures_.Picture(*it.texture).id);
         // The world is left-handed, so outward faces wind clockwise on screen; a mirrored

@@ -53,8 +53,11 @@ private:
 
     const AssetStore& assets_;
     TextureCache& textures_;
-    static constexpr int kLitVariants = 6;
+    // Builds lit variant v (see kLampVariants) once; false when it does not compile.
+    bool BuildLit(int v);
+    static constexpr int kLitVariants = 12;
     GlProgram lit_[kLitVariants], depth_, sprite_, stretch_;
+    bool litTried_[kLitVariants] = {}, litBuilt_[kLitVariants] = {};
     std::map<std::string, std::unique_ptr<GlMesh>, std::less<>> meshes_;
     std::set<std::string, std::less<>> badMeshes_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0, hardSampler_ = 0, softSampler_ = 0;

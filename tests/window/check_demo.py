@@ -2,13 +2,15 @@
 """Runs the game's Demo scene in a real window (Xvfb, Mesa's software renderer) and checks the
 pixels of its screenshots: something is drawn, the Czech label is there with all its letters'
 ink in its rectangle, a pressed button looks pressed, the sun's shadows darken the ground when
-soft or hard (soft ones with wider edges) and are gone when off, and the video shows a picture.
+soft or hard (soft ones with wider edges) and are gone when off, the lantern warms what stands
+near it, and the video shows a picture.
 
 usage: check_demo.py GAME_EXECUTABLE SCRIPT WIDTH HEIGHT
 
 GAME_EXECUTABLE is the demonstration build (mossbrew-demo); the scene comes from tests/demo and
 every other asset from the game's folder (MOSSBREW_ASSETS).
 """
+import json
 import os
 import subprocess
 import sys
@@ -125,6 +127,37 @@ def main():
         vs = canvas_scale(w, h)
         vid = shots["none"][int(190 * vs):int((190 + 270) * vs), w - int((40 + 480) * vs):w - int(40 * vs)]
         check(luminance(vid).std() > 10, "the video shows a picture (contrast %.1f)" % luminance(vid).std())
+
+        # The same scene with its lantern and spot put out and no sun shadows: around the
+        # lantern (the mushroom and the ground under it, clear of the heroine and the video) the
+        # lit picture is brighter, and warmer, since the lantern is orange.
+        with open(demo) as f:
+            scene = json.load(f)
+        for obj in scene["objects"]:
+            for comp in obj.get("components", []):
+                if comp.get("type") == "Light":
+                    if obj["name"] in ("Lantern", "Spot"):
+                        comp["intensity"] = 0
+                    else:
+                        comp["shadows"] = "None"
+        os.remove(os.path.join(root, "scenes", "Demo.json"))
+        with open(os.path.join(root, "scenes", "Demo.json"), "w") as f:
+            json.dump(scene, f)
+        dark_script = os.path.join(tmp, "dark.txt")
+        with open(dark_script, "w") as f:
+            f.write("frames 10\nscreenshot dark.png\nquit\n")
+        cmd[cmd.index("--script") + 1] = dark_script
+        run = subprocess.run(cmd, cwd=tmp, env=env, capture_output=True, text=True, timeout=120)
+        check(run.returncode == 0, "the scene without lamps runs (exit %d)" % run.returncode)
+        if run.returncode == 0:
+            dark = np.asarray(Image.open(os.path.join(tmp, "dark.png")).convert("RGB")).astype(np.float32)
+            near = (slice(int(h * 0.45), int(h * 0.80)), slice(int(w * 0.55), int(w * 0.85)))
+            gain = shots["none"][near] - dark[near]
+            brighter = luminance(shots["none"][near]) - luminance(dark[near]) > 8
+            check(int(brighter.sum()) > 3000 * s * s, "the lantern lights what is near it (%d px)" % brighter.sum())
+            if brighter.any():
+                warm = gain[brighter][:, 0].mean() - gain[brighter][:, 2].mean()
+                check(warm > 5, "its light is warm (red gains %.0f more than blue)" % warm)
 
     print("%d check(s) failed" % len(failures) if failures else "all checks passed")
     return 1 if failures else 0
