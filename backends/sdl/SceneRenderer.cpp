@@ -357,7 +357,12 @@ bool SceneRenderer::Init(std::string& error) {
     return true;
 }
 
-const GlMesh& SceneRenderer::Mesh(const std::string& name) {
+const GlMesh& SceneRenderer::Mesh(const std::string& name, int step) {
+    if (step > 0 && MeshData::HasDetailSteps(name)) {
+        const std::string key = name + "#" + std::to_string(step);
+        if (auto it = meshes_.find(key); it != meshes_.end()) return *it->second;
+        return *meshes_.emplace(key, std::make_unique<GlMesh>(*MeshData::BuiltIn(name, step))).first->second;
+    }
     if (auto it = meshes_.find(name); it != meshes_.end()) return *it->second;
     std::string error;
     auto data = MeshData::Named(assets_, name, error);
@@ -454,6 +459,11 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
     Mat4 viewProj = Mat4::Perspective(cam->fieldOfView, aspect, nearZ, farZ) * Mat4::View(eye, camRot);
 
     // ---- what there is to draw ----
+    // Pixels of the scene's own picture a world unit covers at unit distance: round shapes small
+    // in it are drawn with fewer triangles, which the outline does not show.
+    const float scenePxPerUnit =
+        static_cast<float>(height) / (2 * std::tan(cam->fieldOfView * kDegToRad * 0.5f));
+    const Vec3 ahead = camRot.Rotate({0, 0, 1});
     std::vector<Item> items;
     for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
         if (!r->IsActive()) continue;
@@ -471,6 +481,11 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
                 0};
         NormalMatrix(q, s, it.normal);
         it.radius = it.mesh->Radius() * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+        if (MeshData::HasDetailSteps(r->mesh)) {
+            float away = std::max(Dot(it.centre - eye, ahead), nearZ);
+            int step = MeshData::DetailStepFor(it.radius * scenePxPerUnit / away);
+            if (step > 0) it.mesh = &Mesh(r->mesh, step);
+        }
         items.push_back(it);
     }
 

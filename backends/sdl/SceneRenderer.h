@@ -44,7 +44,8 @@ public:
     bool DrewShadows() const { return drewShadows_; }
 
 private:
-    const GlMesh& Mesh(const std::string& name);
+    // The mesh of that name at a detail step (MeshData::kDetailSteps; files have step 0 only).
+    const GlMesh& Mesh(const std::string& name, int step = 0);
     bool MakeShadowMap(int size);
     bool MakeSceneTarget(int w, int h);
     void DropSceneTarget();

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace mb {
@@ -154,14 +155,36 @@ bool MeshData::IsBuiltIn(const std::string& name) {
     return false;
 }
 
+bool MeshData::HasDetailSteps(const std::string& name) {
+    return name == "sphere" || name == "capsule" || name == "cylinder" || name == "cone";
+}
+
+std::optional<MeshData> MeshData::BuiltIn(const std::string& name, int step) {
+    // Slices 20, 12, 8: a polygon of n sides strays r (1 - cos(pi / n)) from its circle, about
+    // 1.2%, 3.4% and 7.6% of the radius.
+    static constexpr int kSlices[kDetailSteps] = {20, 12, 8};
+    static constexpr int kSphereStacks[kDetailSteps] = {12, 8, 6};
+    static constexpr int kCapStacks[kDetailSteps] = {6, 4, 3};
+    step = std::clamp(step, 0, kDetailSteps - 1);
+    if (name == "box") return Box();
+    if (name == "sphere") return Sphere(kSlices[step], kSphereStacks[step]);
+    if (name == "capsule") return Capsule(kSlices[step], kCapStacks[step]);
+    if (name == "cylinder") return Cylinder(kSlices[step]);
+    if (name == "cone") return Cone(kSlices[step]);
+    if (name == "plane") return Plane();
+    return std::nullopt;
+}
+
+int MeshData::DetailStepFor(float pixels) {
+    // Step 1 strays under a pixel below 29 pixels of radius, step 2 below 13.
+    if (pixels >= 28) return 0;
+    if (pixels >= 12) return 1;
+    return 2;
+}
+
 std::optional<MeshData> MeshData::Named(const AssetStore& assets, const std::string& name,
                                         std::string& error) {
-    if (name == "box") return Box();
-    if (name == "sphere") return Sphere();
-    if (name == "capsule") return Capsule();
-    if (name == "cylinder") return Cylinder();
-    if (name == "cone") return Cone();
-    if (name == "plane") return Plane();
+    if (auto shape = BuiltIn(name, 0)) return shape;
     if (name.empty() || name.find("..") != std::string::npos) {
         error = "'" + name + "' is not a mesh name";
         return std::nullopt;

@@ -41,6 +41,15 @@ struct MeshData {
     static MeshData Plane();
 
     static bool IsBuiltIn(const std::string& name);
+    // The round built-in shapes come in coarser steps for what is small on screen: step 0 is the
+    // shape as above, each further one has fewer slices (and stacks). kDetailSteps in all; the
+    // box and the plane are the same at every step, a mesh file has step 0 only.
+    static constexpr int kDetailSteps = 3;
+    static bool HasDetailSteps(const std::string& name);
+    static std::optional<MeshData> BuiltIn(const std::string& name, int step);
+    // The step for a shape whose bounding sphere is `pixels` pixels in radius on screen: its
+    // outline then strays from the true curve by well under a pixel.
+    static int DetailStepFor(float pixels);
     // A built-in shape or the mesh file of that name; nullopt with the reason in `error`.
     static std::optional<MeshData> Named(const AssetStore& assets, const std::string& name,
                                          std::string& error);

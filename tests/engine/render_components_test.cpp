@@ -164,30 +164,69 @@ TEST_F(RenderTest, SceneFilesSetLightCameraAndMeshFields) {
 }
 
 TEST_F(RenderTest, BuiltInMeshesAreClosedAndFaceOutwards) {
-    for (const char* name : {"box", "sphere", "capsule", "cylinder", "cone", "plane"}) {
-        std::string error;
-        auto m = mb::MeshData::Named(engine.assets, name, error);
-        ASSERT_TRUE(m) << name << ": " << error;
-        ASSERT_EQ(m->indices.size() % 3, 0u) << name;
-        ASSERT_EQ(m->normals.size(), m->positions.size()) << name;
-        ASSERT_EQ(m->uvs.size() / 2, m->VertexCount()) << name;
-        // Every sizeable triangle's winding agrees with its vertex normals and points away from
-        // the centre (the plane only upwards).
-        auto p = [&](uint32_t i) {
-            return mb::Vec3{m->positions[i * 3], m->positions[i * 3 + 1], m->positions[i * 3 + 2]};
-        };
-        auto n = [&](uint32_t i) {
-            return mb::Vec3{m->normals[i * 3], m->normals[i * 3 + 1], m->normals[i * 3 + 2]};
-        };
-        for (size_t t = 0; t < m->indices.size(); t += 3) {
-            uint32_t a = m->indices[t], b = m->indices[t + 1], c = m->indices[t + 2];
-            mb::Vec3 face = mb::Cross(p(b) - p(a), p(c) - p(a));
-            if (face.Length() < 1e-6f) continue;
-            EXPECT_GT(mb::Dot(face, n(a) + n(b) + n(c)), 0) << name << " triangle " << t / 3;
-            mb::Vec3 centroid = (p(a) + p(b) + p(c)) / 3;
-            EXPECT_GE(mb::Dot(face, centroid), -1e-6f) << name << " triangle " << t / 3;
+    for (const char* name : {"box", "sphere", "capsule", "cylinder", "cone", "plane"})
+        for (int step = 0; step < mb::MeshData::kDetailSteps; ++step) {
+            auto m = mb::MeshData::BuiltIn(name, step);
+            ASSERT_TRUE(m) << name;
+            ASSERT_EQ(m->indices.size() % 3, 0u) << name;
+            ASSERT_EQ(m->normals.size(), m->positions.size()) << name;
+            ASSERT_EQ(m->uvs.size() / 2, m->VertexCount()) << name;
+            // Every sizeable triangle's winding agrees with its vertex normals and points away
+            // from the centre (the plane only upwards).
+            auto p = [&](uint32_t i) {
+                return mb::Vec3{m->positions[i * 3], m->positions[i * 3 + 1], m->positions[i * 3 + 2]};
+            };
+            auto n = [&](uint32_t i) {
+                return mb::Vec3{m->normals[i * 3], m->normals[i * 3 + 1], m->normals[i * 3 + 2]};
+            };
+            for (size_t t = 0; t < m->indices.size(); t += 3) {
+                uint32_t a = m->indices[t], b = m->indices[t + 1], c = m->indices[t + 2];
+                mb::Vec3 face = mb::Cross(p(b) - p(a), p(c) - p(a));
+                if (face.Length() < 1e-6f) continue;
+                EXPECT_GT(mb::Dot(face, n(a) + n(b) + n(c)), 0)
+                    << name << " step " << step << " triangle " << t / 3;
+                mb::Vec3 centroid = (p(a) + p(b) + p(c)) / 3;
+                EXPECT_GE(mb::Dot(face, centroid), -1e-6f)
+                    << name << " step " << step << " triangle " << t / 3;
+            }
+        }
+    std::string error;
+    auto named = mb::MeshData::Named(engine.assets, "sphere", error);
+    ASSERT_TRUE(named) << error;
+    EXPECT_EQ(named->indices, mb::MeshData::BuiltIn("sphere", 0)->indices) << "a scene's sphere is step 0";
+}
+
+// What is small on screen takes fewer triangles, and a coarser step is chosen only where its
+// outline stays within a pixel of the true circle.
+TEST_F(RenderTest, RoundShapesTakeFewerTrianglesWhenSmallOnScreen) {
+    for (const char* name : {"sphere", "capsule", "cylinder", "cone"}) {
+        size_t before = SIZE_MAX;
+        for (int step = 0; step < mb::MeshData::kDetailSteps; ++step) {
+            size_t tris = mb::MeshData::BuiltIn(name, step)->indices.size() / 3;
+            EXPECT_LT(tris, before) << name << " step " << step;
+            before = tris;
         }
     }
+    int last = 0;
+    for (float px = 200; px >= 0.5f; px *= 0.9f) {
+        int step = mb::MeshData::DetailStepFor(px);
+        EXPECT_GE(step, last) << px << " px";
+        last = step;
+        if (step == 0) continue;
+        // The sphere's outline at this step: its equator's polygon against the circle.
+        auto m = mb::MeshData::BuiltIn("sphere", step);
+        float outer = 0;
+        for (size_t v = 0; v < m->VertexCount(); ++v)
+            outer = std::max(outer, std::hypot(m->positions[v * 3], m->positions[v * 3 + 2]));
+        int slices = 0;
+        for (size_t v = 0; v < m->VertexCount(); ++v)
+            if (std::abs(std::hypot(m->positions[v * 3], m->positions[v * 3 + 2]) - outer) < 1e-5f) ++slices;
+        --slices; // the seam's vertex comes twice
+        float stray = (1 - std::cos(mb::kPi / static_cast<float>(slices))) * px;
+        EXPECT_LT(stray, 1.0f) << px << " px at step " << step;
+    }
+    EXPECT_EQ(mb::MeshData::DetailStepFor(1000), 0);
+    EXPECT_EQ(mb::MeshData::DetailStepFor(1), mb::MeshData::kDetailSteps - 1);
 }
 
 TEST_F(RenderTest, MeshFilesAreCheckedBeforeUse) {
