@@ -380,6 +380,7 @@ void SceneRenderer::SetRenderScale(float scale) {
 }
 
 void SceneRenderer::DropSceneTarget() {
+    keptKey_.Clear();
     if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
     if (sceneColor_) glDeleteTextures(1, &sceneColor_);
     if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
@@ -441,15 +442,26 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
 }
 
 void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int height, int fullHeight) {
-    meshesDrawn_ = spritesDrawn_ = 0;
     Camera* cam = Camera::Main(engine);
     Color clear = cam ? cam->clearColor : Color::Black();
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glViewport(0, 0, width, height);
-    glDepthMask(GL_TRUE);
-    glClearColor(clear.r, clear.g, clear.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!cam || width <= 0 || height <= 0) return;
+    auto clearTarget = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glViewport(0, 0, width, height);
+        glDepthMask(GL_TRUE);
+        glClearColor(clear.r, clear.g, clear.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    };
+    if (!cam || width <= 0 || height <= 0) {
+        meshesDrawn_ = spritesDrawn_ = 0;
+        keptKey_.Clear();
+        clearTarget();
+        return;
+    }
+    // Everything the picture is made from goes into a key: a paused level (its pause, death or
+    // finish card) shows the very same scene frame after frame, and its own target still holds it.
+    PictureKey key;
+    key.Add(width), key.Add(height), key.Add(fullHeight), key.Add(shadowStep_);
+    key.Add(clear.r), key.Add(clear.g), key.Add(clear.b);
 
     const Transform& ct = cam->transform();
     Vec3 eye = ct.Position();
@@ -457,6 +469,7 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
     float aspect = static_cast<float>(width) / static_cast<float>(height);
     float nearZ = std::max(0.01f, cam->nearClip), farZ = std::max(nearZ + 0.1f, cam->farClip);
     Mat4 viewProj = Mat4::Perspective(cam->fieldOfView, aspect, nearZ, farZ) * Mat4::View(eye, camRot);
+    key.Add(viewProj.m, 16);
 
     // ---- what there is to draw ----
     // Pixels of the scene's own picture a world unit covers at unit distance: round shapes small
@@ -486,6 +499,9 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
             int step = MeshData::DetailStepFor(it.radius * scenePxPerUnit / away);
             if (step > 0) it.mesh = &Mesh(r->mesh, step);
         }
+        key.Add(it.mesh), key.Add(it.model.m, 16), key.Add(it.castShadows);
+        key.Add(it.color.r), key.Add(it.color.g), key.Add(it.color.b), key.Add(it.color.a);
+        key.Add(*it.texture);
         items.push_back(it);
     }
 
@@ -493,13 +509,72 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
     std::vector<Light*> others;
     for (Light* l : engine.FindObjectsOfType<Light>()) {
         if (!l->IsActive() || l->intensity <= 0) continue;
+        const Transform& lt = l->transform();
+        Vec3 lp = lt.Position();
+        Quat lq = lt.Rotation();
+        const float parts[] = {static_cast<float>(l->type),
+                               l->color.r,
+                               l->color.g,
+                               l->color.b,
+                               l->intensity,
+                               l->range,
+                               l->spotAngle,
+                               static_cast<float>(l->shadows),
+                               l->shadowStrength,
+                               lp.x,
+                               lp.y,
+                               lp.z,
+                               lq.x,
+                               lq.y,
+                               lq.z,
+                               lq.w};
+        key.Add(parts, std::size(parts));
         if (!sun && l->type == LightType::Directional)
             sun = l;
         else
             others.push_back(l);
     }
     int shadowMode = sun ? static_cast<int>(sun->shadows) : 0; // None 0, Hard 1, Soft 2
+
+    struct Sprite {
+        SpriteRenderer* r;
+        float depth;
+        bool visible;
+    };
+    std::vector<Sprite> sprites;
+    Vec3 fwd = camRot.Rotate({0, 0, 1});
+    for (SpriteRenderer* r : engine.FindObjectsOfType<SpriteRenderer>()) {
+        if (!r->IsActive() || r->sprite.empty()) continue;
+        const Transform& t = r->transform();
+        Vec3 p = t.Position(), sc = t.LossyScale();
+        Quat q = t.Rotation();
+        Vec2 size = r->LocalSize();
+        const float parts[] = {p.x,
+                               p.y,
+                               p.z,
+                               q.x,
+                               q.y,
+                               q.z,
+                               q.w,
+                               sc.x,
+                               sc.y,
+                               sc.z,
+                               size.x,
+                               size.y,
+                               r->color.r,
+                               r->color.g,
+                               r->color.b,
+                               r->color.a,
+                               static_cast<float>(r->sortingOrder)};
+        key.Add(parts, std::size(parts));
+        key.Add(r->sprite);
+        sprites.push_back({r, Dot(p - eye, fwd), false});
+    }
+    if (target != 0 && target == sceneFbo_ && key == keptKey_) return;
+    keptKey_ = std::move(key);
+    meshesDrawn_ = spritesDrawn_ = 0;
     drewShadows_ = shadowMode != 0;
+    clearTarget();
 
     // ---- shadow map ----
     Mat4 lightViewProj;
@@ -658,16 +733,6 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
     glDisable(GL_CULL_FACE);
 
     // ---- sprites, back to front ----
-    struct Sprite {
-        SpriteRenderer* r;
-        float depth;
-        bool visible;
-    };
-    std::vector<Sprite> sprites;
-    Vec3 fwd = camRot.Rotate({0, 0, 1});
-    for (SpriteRenderer* r : engine.FindObjectsOfType<SpriteRenderer>())
-        if (r->IsActive() && !r->sprite.empty())
-            sprites.push_back({r, Dot(r->transform().Position() - eye, fwd), false});
     std::stable_sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) {
         if (std::abs(a.depth - b.depth) > 1e-4f) return a.depth > b.depth;
         return a.r->sortingOrder < b.r->sortingOrder;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace mb {
 
@@ -40,6 +41,9 @@ public:
     // below 1 it is drawn into a target of its own and stretched with linear filtering.
     void SetRenderScale(float scale);
     float RenderScaleNow() const { return scale_; }
+    // The next frame draws the scene again even when nothing in it changed (a screenshot is a
+    // whole redraw, to compare with what the window kept).
+    void DrawAfresh() { keptKey_.Clear(); }
     // Whether the last frame drew the sun's shadows.
     bool DrewShadows() const { return drewShadows_; }
 
@@ -71,6 +75,23 @@ private:
     int shadowStep_ = 0;
     bool drewShadows_ = false;
     int meshesDrawn_ = 0, spritesDrawn_ = 0;
+    // What the scene's own target was last drawn from, compared whole: no hash to collide.
+    struct PictureKey {
+        std::vector<float> numbers;
+        std::vector<const void*> meshes;
+        std::string names;
+        void Add(float v) { numbers.push_back(v); }
+        void Add(int v) { numbers.push_back(static_cast<float>(v)); }
+        void Add(bool v) { numbers.push_back(v ? 1.0f : 0.0f); }
+        void Add(const float* v, size_t n) { numbers.insert(numbers.end(), v, v + n); }
+        void Add(const void* mesh) { meshes.push_back(mesh); }
+        // Names end with a character no picture or texture name holds.
+        void Add(const std::string& name) { names.append(name).push_back('\0'); }
+        void Clear() { numbers.clear(), meshes.clear(), names.clear(); }
+        bool operator==(const PictureKey& o) const {
+            return numbers == o.numbers && meshes == o.meshes && names == o.names;
+        }
+    } keptKey_;
     struct LitUniforms {
         GLint model, viewProj, normalMat, lightViewProj, color, tex, ambient, dirDir, dirColor,
             shadowStrength, shadowMap, texel, normalOffset, lightCount, lightPos, lightColor, lightDir, eye;

@@ -556,6 +556,7 @@ double SdlPlatform::PaceFrame(int targetFrameRate) {
 }
 
 bool SdlPlatform::Screenshot(Engine& engine, const std::string& file, std::string& error) {
+    if (scene_) scene_->DrawAfresh();
     DrawFrame(engine);
     int w = 0, h = 0;
     DrawableSize(w, h);

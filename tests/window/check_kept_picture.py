@@ -3,7 +3,8 @@
 nothing changed. This checks what the player sees: the window's pixels, read from Xvfb's own
 framebuffer, against a screenshot of the same frame (a screenshot draws the whole screen afresh),
 while the main menu's fireflies and smoke move, on a still settings screen after many frames with
-nothing new, after the keyboard focus moved there, back in the main menu, and in a level.
+nothing new, after the keyboard focus moved there, back in the main menu, in a level, in a paused
+level (whose scene is kept while it stands still), and in the level played on.
 
 usage: check_kept_picture.py GAME MOSSBREW_SAVE
 """
@@ -78,6 +79,8 @@ def main():
                 ("the focus moved on, then nothing new", "nav down\nframes 40\n"),
                 ("back in the main menu", "input touch\ntap Canvas/Back\nawait Menu\nframes 30\n"),
                 ("a level, drawn the usual way", "load Level1\nawait Level1\nframes 20\n"),
+                ("the level paused, its scene kept", "key pause\nframes 30\n"),
+                ("the level played on", "key pause\nframes 10\n"),
             ]
             for n, (what, commands) in enumerate(steps):
                 say(commands)
