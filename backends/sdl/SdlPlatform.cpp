@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/UISystem.h"
 
 #include <GLES3/gl3.h>
@@ -503,6 +504,17 @@ void SdlPlatform::Present(Engine& engine) {
     showAgain_ = false;
     SDL_GL_SwapWindow(window_);
     StartPads();
+    // Once a scene's first frames are on screen, the pictures of what it does not show yet are
+    // decoded on the worker, ready for the moment a card opens.
+    if (engine.ActiveSceneFrames() < 2) {
+        listedHidden_ = false;
+    } else if (!listedHidden_) {
+        listedHidden_ = true;
+        std::vector<std::string> names;
+        for (Image* image : engine.FindObjectsOfType<Image>())
+            names.push_back(image->sprite);
+        textures_->PrefetchHidden(names);
+    }
 }
 
 // The shadows' quality step and the scene's drawn size follow what the frames cost, so a small

@@ -76,6 +76,7 @@ private:
     FrameQuality quality_;
     // The next frame is presented even if it has not changed (the window lost its picture).
     bool showAgain_ = true;
+    bool listedHidden_ = false; // the active scene's hidden pictures went to the decoding worker
     bool stickPushedX_ = false;
     bool stickPushedY_ = false;
     // The window's size and place out of full screen, kept for the next run.

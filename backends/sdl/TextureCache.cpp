@@ -43,6 +43,7 @@ TextureCache::~TextureCache() {
 void TextureCache::Prefetch(std::function<std::vector<FirstPicture>()> names) {
     if (prefetcher_.joinable() || !names) return; // once, at start
     listing_ = true;
+    working_ = true;
     prefetcher_ = std::thread([this, names = std::move(names)] {
         std::vector<FirstPicture> list = names();
         {
@@ -51,28 +52,64 @@ void TextureCache::Prefetch(std::function<std::vector<FirstPicture>()> names) {
             listing_ = false;
         }
         prefetchDone_.notify_all();
-        while (true) {
-            FirstPicture next;
-            {
-                std::lock_guard lock(prefetchMutex_);
-                if (prefetching_.empty()) return;
-                next = prefetching_.front();
-            }
-            const std::string& name = next.name;
-            Decoded d = Decode(assets_, name);
-            if (d.rgba && next.inScene) {
-                if (SDL_MUSTLOCK(d.rgba)) SDL_LockSurface(d.rgba);
-                d.rows = MeasureRows(d.rgba);
-                d.half = Halve(d.rgba);
-                if (SDL_MUSTLOCK(d.rgba)) SDL_UnlockSurface(d.rgba);
-                d.measured = true;
-            }
-            std::lock_guard lock(prefetchMutex_);
-            if (!prefetching_.empty()) prefetching_.erase(prefetching_.begin());
-            if (!prefetched_.emplace(name, d).second && d.rgba) SDL_FreeSurface(d.rgba);
-            prefetchDone_.notify_all();
-        }
+        DrainPrefetch();
     });
+}
+
+void TextureCache::PrefetchHidden(const std::vector<std::string>& names) {
+    std::vector<FirstPicture> add;
+    for (const std::string& n : names)
+        if (!n.empty() && !pictures_.count(n) && !scenePictures_.count(n)) add.push_back({n, false});
+    std::lock_guard lock(prefetchMutex_);
+    if (listing_) return; // the first scene's own list is still being made
+    // Decoded for a scene that has gone and never shown: their memory goes back.
+    for (auto it = prefetched_.begin(); it != prefetched_.end();) {
+        bool wanted =
+            std::any_of(add.begin(), add.end(), [&](const FirstPicture& p) { return p.name == it->first; });
+        if (wanted) {
+            ++it;
+            continue;
+        }
+        if (it->second.rgba) SDL_FreeSurface(it->second.rgba);
+        it = prefetched_.erase(it);
+    }
+    for (const FirstPicture& p : add)
+        if (!prefetched_.count(p.name) &&
+            std::none_of(prefetching_.begin(), prefetching_.end(),
+                         [&](const FirstPicture& q) { return q.name == p.name; }))
+            prefetching_.push_back(p);
+    if (working_ || prefetching_.empty()) return; // a running worker takes the new ones too
+    // The last worker found its list empty and is gone, or about to be: it holds no lock now.
+    if (prefetcher_.joinable()) prefetcher_.join();
+    working_ = true;
+    prefetcher_ = std::thread([this] { DrainPrefetch(); });
+}
+
+void TextureCache::DrainPrefetch() {
+    while (true) {
+        FirstPicture next;
+        {
+            std::lock_guard lock(prefetchMutex_);
+            if (prefetching_.empty()) {
+                working_ = false;
+                return;
+            }
+            next = prefetching_.front();
+        }
+        const std::string& name = next.name;
+        Decoded d = Decode(assets_, name);
+        if (d.rgba && next.inScene) {
+            if (SDL_MUSTLOCK(d.rgba)) SDL_LockSurface(d.rgba);
+            d.rows = MeasureRows(d.rgba);
+            d.half = Halve(d.rgba);
+            if (SDL_MUSTLOCK(d.rgba)) SDL_UnlockSurface(d.rgba);
+            d.measured = true;
+        }
+        std::lock_guard lock(prefetchMutex_);
+        if (!prefetching_.empty()) prefetching_.erase(prefetching_.begin());
+        if (!prefetched_.emplace(name, d).second && d.rgba) SDL_FreeSurface(d.rgba);
+        prefetchDone_.notify_all();
+    }
 }
 
 GlTexture TextureCache::Upload(const void* rgba, int width, int height, bool repeat) {

@@ -48,6 +48,10 @@ public:
     // those in the scene the worker also finds the clear and covered rows and makes the half-size
     // copy, which ForScene would otherwise work out in the first frame.
     void Prefetch(std::function<std::vector<FirstPicture>()> names);
+    // Decodes on the worker the pictures of a scene that are not shown yet (a level's pause,
+    // death and finish cards), so showing one does not stall a frame; pictures decoded ahead for
+    // an earlier scene and never shown are let go.
+    void PrefetchHidden(const std::vector<std::string>& names);
     const GlTexture& White();
     // A picture for the 3D scene. `halved` asks for one of half the width and height, each pixel
     // the average of four: a backdrop seen at half its size or less on screen looks the same (it
@@ -74,6 +78,8 @@ private:
     static Decoded Decode(const AssetStore& assets, const std::string& name);
     static Rows MeasureRows(const SDL_Surface* rgba);
     static std::vector<uint8_t> Halve(const SDL_Surface* rgba);
+    // The worker's loop: decodes `prefetching_` front to back until it is empty.
+    void DrainPrefetch();
     // As Take, with what the worker worked out ahead.
     Decoded TakeDecoded(const std::string& name);
     const GlTexture& Placeholder();
@@ -87,6 +93,7 @@ private:
     std::map<std::string, Decoded, std::less<>> prefetched_; // taken by Picture
     std::vector<FirstPicture> prefetching_;                  // still to decode, in order
     bool listing_ = false;                                   // the list is not known yet
+    bool working_ = false;                                   // a worker is draining the list
     std::map<std::string, GlTexture, std::less<>> pictures_;
     std::map<std::string, ScenePicture, std::less<>> scenePictures_;
     GlTexture white_, placeholder_;
