@@ -12,7 +12,10 @@ public:
     // step a way (another one goes first) counts nothing toward that way.
     void Frame(double workMs, double budgetMs, bool mayCoarsen = true, bool mayRefine = true);
     // A frame that did not draw what this ladder sets says nothing about what that costs.
-    void Idle() { over_ = under_ = slowRun_ = 0; }
+    void Idle() {
+        over_ = under_ = slowRun_ = 0;
+        lateCount_ = 0;
+    }
 
     // Where a machine known to be slow starts; it still steps up when its frames allow.
     void StartAt(int step) {
@@ -35,10 +38,14 @@ public:
     // A step just taken up that is over 90% of the budget is judged in half a second, not two:
     // every frame of the trial may be a late one, and the step is barred for good afterwards.
     static constexpr int kFramesToStepBack = 15;
+    // Frames whose average is under the budget can still be late one in a few, which the player
+    // sees as a stutter: this many late frames within kLateWindow frames step down too.
+    static constexpr int kLateFramesToStepDown = 6;
+    static constexpr int kLateWindow = 90;
 
 private:
     void Moved() {
-        over_ = under_ = slowRun_ = 0;
+        Idle();
         average_ = -1;
     }
 
@@ -46,6 +53,10 @@ private:
     int step_ = 0;
     int finest_ = 0; // finer steps than this proved too slow
     int over_ = 0, under_ = 0, slowRun_ = 0;
+    // The frame numbers of the latest late frames, oldest first (lateCount_ of them).
+    long long late_[kLateFramesToStepDown] = {};
+    int lateCount_ = 0;
+    long long frames_ = 0;
     double average_ = -1;
     int sinceStepUp_ = 1 << 30;
 };

@@ -8,6 +8,8 @@
 namespace {
 
 constexpr double kBudget = 1000.0 / 30;
+// Over 90% of the budget, yet each frame in time: only the two seconds' rule sees these.
+constexpr double kTight = 32;
 
 void Feed(mb::ShadowQuality& q, int frames, double ms) {
     for (int i = 0; i < frames; ++i)
@@ -16,12 +18,12 @@ void Feed(mb::ShadowQuality& q, int frames, double ms) {
 
 TEST(ShadowQuality, SustainedSlowFramesStepDownOneStepAtATimeToTheCoarsest) {
     mb::ShadowQuality q;
-    Feed(q, mb::ShadowQuality::kFramesToStepDown - 1, 45);
+    Feed(q, mb::ShadowQuality::kFramesToStepDown - 1, kTight);
     EXPECT_EQ(q.Step(), 0) << "a little under two seconds is not yet a slow machine";
-    Feed(q, 1, 45);
+    Feed(q, 1, kTight);
     EXPECT_EQ(q.Step(), 1);
     EXPECT_EQ(q.Current().mapSize, 1024);
-    Feed(q, 10 * mb::ShadowQuality::kFramesToStepDown, 45);
+    Feed(q, 10 * mb::ShadowQuality::kFramesToStepDown, kTight);
     EXPECT_EQ(q.Step(), mb::ShadowQuality::kCoarsest) << "and never past the coarsest step";
     EXPECT_EQ(q.Current().taps, 1);
 }
@@ -35,13 +37,13 @@ TEST(ShadowQuality, OneSlowFrameAmongFastOnesChangesNothing) {
 
 TEST(ShadowQuality, FastFramesStepBackUpButNotToAStepThatWasTooSlow) {
     mb::ShadowQuality q;
-    Feed(q, mb::ShadowQuality::kFramesToStepDown, 45);
-    Feed(q, mb::ShadowQuality::kFramesToStepDown, 45);
+    Feed(q, mb::ShadowQuality::kFramesToStepDown, kTight);
+    Feed(q, mb::ShadowQuality::kFramesToStepDown, kTight);
     ASSERT_EQ(q.Step(), 2);
     Feed(q, mb::ShadowQuality::kFramesToStepUp, 10);
     EXPECT_EQ(q.Step(), 1) << "ten seconds of fast frames try the finer step";
     // The finer step is slow again soon after: back down, and it stays there.
-    Feed(q, mb::ShadowQuality::kFramesToStepDown, 45);
+    Feed(q, mb::ShadowQuality::kFramesToStepDown, kTight);
     EXPECT_EQ(q.Step(), 2);
     Feed(q, 3 * mb::ShadowQuality::kFramesToStepUp, 10);
     EXPECT_EQ(q.Step(), 2);
@@ -53,7 +55,7 @@ TEST(ShadowQuality, FramesWithoutShadowsDoNotCount) {
         if (i % 30 == 29)
             q.FrameWithoutShadows();
         else
-            q.Frame(45, kBudget);
+            q.Frame(kTight, kBudget);
     }
     EXPECT_EQ(q.Step(), 0) << "runs of slow shadowed frames broken up by shadowless ones";
 }
