@@ -10,6 +10,7 @@
 #include "engine/classes/EngineClasses.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FileRead.h"
+#include "engine/render/Camera.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -71,8 +72,15 @@ struct Window {
     void Frame() {
         platform.PumpEvents(engine);
         engine.Frame(1.0 / 30);
+        // The camera runs along with the heroine, as in a level: a still scene would be kept
+        // from the frame before and measure nothing of its drawing.
+        if (mb::Camera* cam = mb::Camera::Main(engine)) {
+            mb::Transform& t = cam->transform();
+            t.localPosition.x += (frame_++ / 150) % 2 ? -0.1f : 0.1f;
+        }
         platform.Present(engine);
     }
+    long long frame_ = 0;
 };
 
 Window* window = nullptr;
