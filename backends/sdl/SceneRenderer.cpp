@@ -177,9 +177,13 @@ void main() {
 const char* kStretchFs = R"(#version 300 es
 precision highp float;
 uniform sampler2D uTex;
+uniform vec4 uTint; // a veil of the UI's laid over on the way: colour, share
 in vec2 vUv;
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv); }
+void main() {
+    vec4 c = texture(uTex, vUv);
+    fragColor = vec4(mix(c.rgb, uTint.rgb, uTint.a), c.a);
+}
 )";
 
 // How far from the camera shadows reach, in world units: the play happens about ten units
@@ -317,6 +321,7 @@ bool SceneRenderer::Init(std::string& error) {
     // The stretch always samples texture unit 0.
     stretch_.Use();
     glUniform1i(stretch_.Uniform("uTex"), 0);
+    stretchTint_ = stretch_.Uniform("uTint");
     glUseProgram(0);
     dModel_ = depth_.Uniform("uModel");
     dViewProj_ = depth_.Uniform("uViewProj");
@@ -418,12 +423,12 @@ bool SceneRenderer::MakeSceneTarget(int w, int h) {
     return true;
 }
 
-void SceneRenderer::Draw(Engine& engine, int width, int height) {
+bool SceneRenderer::Draw(Engine& engine, int width, int height, const float* tint) {
     int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale_)));
     int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale_)));
     if (w >= width || h >= height || !MakeSceneTarget(w, h)) {
         DrawScene(engine, 0, width, height, height);
-        return;
+        return false;
     }
     DrawScene(engine, sceneFbo_, w, h, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -437,8 +442,13 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, 0);
     glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    if (tint)
+        glUniform4f(stretchTint_, tint[0], tint[1], tint[2], tint[3]);
+    else
+        glUniform4f(stretchTint_, 0, 0, 0, 0);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    return tint != nullptr;
 }
 
 void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int height, int fullHeight) {

@@ -30,7 +30,10 @@ public:
     bool Init(std::string& error);
     // Clears to the camera's colour (black without a camera) and draws into the window's
     // framebuffer of `width` x `height` pixels, at the render scale stretched to fill it.
-    void Draw(Engine& engine, int width, int height);
+    // `tint` (r, g, b, share), when given, is laid over the scene as it is stretched over the
+    // window; true when it was (the scene was drawn at a smaller size), false when the caller
+    // still has to draw it.
+    bool Draw(Engine& engine, int width, int height, const float* tint = nullptr);
 
     int MeshesDrawn() const { return meshesDrawn_; }
     int SpritesDrawn() const { return spritesDrawn_; }
@@ -71,6 +74,7 @@ private:
     float scale_ = 1;
     GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0; // colour: a texture, depth: a renderbuffer
     GLuint stretchVao_ = 0;
+    GLint stretchTint_ = -1;
     int sceneW_ = 0, sceneH_ = 0;
     int shadowStep_ = 0;
     bool drewShadows_ = false;

@@ -477,8 +477,13 @@ bool SdlPlatform::Draw(Engine& engine, bool afresh) {
             break;
         }
     }
-    scene_->Draw(engine, w, h);
-    ui_->Draw(engine, w, h);
+    // A veil over the whole window behind a card is laid over the scene as it is stretched, at
+    // the scene's smaller size, rather than blended over every pixel of the window again. A
+    // screenshot draws it the plain way, layer by layer, to check the window against.
+    std::optional<UiRenderer::Tint> tint = plainLayers_ ? std::nullopt : ui_->FoldedTint(engine, w, h);
+    const float veil[4] = {tint ? tint->r : 0, tint ? tint->g : 0, tint ? tint->b : 0, tint ? tint->a : 0};
+    const bool folded = scene_->Draw(engine, w, h, tint ? veil : nullptr);
+    ui_->Draw(engine, w, h, folded);
     return true;
 }
 
@@ -569,7 +574,9 @@ double SdlPlatform::PaceFrame(int targetFrameRate) {
 
 bool SdlPlatform::Screenshot(Engine& engine, const std::string& file, std::string& error) {
     if (scene_) scene_->DrawAfresh();
+    plainLayers_ = true;
     DrawFrame(engine);
+    plainLayers_ = false;
     int w = 0, h = 0;
     DrawableSize(w, h);
     std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);

@@ -76,6 +76,7 @@ private:
     FrameQuality quality_;
     // The next frame is presented even if it has not changed (the window lost its picture).
     bool showAgain_ = true;
+    bool plainLayers_ = false;  // a screenshot: every UI layer drawn as it is, no tint folded
     bool listedHidden_ = false; // the active scene's hidden pictures went to the decoding worker
     bool stickPushedX_ = false;
     bool stickPushedY_ = false;

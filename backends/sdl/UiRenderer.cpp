@@ -29,6 +29,22 @@ void main() {
     gl_Position = uScreen * vec4(uRect.xy + aCorner * uRect.zw, 0.0, 1.0);
 }
 )";
+// The UI's colours, mixed toward a tint that was folded into the scene's stretch (see FoldedTint):
+// straight colours mix toward it, premultiplied ones (a cached run) toward it times their cover.
+const char* kUiFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform vec4 uMix; // the tint's colour and share
+uniform float uMixCover;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTex, vUv) * uColor;
+    c.rgb = mix(c.rgb, uMix.rgb * mix(1.0, c.a, uMixCover), uMix.a);
+    fragColor = c;
+}
+)";
 // How a pressed control looks at the peak of its glow: darker and a little smaller.
 constexpr float kPressedDarken = 0.3f;
 constexpr float kPressedShrink = 0.06f;
@@ -45,7 +61,7 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::Init(std::string& error) {
-    if (!program_.Build("ui", kUiVs, kTintedTextureFs)) {
+    if (!program_.Build("ui", kUiVs, kUiFs)) {
         error = "the UI shader does not compile (see the log)";
         return false;
     }
@@ -54,6 +70,8 @@ bool UiRenderer::Init(std::string& error) {
     uUv_ = program_.Uniform("uUv");
     uColor_ = program_.Uniform("uColor");
     uTex_ = program_.Uniform("uTex");
+    uMix_ = program_.Uniform("uMix");
+    uMixCover_ = program_.Uniform("uMixCover");
     const float corners[] = {0, 0, 1, 0, 1, 1, 0, 1};
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
@@ -220,8 +238,46 @@ std::optional<uint64_t> UiRenderer::Signature(Object* o, const Frame& f) const {
 // Runs of layers that have not changed for a while are drawn once into a texture of their own
 // and from then on composited in one quad, so an idle menu is not blended layer by layer every
 // frame; whatever moves is drawn as it is, between them.
-void UiRenderer::DrawLayers(const std::vector<Object*>& order, const Frame& f, int width, int height) {
+std::optional<UiRenderer::Tint> UiRenderer::FoldedTint(Engine& engine, int width, int height) {
+    tintLayer_ = nullptr;
+    tint_.reset();
+    for (Object* o : UISystem::Of(engine).DrawOrder()) {
+        if (o->GetComponent<VideoPlayer>()) return std::nullopt; // drawn by its own rules
+        auto* img = o->GetComponent<Image>();
+        auto* rect = o->GetComponent<UIRect>();
+        if (!img || !rect || !img->IsActive() || !img->sprite.empty() || o->GetComponent<Button>() ||
+            (o->GetComponent<Text>() && o->GetComponent<Text>()->IsActive()))
+            continue;
+        const float a = img->color.a * img->DrawAlpha();
+        if (a <= 0 || a >= 1) continue;
+        const PixelRect r = ToPixels(*rect, CanvasScale(o), height);
+        if (r.x > 0 || r.y > 0 || r.x + r.w < static_cast<float>(width) ||
+            r.y + r.h < static_cast<float>(height))
+            continue;
+        tintLayer_ = o;
+        tint_ = Tint{img->color.r, img->color.g, img->color.b, a};
+        return tint_;
+    }
+    return std::nullopt;
+}
+
+void UiRenderer::SetMix(const std::optional<Tint>& tint, bool premultiplied) {
+    if (tint)
+        glUniform4f(uMix_, tint->r, tint->g, tint->b, tint->a);
+    else
+        glUniform4f(uMix_, 0, 0, 0, 0);
+    glUniform1f(uMixCover_, premultiplied ? 1.0f : 0.0f);
+}
+
+void UiRenderer::DrawLayers(const std::vector<Object*>& order, const Frame& f, int width, int height,
+                            const std::optional<Tint>& folded) {
     const size_t n = order.size();
+    // Layers under a folded tint mix toward it; the tint itself is not drawn again.
+    size_t tintAt = n;
+    for (size_t i = 0; folded && i < n; ++i)
+        if (order[i] == tintLayer_) tintAt = i;
+    mixing_ = tintAt < n ? folded : std::nullopt;
+    SetMix(mixing_, false);
     std::vector<uint64_t> sig(n);
     std::vector<bool> still(n);
     std::vector<PixelRect> extent(n);
@@ -233,13 +289,20 @@ void UiRenderer::DrawLayers(const std::vector<Object*>& order, const Frame& f, i
         if (auto it = stability_.find(order[i]); s && it != stability_.end() && it->second.signature == *s)
             st.since = it->second.since;
         sig[i] = st.signature;
-        still[i] = s && frame_ - st.since >= kStableFrames;
+        // A run of layers kept in one texture never reaches across the folded tint.
+        still[i] = s && frame_ - st.since >= kStableFrames && i != tintAt;
         seen[order[i]] = st;
     }
     stability_ = std::move(seen);
 
     size_t cache = 0;
     for (size_t i = 0; i < n;) {
+        if (i == tintAt) {
+            mixing_.reset();
+            SetMix(mixing_, false);
+            ++i;
+            continue;
+        }
         size_t j = i;
         while (j < n && still[j])
             ++j;
@@ -281,6 +344,8 @@ void UiRenderer::DrawLayers(const std::vector<Object*>& order, const Frame& f, i
     // A cache no run needs any more gives its memory back.
     for (; cache < kLayerCaches; ++cache)
         FreeCache(caches_[cache]);
+    mixing_.reset();
+    SetMix(mixing_, false);
 }
 
 void UiRenderer::FreeCache(LayerCache& c) {
@@ -328,17 +393,21 @@ void UiRenderer::DrawCachedRun(LayerCache& c, const std::vector<Object*>& order,
         glBindFramebuffer(GL_FRAMEBUFFER, c.fbo);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
+        // The run's own colours go into the texture; a folded tint is mixed in as it is laid over.
+        SetMix(std::nullopt, false);
         for (size_t k = from; k < to; ++k)
             DrawObject(order[k], f);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         c.key = key;
     }
+    SetMix(mixing_, true);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // Only the part the run covers; the texture's rows start at the bottom.
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     Quad(box, c.texture, Color::White(), box.x / w, 1 - box.y / h, (box.x + box.w) / w,
          1 - (box.y + box.h) / h);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    SetMix(mixing_, false);
 }
 
 void UiRenderer::DrawObject(Object* o, const Frame& f) {
@@ -462,7 +531,7 @@ void UiRenderer::End() {
     }
 }
 
-void UiRenderer::Draw(Engine& engine, int width, int height) {
+void UiRenderer::Draw(Engine& engine, int width, int height, bool tintFolded) {
     // A kept picture is of no use over a 3D scene; its memory goes back.
     FreeCache(kept_);
     keptLayers_.clear();
@@ -472,7 +541,7 @@ void UiRenderer::Draw(Engine& engine, int width, int height) {
     for (VideoPlayer* vp : engine.FindObjectsOfType<VideoPlayer>())
         if (vp->IsActive() && !vp->object().GetComponent<UIRect>() && !vp->object().GetComponent<Canvas>())
             DrawVideo(*vp, {0, 0, static_cast<float>(width), static_cast<float>(height)});
-    DrawLayers(order, f, width, height);
+    DrawLayers(order, f, width, height, tintFolded ? tint_ : std::nullopt);
     End();
 }
 

@@ -31,8 +31,17 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     bool Init(std::string& error);
-    // Draws every canvas over whatever the back buffer holds (a level's 3D picture).
-    void Draw(Engine& engine, int width, int height);
+    // A window-sized tint of one colour (the veil behind a level's pause, death or finish card)
+    // that the scene's stretch can lay over its own picture at the scene's smaller size, instead
+    // of a blend over every pixel of the window: its colour and share, or none.
+    struct Tint {
+        float r, g, b, a;
+    };
+    std::optional<Tint> FoldedTint(Engine& engine, int width, int height);
+    // Draws every canvas over whatever the back buffer holds (a level's 3D picture). With
+    // `tintFolded` the tint FoldedTint found is already on the back buffer: it is not drawn
+    // again, and what lies under it is mixed toward it, which gives the same picture.
+    void Draw(Engine& engine, int width, int height, bool tintFolded = false);
     // For a screen that is the UI alone over black (no camera, no full-screen video): the
     // picture is kept in a texture of its own, only what changed since it was last drawn is
     // drawn again there, and the whole is copied to the back buffer. `afresh` draws all of it
@@ -74,7 +83,8 @@ private:
     };
     void DrawObject(Object* o, const Frame& f);
     std::optional<uint64_t> Signature(Object* o, const Frame& f) const;
-    void DrawLayers(const std::vector<Object*>& order, const Frame& f, int width, int height);
+    void DrawLayers(const std::vector<Object*>& order, const Frame& f, int width, int height,
+                    const std::optional<Tint>& folded);
     void DrawCachedRun(LayerCache& c, const std::vector<Object*>& order, size_t from, size_t to, uint64_t key,
                        const PixelRect& box, const Frame& f, int width, int height);
     PixelRect Extent(Object* o, int height) const;
@@ -92,7 +102,12 @@ private:
     TextureCache& textures_;
     TextCache text_;
     GlProgram program_;
-    GLint uScreen_ = -1, uRect_ = -1, uUv_ = -1, uColor_ = -1, uTex_ = -1;
+    GLint uScreen_ = -1, uRect_ = -1, uUv_ = -1, uColor_ = -1, uTex_ = -1, uMix_ = -1, uMixCover_ = -1;
+    // The folded tint and its layer, as FoldedTint last found them; the tint the layers now
+    // drawn mix toward (none past the tint's layer).
+    std::optional<Tint> tint_, mixing_;
+    const Object* tintLayer_ = nullptr;
+    void SetMix(const std::optional<Tint>& tint, bool premultiplied);
     GLuint vao_ = 0, vbo_ = 0;
     struct VideoTexture {
         GlTexture texture;

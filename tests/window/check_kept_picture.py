@@ -4,7 +4,8 @@ nothing changed. This checks what the player sees: the window's pixels, read fro
 framebuffer, against a screenshot of the same frame (a screenshot draws the whole screen afresh),
 while the main menu's fireflies and smoke move, on a still settings screen after many frames with
 nothing new, after the keyboard focus moved there, back in the main menu, in a level, in a paused
-level (whose scene is kept while it stands still), and in the level played on.
+level (whose scene is kept while it stands still, and whose veil is laid over the scene as it is
+stretched, against a screenshot that draws every layer the plain way), and in the level played on.
 
 usage: check_kept_picture.py GAME MOSSBREW_SAVE
 """
@@ -79,7 +80,8 @@ def main():
                 ("the focus moved on, then nothing new", "nav down\nframes 40\n"),
                 ("back in the main menu", "input touch\ntap Canvas/Back\nawait Menu\nframes 30\n"),
                 ("a level, drawn the usual way", "load Level1\nawait Level1\nframes 20\n"),
-                ("the level paused, its scene kept", "key pause\nframes 30\n"),
+                ("the level paused, its scene kept and the veil laid over it as it is stretched",
+                 "key pause\nframes 30\n"),
                 ("the level played on", "key pause\nframes 10\n"),
             ]
             for n, (what, commands) in enumerate(steps):
@@ -92,8 +94,11 @@ def main():
                 say("screenshot %s\n" % shot)
                 drawn = np.asarray(Image.open(shot).convert("RGB")).astype(np.int32)
                 d = np.abs(seen - drawn).max(axis=2)
-                check((d > 0).sum() == 0, "%s: the window shows the whole frame" % what,
-                      "%d pixels differ (most by %d)" % ((d > 0).sum(), d.max()))
+                # A veil folded into the scene's stretch is mixed in once, not blended over an
+                # 8-bit picture: it may round differently, by a level or two, never more.
+                allowed = 2 if "veil" in what else 0
+                check((d > allowed).sum() == 0, "%s: the window shows the whole frame" % what,
+                      "%d pixels differ by more than %d (most by %d)" % ((d > allowed).sum(), allowed, d.max()))
             game_run.stdin.write("quit\n")
             game_run.stdin.flush()
             game_run.wait(timeout=60)
