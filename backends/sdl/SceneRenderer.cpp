@@ -423,7 +423,7 @@ bool SceneRenderer::MakeSceneTarget(int w, int h) {
     return true;
 }
 
-bool SceneRenderer::Draw(Engine& engine, int width, int height, const float* tint) {
+bool SceneRenderer::Draw(Engine& engine, int width, int height, const Color* veil) {
     int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale_)));
     int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale_)));
     if (w >= width || h >= height || !MakeSceneTarget(w, h)) {
@@ -442,13 +442,13 @@ bool SceneRenderer::Draw(Engine& engine, int width, int height, const float* tin
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, 0);
     glBindTexture(GL_TEXTURE_2D, sceneColor_);
-    if (tint)
-        glUniform4f(stretchTint_, tint[0], tint[1], tint[2], tint[3]);
+    if (veil)
+        glUniform4f(stretchTint_, veil->r, veil->g, veil->b, veil->a);
     else
         glUniform4f(stretchTint_, 0, 0, 0, 0);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
-    return tint != nullptr;
+    return veil != nullptr;
 }
 
 void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int height, int fullHeight) {

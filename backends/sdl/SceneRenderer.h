@@ -2,6 +2,7 @@
 #include "backends/sdl/GlMesh.h"
 #include "backends/sdl/GlProgram.h"
 #include "backends/sdl/Mat4.h"
+#include "engine/core/Math.h"
 #include "engine/render/ShadowQuality.h"
 
 #include <map>
@@ -30,10 +31,10 @@ public:
     bool Init(std::string& error);
     // Clears to the camera's colour (black without a camera) and draws into the window's
     // framebuffer of `width` x `height` pixels, at the render scale stretched to fill it.
-    // `tint` (r, g, b, share), when given, is laid over the scene as it is stretched over the
+    // `veil` (its share as alpha), when given, is laid over the scene as it is stretched over the
     // window; true when it was (the scene was drawn at a smaller size), false when the caller
     // still has to draw it.
-    bool Draw(Engine& engine, int width, int height, const float* tint = nullptr);
+    bool Draw(Engine& engine, int width, int height, const Color* veil = nullptr);
 
     int MeshesDrawn() const { return meshesDrawn_; }
     int SpritesDrawn() const { return spritesDrawn_; }

@@ -480,10 +480,10 @@ bool SdlPlatform::Draw(Engine& engine, bool afresh) {
     // A veil over the whole window behind a card is laid over the scene as it is stretched, at
     // the scene's smaller size, rather than blended over every pixel of the window again. A
     // screenshot draws it the plain way, layer by layer, to check the window against.
-    std::optional<UiRenderer::Tint> tint = plainLayers_ ? std::nullopt : ui_->FoldedTint(engine, w, h);
-    const float veil[4] = {tint ? tint->r : 0, tint ? tint->g : 0, tint ? tint->b : 0, tint ? tint->a : 0};
-    const bool folded = scene_->Draw(engine, w, h, tint ? veil : nullptr);
-    ui_->Draw(engine, w, h, folded);
+    const std::vector<Object*> order = UISystem::Of(engine).DrawOrder();
+    const auto veil = plainLayers_ ? std::nullopt : UiRenderer::FindVeil(order, w, h);
+    const bool folded = scene_->Draw(engine, w, h, veil ? &veil->color : nullptr);
+    ui_->Draw(engine, order, w, h, folded ? veil : std::nullopt);
     return true;
 }
 

@@ -29,7 +29,7 @@ void main() {
     gl_Position = uScreen * vec4(uRect.xy + aCorner * uRect.zw, 0.0, 1.0);
 }
 )";
-// The UI's colours, mixed toward a tint that was folded into the scene's stretch (see FoldedTint):
+// The UI's colours, mixed toward a veil that was folded into the scene's stretch (see FindVeil):
 // straight colours mix toward it, premultiplied ones (a cached run) toward it times their cover.
 const char* kUiFs = R"(#version 300 es
 precision mediump float;
@@ -235,13 +235,10 @@ std::optional<uint64_t> UiRenderer::Signature(Object* o, const Frame& f) const {
     return h.h;
 }
 
-// Runs of layers that have not changed for a while are drawn once into a texture of their own
-// and from then on composited in one quad, so an idle menu is not blended layer by layer every
-// frame; whatever moves is drawn as it is, between them.
-std::optional<UiRenderer::Tint> UiRenderer::FoldedTint(Engine& engine, int width, int height) {
-    tintLayer_ = nullptr;
-    tint_.reset();
-    for (Object* o : UISystem::Of(engine).DrawOrder()) {
+std::optional<UiRenderer::Veil> UiRenderer::FindVeil(const std::vector<Object*>& order, int width,
+                                                     int height) {
+    for (size_t i = 0; i < order.size(); ++i) {
+        Object* o = order[i];
         if (o->GetComponent<VideoPlayer>()) return std::nullopt; // drawn by its own rules
         auto* img = o->GetComponent<Image>();
         auto* rect = o->GetComponent<UIRect>();
@@ -254,30 +251,29 @@ std::optional<UiRenderer::Tint> UiRenderer::FoldedTint(Engine& engine, int width
         if (r.x > 0 || r.y > 0 || r.x + r.w < static_cast<float>(width) ||
             r.y + r.h < static_cast<float>(height))
             continue;
-        tintLayer_ = o;
-        tint_ = Tint{img->color.r, img->color.g, img->color.b, a};
-        return tint_;
+        return Veil{i, Color(img->color.r, img->color.g, img->color.b, a)};
     }
     return std::nullopt;
 }
 
-void UiRenderer::SetMix(const std::optional<Tint>& tint, bool premultiplied) {
-    if (tint)
-        glUniform4f(uMix_, tint->r, tint->g, tint->b, tint->a);
+void UiRenderer::SetMix(const Color* mix, bool premultiplied) {
+    if (mix)
+        glUniform4f(uMix_, mix->r, mix->g, mix->b, mix->a);
     else
         glUniform4f(uMix_, 0, 0, 0, 0);
     glUniform1f(uMixCover_, premultiplied ? 1.0f : 0.0f);
 }
 
+// Runs of layers that have not changed for a while are drawn once into a texture of their own
+// and from then on composited in one quad, so an idle menu is not blended layer by layer every
+// frame; whatever moves is drawn as it is, between them.
 void UiRenderer::DrawLayers(const std::vector<Object*>& order, const Frame& f, int width, int height,
-                            const std::optional<Tint>& folded) {
+                            const std::optional<Veil>& folded) {
     const size_t n = order.size();
-    // Layers under a folded tint mix toward it; the tint itself is not drawn again.
-    size_t tintAt = n;
-    for (size_t i = 0; folded && i < n; ++i)
-        if (order[i] == tintLayer_) tintAt = i;
-    mixing_ = tintAt < n ? folded : std::nullopt;
-    SetMix(mixing_, false);
+    // Layers under a folded veil mix toward it; the veil itself is not drawn again.
+    const size_t veilAt = folded ? folded->layer : n;
+    const Color* mixing = folded ? &folded->color : nullptr;
+    SetMix(mixing, false);
     std::vector<uint64_t> sig(n);
     std::vector<bool> still(n);
     std::vector<PixelRect> extent(n);
@@ -289,17 +285,17 @@ void UiRenderer::DrawLayers(const std::vector<Object*>& order, const Frame& f, i
         if (auto it = stability_.find(order[i]); s && it != stability_.end() && it->second.signature == *s)
             st.since = it->second.since;
         sig[i] = st.signature;
-        // A run of layers kept in one texture never reaches across the folded tint.
-        still[i] = s && frame_ - st.since >= kStableFrames && i != tintAt;
+        // A run of layers kept in one texture never reaches across the folded veil.
+        still[i] = s && frame_ - st.since >= kStableFrames && i != veilAt;
         seen[order[i]] = st;
     }
     stability_ = std::move(seen);
 
     size_t cache = 0;
     for (size_t i = 0; i < n;) {
-        if (i == tintAt) {
-            mixing_.reset();
-            SetMix(mixing_, false);
+        if (i == veilAt) {
+            mixing = nullptr;
+            SetMix(mixing, false);
             ++i;
             continue;
         }
@@ -332,7 +328,7 @@ void UiRenderer::DrawLayers(const std::vector<Object*>& order, const Frame& f, i
             key.Add(width), key.Add(height);
             for (size_t k = i; k < j; ++k)
                 key.Add(order[k]), key.Add(sig[k]);
-            DrawCachedRun(caches_[cache++], order, i, j, key.h, box, f, width, height);
+            DrawCachedRun(caches_[cache++], order, i, j, key.h, box, f, width, height, mixing);
             i = j;
         } else if (j > i) {
             for (; i < j; ++i)
@@ -344,8 +340,7 @@ void UiRenderer::DrawLayers(const std::vector<Object*>& order, const Frame& f, i
     // A cache no run needs any more gives its memory back.
     for (; cache < kLayerCaches; ++cache)
         FreeCache(caches_[cache]);
-    mixing_.reset();
-    SetMix(mixing_, false);
+    SetMix(nullptr, false);
 }
 
 void UiRenderer::FreeCache(LayerCache& c) {
@@ -375,7 +370,8 @@ bool UiRenderer::MakeTarget(LayerCache& c, int width, int height, bool bgra) {
 }
 
 void UiRenderer::DrawCachedRun(LayerCache& c, const std::vector<Object*>& order, size_t from, size_t to,
-                               uint64_t key, const PixelRect& box, const Frame& f, int width, int height) {
+                               uint64_t key, const PixelRect& box, const Frame& f, int width, int height,
+                               const Color* mix) {
     if (c.width != width || c.height != height || !c.fbo) {
         FreeCache(c);
         if (!MakeTarget(c, width, height, false)) {
@@ -393,21 +389,21 @@ void UiRenderer::DrawCachedRun(LayerCache& c, const std::vector<Object*>& order,
         glBindFramebuffer(GL_FRAMEBUFFER, c.fbo);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
-        // The run's own colours go into the texture; a folded tint is mixed in as it is laid over.
-        SetMix(std::nullopt, false);
+        // The run's own colours go into the texture; a folded veil is mixed in as it is laid over.
+        SetMix(nullptr, false);
         for (size_t k = from; k < to; ++k)
             DrawObject(order[k], f);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         c.key = key;
     }
-    SetMix(mixing_, true);
+    SetMix(mix, true);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // Only the part the run covers; the texture's rows start at the bottom.
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     Quad(box, c.texture, Color::White(), box.x / w, 1 - box.y / h, (box.x + box.w) / w,
          1 - (box.y + box.h) / h);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    SetMix(mixing_, false);
+    SetMix(mix, false);
 }
 
 void UiRenderer::DrawObject(Object* o, const Frame& f) {
@@ -531,17 +527,17 @@ void UiRenderer::End() {
     }
 }
 
-void UiRenderer::Draw(Engine& engine, int width, int height, bool tintFolded) {
+void UiRenderer::Draw(Engine& engine, const std::vector<Object*>& order, int width, int height,
+                      const std::optional<Veil>& folded) {
     // A kept picture is of no use over a 3D scene; its memory goes back.
     FreeCache(kept_);
     keptLayers_.clear();
-    auto order = UISystem::Of(engine).DrawOrder();
     Frame f = Begin(engine, order, width, height, false);
     // Videos outside any canvas fill the screen, under the UI.
     for (VideoPlayer* vp : engine.FindObjectsOfType<VideoPlayer>())
         if (vp->IsActive() && !vp->object().GetComponent<UIRect>() && !vp->object().GetComponent<Canvas>())
             DrawVideo(*vp, {0, 0, static_cast<float>(width), static_cast<float>(height)});
-    DrawLayers(order, f, width, height, tintFolded ? tint_ : std::nullopt);
+    DrawLayers(order, f, width, height, folded);
     End();
 }
 

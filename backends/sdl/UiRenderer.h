@@ -31,17 +31,20 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     bool Init(std::string& error);
-    // A window-sized tint of one colour (the veil behind a level's pause, death or finish card)
+    // A window-sized layer of one colour (the veil behind a level's pause, death or finish card)
     // that the scene's stretch can lay over its own picture at the scene's smaller size, instead
-    // of a blend over every pixel of the window: its colour and share, or none.
-    struct Tint {
-        float r, g, b, a;
+    // of a blend over every pixel of the window: where it stands in `order` (the UI's draw
+    // order) and its colour with its share as alpha.
+    struct Veil {
+        size_t layer;
+        Color color;
     };
-    std::optional<Tint> FoldedTint(Engine& engine, int width, int height);
-    // Draws every canvas over whatever the back buffer holds (a level's 3D picture). With
-    // `tintFolded` the tint FoldedTint found is already on the back buffer: it is not drawn
-    // again, and what lies under it is mixed toward it, which gives the same picture.
-    void Draw(Engine& engine, int width, int height, bool tintFolded = false);
+    static std::optional<Veil> FindVeil(const std::vector<Object*>& order, int width, int height);
+    // Draws every canvas of `order` over whatever the back buffer holds (a level's 3D picture).
+    // A `folded` veil is already on the back buffer: it is not drawn again, and what lies under
+    // it is mixed toward it, which gives the same picture.
+    void Draw(Engine& engine, const std::vector<Object*>& order, int width, int height,
+              const std::optional<Veil>& folded);
     // For a screen that is the UI alone over black (no camera, no full-screen video): the
     // picture is kept in a texture of its own, only what changed since it was last drawn is
     // drawn again there, and the whole is copied to the back buffer. `afresh` draws all of it
@@ -84,9 +87,10 @@ private:
     void DrawObject(Object* o, const Frame& f);
     std::optional<uint64_t> Signature(Object* o, const Frame& f) const;
     void DrawLayers(const std::vector<Object*>& order, const Frame& f, int width, int height,
-                    const std::optional<Tint>& folded);
+                    const std::optional<Veil>& folded);
+    // `mix`: the veil the run lies under, if any.
     void DrawCachedRun(LayerCache& c, const std::vector<Object*>& order, size_t from, size_t to, uint64_t key,
-                       const PixelRect& box, const Frame& f, int width, int height);
+                       const PixelRect& box, const Frame& f, int width, int height, const Color* mix);
     PixelRect Extent(Object* o, int height) const;
     static void FreeCache(LayerCache& c);
     // A texture of that size with a framebuffer drawing into it (in BGRA where asked, which the
@@ -103,11 +107,9 @@ private:
     TextCache text_;
     GlProgram program_;
     GLint uScreen_ = -1, uRect_ = -1, uUv_ = -1, uColor_ = -1, uTex_ = -1, uMix_ = -1, uMixCover_ = -1;
-    // The folded tint and its layer, as FoldedTint last found them; the tint the layers now
-    // drawn mix toward (none past the tint's layer).
-    std::optional<Tint> tint_, mixing_;
-    const Object* tintLayer_ = nullptr;
-    void SetMix(const std::optional<Tint>& tint, bool premultiplied);
+    // The colour what is drawn from now on mixes toward (none: nothing is mixed), for straight
+    // colours or premultiplied ones.
+    void SetMix(const Color* mix, bool premultiplied);
     GLuint vao_ = 0, vbo_ = 0;
     struct VideoTexture {
         GlTexture texture;
