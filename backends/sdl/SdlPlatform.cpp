@@ -526,7 +526,10 @@ void SdlPlatform::Present(Engine& engine) {
 // machine keeps its frame rate; the setting still decides whether there are shadows at all.
 void SdlPlatform::AdaptQuality(double workMs, double budgetMs) {
     if (!scene_) return;
-    if (engine_ && engine_->time.timeScale <= 0) {
+    // A paused game's frames, and a scene's first ones (its pictures uploading, its shaders
+    // being built), say little about what play costs.
+    if (engine_ &&
+        (engine_->time.timeScale <= 0 || engine_->ActiveSceneFrames() < FrameQuality::kSettleFrames)) {
         quality_.Paused();
         return;
     }

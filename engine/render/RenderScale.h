@@ -35,6 +35,9 @@ public:
         scale_.StartAt(kSoftwareScaleStep);
     }
     static constexpr int kSoftwareScaleStep = 3;
+    // Frames at the start of a scene that count for neither ladder (two seconds at 30 a second):
+    // loading makes a few of them late on any machine, and late frames coming often step down.
+    static constexpr int kSettleFrames = 60;
 
     const ShadowQuality& Shadows() const { return shadows_; }
     const RenderScale& Scale() const { return scale_; }
