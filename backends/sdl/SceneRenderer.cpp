@@ -174,7 +174,19 @@ void main() {
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
+// The plain stretch is a bare texture read: the software renderer has a fast path for exactly
+// that, and any arithmetic on the colour (even a mix with a zero share) takes it off the path
+// and nearly doubles the cost of every frame. The veil's variant is used only under a card.
 const char* kStretchFs = R"(#version 300 es
+precision highp float;
+uniform sampler2D uTex;
+in vec2 vUv;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uTex, vUv);
+}
+)";
+const char* kStretchVeilFs = R"(#version 300 es
 precision highp float;
 uniform sampler2D uTex;
 uniform vec4 uTint; // a veil of the UI's laid over on the way: colour, share
@@ -314,14 +326,17 @@ bool SceneRenderer::Init(std::string& error) {
         built = BuildLit(v) && built;
     if (!built || !depth_.Build("depth", kDepthVs, kDepthFs) ||
         !sprite_.Build("sprite", kSpriteVs, kTintedTextureFs) ||
-        !stretch_.Build("stretch", kStretchVs, kStretchFs)) {
+        !stretch_.Build("stretch", kStretchVs, kStretchFs) ||
+        !stretchVeil_.Build("stretch with a veil", kStretchVs, kStretchVeilFs)) {
         error = "the scene shaders do not compile (see the log)";
         return false;
     }
     // The stretch always samples texture unit 0.
     stretch_.Use();
     glUniform1i(stretch_.Uniform("uTex"), 0);
-    stretchTint_ = stretch_.Uniform("uTint");
+    stretchVeil_.Use();
+    glUniform1i(stretchVeil_.Uniform("uTex"), 0);
+    stretchTint_ = stretchVeil_.Uniform("uTint");
     glUseProgram(0);
     dModel_ = depth_.Uniform("uModel");
     dViewProj_ = depth_.Uniform("uViewProj");
@@ -438,14 +453,15 @@ bool SceneRenderer::Draw(Engine& engine, int width, int height, const Color* vei
     glDisable(GL_BLEND);
     if (!stretchVao_) glGenVertexArrays(1, &stretchVao_);
     glBindVertexArray(stretchVao_);
-    stretch_.Use();
+    if (veil) {
+        stretchVeil_.Use();
+        glUniform4f(stretchTint_, veil->r, veil->g, veil->b, veil->a);
+    } else {
+        stretch_.Use();
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, 0);
     glBindTexture(GL_TEXTURE_2D, sceneColor_);
-    if (veil)
-        glUniform4f(stretchTint_, veil->r, veil->g, veil->b, veil->a);
-    else
-        glUniform4f(stretchTint_, 0, 0, 0, 0);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     return veil != nullptr;

@@ -65,7 +65,7 @@ private:
     // Builds lit variant v (see kLampVariants) once; false when it does not compile.
     bool BuildLit(int v);
     static constexpr int kLitVariants = 12;
-    GlProgram lit_[kLitVariants], depth_, sprite_, stretch_;
+    GlProgram lit_[kLitVariants], depth_, sprite_, stretch_, stretchVeil_;
     bool litTried_[kLitVariants] = {}, litBuilt_[kLitVariants] = {};
     std::map<std::string, std::unique_ptr<GlMesh>, std::less<>> meshes_;
     std::set<std::string, std::less<>> badMeshes_;

@@ -23,6 +23,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace mb {
 
@@ -97,6 +100,14 @@ bool SdlPlatform::Start(Engine& engine, const PlatformOptions& options, std::str
         return false;
     }
     SDL_GL_SetSwapInterval(0); // PaceFrame keeps the rate
+#if defined(__GLIBC__)
+    // The software renderer takes and frees a megabyte or two of working memory every frame.
+    // glibc would give the top of the heap back to the kernel each time and fault it in again
+    // on the next frame: dozens of system calls a frame, each of which stops the renderer's
+    // threads to flush their address mappings, and late frames with them. Freed memory up to
+    // this much is kept for the next frame instead.
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
+#endif
     if (TTF_Init() != 0) {
         error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
         return false;
