@@ -1,6 +1,7 @@
 #include "backends/sdl/SdlPlatform.h"
 
 #include "backends/sdl/MixerAudioDevice.h"
+#include "backends/sdl/RendererThreads.h"
 #include "backends/sdl/SceneRenderer.h"
 #include "backends/sdl/TextureCache.h"
 #include "backends/sdl/UiRenderer.h"
@@ -100,6 +101,9 @@ bool SdlPlatform::Start(Engine& engine, const PlatformOptions& options, std::str
         return false;
     }
     SDL_GL_SetSwapInterval(0); // PaceFrame keeps the rate
+    if (int placed = SpreadRendererThreads())
+        LogInfo("the software renderer's " + std::to_string(placed) +
+                " threads each keep a core of their own");
 #if defined(__GLIBC__)
     // The software renderer takes and frees a megabyte or two of working memory every frame.
     // glibc would give the top of the heap back to the kernel each time and fault it in again
