@@ -174,9 +174,9 @@ void main() {
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
-// The plain stretch is a bare texture read: the software renderer has a fast path for exactly
-// that, and any arithmetic on the colour (even a mix with a zero share) takes it off the path
-// and nearly doubles the cost of every frame. The veil's variant is used only under a card.
+// The stretch is a bare texture read: the software renderer has a fast path for exactly that,
+// and any arithmetic on the colour (even a mix with a zero share) takes it off the path and
+// nearly doubles the cost of the pass over the whole window.
 const char* kStretchFs = R"(#version 300 es
 precision highp float;
 uniform sampler2D uTex;
@@ -186,15 +186,13 @@ void main() {
     fragColor = texture(uTex, vUv);
 }
 )";
-const char* kStretchVeilFs = R"(#version 300 es
-precision highp float;
-uniform sampler2D uTex;
-uniform vec4 uTint; // a veil of the UI's laid over on the way: colour, share
-in vec2 vUv;
+// A veil of the UI's, blended over the scene's own picture before it is stretched.
+const char* kVeilFs = R"(#version 300 es
+precision mediump float;
+uniform vec4 uTint; // colour, share
 out vec4 fragColor;
 void main() {
-    vec4 c = texture(uTex, vUv);
-    fragColor = vec4(mix(c.rgb, uTint.rgb, uTint.a), c.a);
+    fragColor = uTint;
 }
 )";
 
@@ -326,17 +324,14 @@ bool SceneRenderer::Init(std::string& error) {
         built = BuildLit(v) && built;
     if (!built || !depth_.Build("depth", kDepthVs, kDepthFs) ||
         !sprite_.Build("sprite", kSpriteVs, kTintedTextureFs) ||
-        !stretch_.Build("stretch", kStretchVs, kStretchFs) ||
-        !stretchVeil_.Build("stretch with a veil", kStretchVs, kStretchVeilFs)) {
+        !stretch_.Build("stretch", kStretchVs, kStretchFs) || !veil_.Build("veil", kStretchVs, kVeilFs)) {
         error = "the scene shaders do not compile (see the log)";
         return false;
     }
     // The stretch always samples texture unit 0.
     stretch_.Use();
     glUniform1i(stretch_.Uniform("uTex"), 0);
-    stretchVeil_.Use();
-    glUniform1i(stretchVeil_.Uniform("uTex"), 0);
-    stretchTint_ = stretchVeil_.Uniform("uTint");
+    veilTint_ = veil_.Uniform("uTint");
     glUseProgram(0);
     dModel_ = depth_.Uniform("uModel");
     dViewProj_ = depth_.Uniform("uViewProj");
@@ -445,7 +440,7 @@ bool SceneRenderer::Draw(Engine& engine, int width, int height, const Color* vei
         DrawScene(engine, 0, width, height, height);
         return false;
     }
-    DrawScene(engine, sceneFbo_, w, h, height);
+    DrawScene(engine, sceneFbo_, w, h, height, veil);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -453,12 +448,7 @@ bool SceneRenderer::Draw(Engine& engine, int width, int height, const Color* vei
     glDisable(GL_BLEND);
     if (!stretchVao_) glGenVertexArrays(1, &stretchVao_);
     glBindVertexArray(stretchVao_);
-    if (veil) {
-        stretchVeil_.Use();
-        glUniform4f(stretchTint_, veil->r, veil->g, veil->b, veil->a);
-    } else {
-        stretch_.Use();
-    }
+    stretch_.Use();
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, 0);
     glBindTexture(GL_TEXTURE_2D, sceneColor_);
@@ -467,7 +457,8 @@ bool SceneRenderer::Draw(Engine& engine, int width, int height, const Color* vei
     return veil != nullptr;
 }
 
-void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int height, int fullHeight) {
+void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int height, int fullHeight,
+                              const Color* veil) {
     Camera* cam = Camera::Main(engine);
     Color clear = cam ? cam->clearColor : Color::Black();
     auto clearTarget = [&] {
@@ -481,12 +472,15 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
         meshesDrawn_ = spritesDrawn_ = 0;
         keptKey_.Clear();
         clearTarget();
+        DrawVeil(veil);
         return;
     }
     // Everything the picture is made from goes into a key: a paused level (its pause, death or
     // finish card) shows the very same scene frame after frame, and its own target still holds it.
     PictureKey key;
     key.Add(width), key.Add(height), key.Add(fullHeight), key.Add(shadowStep_);
+    key.Add(veil != nullptr);
+    if (veil) key.Add(veil->r), key.Add(veil->g), key.Add(veil->b), key.Add(veil->a);
     key.Add(clear.r), key.Add(clear.g), key.Add(clear.b);
 
     const Transform& ct = cam->transform();
@@ -831,6 +825,26 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
         glDisable(GL_BLEND);
     }
     glBindVertexArray(0);
+
+    DrawVeil(veil);
+}
+
+// The veil behind a card, blended into the scene's own picture: a quarter of the window's
+// pixels or fewer, and the stretch stays a bare texture read.
+void SceneRenderer::DrawVeil(const Color* veil) {
+    if (veil) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        if (!stretchVao_) glGenVertexArrays(1, &stretchVao_);
+        glBindVertexArray(stretchVao_);
+        veil_.Use();
+        glUniform4f(veilTint_, veil->r, veil->g, veil->b, std::clamp(veil->a, 0.0f, 1.0f));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+    }
 }
 
 } // namespace mb

@@ -31,9 +31,9 @@ public:
     bool Init(std::string& error);
     // Clears to the camera's colour (black without a camera) and draws into the window's
     // framebuffer of `width` x `height` pixels, at the render scale stretched to fill it.
-    // `veil` (its share as alpha), when given, is laid over the scene as it is stretched over the
-    // window; true when it was (the scene was drawn at a smaller size), false when the caller
-    // still has to draw it.
+    // `veil` (its share as alpha), when given, is blended over the scene's picture before it is
+    // stretched over the window; true when it was (the scene was drawn at a smaller size), false
+    // when the caller still has to draw it.
     bool Draw(Engine& engine, int width, int height, const Color* veil = nullptr);
 
     int MeshesDrawn() const { return meshesDrawn_; }
@@ -58,14 +58,15 @@ private:
     bool MakeSceneTarget(int w, int h);
     void DropSceneTarget();
     // Draws into framebuffer `target` of w x h pixels for a window `fullHeight` pixels high.
-    void DrawScene(Engine& engine, GLuint target, int w, int h, int fullHeight);
+    void DrawScene(Engine& engine, GLuint target, int w, int h, int fullHeight, const Color* veil = nullptr);
+    void DrawVeil(const Color* veil);
 
     const AssetStore& assets_;
     TextureCache& textures_;
     // Builds lit variant v (see kLampVariants) once; false when it does not compile.
     bool BuildLit(int v);
     static constexpr int kLitVariants = 12;
-    GlProgram lit_[kLitVariants], depth_, sprite_, stretch_, stretchVeil_;
+    GlProgram lit_[kLitVariants], depth_, sprite_, stretch_, veil_;
     bool litTried_[kLitVariants] = {}, litBuilt_[kLitVariants] = {};
     std::map<std::string, std::unique_ptr<GlMesh>, std::less<>> meshes_;
     std::set<std::string, std::less<>> badMeshes_;
@@ -75,7 +76,7 @@ private:
     float scale_ = 1;
     GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0; // colour: a texture, depth: a renderbuffer
     GLuint stretchVao_ = 0;
-    GLint stretchTint_ = -1;
+    GLint veilTint_ = -1;
     int sceneW_ = 0, sceneH_ = 0;
     int shadowStep_ = 0;
     bool drewShadows_ = false;
