@@ -333,6 +333,8 @@ bool SceneRenderer::Init(std::string& error) {
     glUniform1i(stretch_.Uniform("uTex"), 0);
     veilTint_ = veil_.Uniform("uTint");
     glUseProgram(0);
+    // The stretch and the veil draw one triangle over the whole target from gl_VertexID alone.
+    glGenVertexArrays(1, &stretchVao_);
     dModel_ = depth_.Uniform("uModel");
     dViewProj_ = depth_.Uniform("uViewProj");
     sModel_ = sprite_.Uniform("uModel");
@@ -446,7 +448,6 @@ bool SceneRenderer::Draw(Engine& engine, int width, int height, const Color* vei
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    if (!stretchVao_) glGenVertexArrays(1, &stretchVao_);
     glBindVertexArray(stretchVao_);
     stretch_.Use();
     glActiveTexture(GL_TEXTURE0);
@@ -832,19 +833,17 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
 // The veil behind a card, blended into the scene's own picture: a quarter of the window's
 // pixels or fewer, and the stretch stays a bare texture read.
 void SceneRenderer::DrawVeil(const Color* veil) {
-    if (veil) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-        if (!stretchVao_) glGenVertexArrays(1, &stretchVao_);
-        glBindVertexArray(stretchVao_);
-        veil_.Use();
-        glUniform4f(veilTint_, veil->r, veil->g, veil->b, std::clamp(veil->a, 0.0f, 1.0f));
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
-        glDisable(GL_BLEND);
-    }
+    if (!veil) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glBindVertexArray(stretchVao_);
+    veil_.Use();
+    glUniform4f(veilTint_, veil->r, veil->g, veil->b, std::clamp(veil->a, 0.0f, 1.0f));
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
 }
 
 } // namespace mb

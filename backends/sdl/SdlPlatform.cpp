@@ -492,8 +492,8 @@ bool SdlPlatform::Draw(Engine& engine, bool afresh) {
             break;
         }
     }
-    // A veil over the whole window behind a card is laid over the scene as it is stretched, at
-    // the scene's smaller size, rather than blended over every pixel of the window again. A
+    // A veil over the whole window behind a card is blended into the scene's picture at its
+    // smaller size, before the stretch, rather than over every pixel of the window again. A
     // screenshot draws it the plain way, layer by layer, to check the window against.
     const std::vector<Object*> order = UISystem::Of(engine).DrawOrder();
     const auto veil = plainLayers_ ? std::nullopt : UiRenderer::FindVeil(order, w, h);

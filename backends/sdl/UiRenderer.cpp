@@ -29,7 +29,7 @@ void main() {
     gl_Position = uScreen * vec4(uRect.xy + aCorner * uRect.zw, 0.0, 1.0);
 }
 )";
-// The UI's colours, mixed toward a veil that was folded into the scene's stretch (see FindVeil):
+// The UI's colours, mixed toward a veil that was folded into the scene's picture (see FindVeil):
 // straight colours mix toward it, premultiplied ones (a cached run) toward it times their cover.
 const char* kUiFs = R"(#version 300 es
 precision mediump float;

@@ -32,9 +32,9 @@ public:
 
     bool Init(std::string& error);
     // A window-sized layer of one colour (the veil behind a level's pause, death or finish card)
-    // that the scene's stretch can lay over its own picture at the scene's smaller size, instead
-    // of a blend over every pixel of the window: where it stands in `order` (the UI's draw
-    // order) and its colour with its share as alpha.
+    // that the scene renderer blends into its own picture at the scene's smaller size before the
+    // stretch, instead of a blend over every pixel of the window: where it stands in `order` (the
+    // UI's draw order) and its colour with its share as alpha.
     struct Veil {
         size_t layer;
         Color color;
