@@ -109,10 +109,104 @@ def economy(levels):
     return {"earned": earned, "spent": spent, "left": coins, "immortal": immortal}
 
 
+# The rules a finished game holds (--check): (what, test over the report) in the order printed.
+FIRST_REMADE = 6  # levels 1-5 are the hand-shaped first block; the rules on sameness start after it
+MAX_ALIKE, MEAN_ALIKE = 0.70, 0.45
+MIN_APART = 1.2
+MAX_RUNOUT = 4.5
+DENSEST_FROM = 0.75
+MIN_WINDOW_FIRST_WORLD, MIN_WINDOW = 12, 8
+MIN_NEW_IDEAS = 4
+MIN_SPENT_SHARE = 0.60
+MAX_EARLY_SPECIALS, EARLY_LEVELS = 4, 15
+
+
+def report(levels):
+    """One record a level (and the world and economy lines' figures) over the whole table."""
+    seqs = {name: hazards(level, presses) for name, level, presses in levels}
+    ideas_by_world = {}
+    for name, level, _ in levels:
+        ideas_by_world.setdefault(int(level["backdrop"]), set()).update(
+            {h[2] for h in seqs[name]} | pairs(level, seqs[name]))
+    earlier, before = set(), {}
+    for w in sorted(ideas_by_world):
+        before[w] = set(earlier)
+        earlier |= ideas_by_world[w]
+    rows = []
+    for n, (name, level, presses) in enumerate(levels, 1):
+        w = int(level["backdrop"])
+        tokens = [h[2] for h in seqs[name]]
+        alike, ratio, others = None, 0.0, []
+        for m, (other, _, _) in enumerate(levels, 1):
+            if other == name:
+                continue
+            r = difflib.SequenceMatcher(None, tokens, [h[2] for h in seqs[other]], autojunk=False).ratio()
+            if m >= FIRST_REMADE:
+                others.append(r)
+            if r > ratio:
+                alike, ratio = other, r
+        rows.append({"name": name, "number": n, "world": w, "level": level, "tokens": tokens,
+                     "ideas": ({h[2] for h in seqs[name]} | pairs(level, seqs[name])) - before[w],
+                     "alike": alike, "ratio": ratio, "ratios_later": others,
+                     "window": min([last - first + 1 for _, _, first, last in presses if first is not None] or [0]),
+                     "shape": shape(level, seqs[name]) or {"densest": 0, "dense_count": 0, "calm": 0, "closest": 0,
+                                                           "runout": 0},
+                     "sizes": {kind: {t for t in tokens if t.startswith(kind)} for kind in ("gap", "ledge", "bog")}})
+    worlds = {}
+    for r in rows:
+        worlds.setdefault(r["world"], []).append(r)
+    return rows, worlds, {w: ideas_by_world[w] - before[w] for w in ideas_by_world}
+
+
+def faults(rows, worlds, new_ideas, economy_figures):
+    out = []
+    for r in rows:
+        s, name = r["shape"], r["name"]
+        least = MIN_WINDOW_FIRST_WORLD if r["world"] == 1 else MIN_WINDOW
+        if r["window"] and r["window"] < least:
+            out.append("%s: a press's window is %d frames (at least %d)" % (name, r["window"], least))
+        if s["closest"] and s["closest"] < MIN_APART:
+            out.append("%s: two dangers %.2f s apart (at least %.1f)" % (name, s["closest"], MIN_APART))
+        if s["runout"] > MAX_RUNOUT:
+            out.append("%s: %.1f s of running after the last danger (at most %.1f)" % (name, s["runout"], MAX_RUNOUT))
+        if r["number"] >= FIRST_REMADE:
+            if s["densest"] < DENSEST_FROM:
+                out.append("%s: its densest stretch is at %.2f of the run, not in the last quarter"
+                           % (name, s["densest"]))
+            if r["alike"] and r["ratio"] > MAX_ALIKE and int(r["alike"][5:] or 0) >= FIRST_REMADE:
+                out.append("%s: shares %.0f%% of its hazards with %s (at most %.0f%%)"
+                           % (name, 100 * r["ratio"], r["alike"], 100 * MAX_ALIKE))
+    later = [x for r in rows if r["number"] >= FIRST_REMADE for x in r["ratios_later"]]
+    if later and sum(later) / len(later) >= MEAN_ALIKE:
+        out.append("levels %d on share %.0f%% of their hazards on average (under %.0f%%)"
+                   % (FIRST_REMADE, 100 * sum(later) / len(later), 100 * MEAN_ALIKE))
+    for w, members in sorted(worlds.items()):
+        if w > 1 and len(new_ideas[w]) < MIN_NEW_IDEAS:
+            out.append("world %d brings %d new ideas (at least %d)" % (w, len(new_ideas[w]), MIN_NEW_IDEAS))
+        for kind in ("gap", "ledge", "bog"):
+            sizes = set().union(*(r["sizes"][kind] for r in members))
+            if len(sizes) == 1:
+                out.append("world %d: every %s is %s (sizes vary within a world)" % (w, kind, sizes.pop()))
+    early = sum(len(r["level"]["special"]) for r in rows if r["number"] <= EARLY_LEVELS)
+    if early > MAX_EARLY_SPECIALS:
+        out.append("%d special coins in levels 1-%d (at most %d)" % (early, EARLY_LEVELS, MAX_EARLY_SPECIALS))
+    if "stranded" in economy_figures:
+        out.append("a player who buys only what is needed is stranded before %s" % economy_figures["stranded"])
+    elif economy_figures["spent"] < MIN_SPENT_SHARE * economy_figures["earned"]:
+        out.append("a player who buys only what is needed spends %d of %d coins (at least %.0f%%)"
+                   % (economy_figures["spent"], economy_figures["earned"], 100 * MIN_SPENT_SHARE))
+    return out
+
+
 def main(argv):
+    check = "--check" in argv
+    argv = [a for a in argv if a != "--check"]
     try:
         table = load_table()
-        rows = [r for r in table if not argv or r["scene"] in argv]
+        unknown = set(argv) - {r["scene"] for r in table}
+        if unknown:
+            print("unknown level: %s" % ", ".join(sorted(unknown)), file=sys.stderr)
+            return 2
         levels = []
         for r in table:
             level = parse(os.path.join(LEVELS_DIR, r["scene"] + ".txt"))
@@ -121,49 +215,31 @@ def main(argv):
     except (LevelError, OSError) as e:
         print(e, file=sys.stderr)
         return 1
-    seqs = {name: hazards(level, presses) for name, level, presses in levels}
-    seen_before_world = {}
-    ideas_by_world = {}
-    for name, level, _ in levels:
-        w = int(level["backdrop"])
-        ideas_by_world.setdefault(w, set()).update({h[2] for h in seqs[name]} | pairs(level, seqs[name]))
-    earlier = set()
-    for w in sorted(ideas_by_world):
-        seen_before_world[w] = set(earlier)
-        earlier |= ideas_by_world[w]
-    windows_by_world = {}
-    wanted = {r["scene"] for r in rows}
-    for name, level, presses in levels:
-        w = int(level["backdrop"])
-        tokens = [h[2] for h in seqs[name]]
-        ideas = ({h[2] for h in seqs[name]} | pairs(level, seqs[name])) - seen_before_world[w]
-        alike, ratio = None, 0.0
-        for other, _, _ in levels:
-            if other != name:
-                r = difflib.SequenceMatcher(None, tokens, [h[2] for h in seqs[other]], autojunk=False).ratio()
-                if r > ratio:
-                    alike, ratio = other, r
-        narrowest = min([last - first + 1 for _, _, first, last in presses if first is not None] or [0])
-        windows_by_world.setdefault(w, []).append(narrowest)
-        if name not in wanted:
+    rows, worlds, new_ideas = report(levels)
+    for r in rows:
+        if argv and r["name"] not in argv:
             continue
-        s = shape(level, seqs[name]) or {}
+        s = r["shape"]
         print("%-8s world %d speed %.2f: %d hazards, new %s, alike %s %.2f, densest at %.2f (%d in %ds), "
               "calm %.1fs, closest %.1fs, run-out %.1fs, window %d" % (
-                  name, w, level["speed"], len(tokens), ",".join(sorted(ideas)) or "-", alike, ratio,
-                  s.get("densest", 0), s.get("dense_count", 0), DENSE_SECONDS, s.get("calm", 0),
-                  s.get("closest", 0), s.get("runout", 0), narrowest))
-    for w in sorted(ideas_by_world):
-        new = ideas_by_world[w] - seen_before_world[w]
-        mean = sum(windows_by_world[w]) / len(windows_by_world[w])
-        print("world %d: %d new ideas, narrowest windows mean %.1f frames" % (w, len(new), mean))
+                  r["name"], r["world"], r["level"]["speed"], len(r["tokens"]), ",".join(sorted(r["ideas"])) or "-",
+                  r["alike"], r["ratio"], s["densest"], s["dense_count"], DENSE_SECONDS, s["calm"], s["closest"],
+                  s["runout"], r["window"]))
+    for w, members in sorted(worlds.items()):
+        mean = sum(r["window"] for r in members) / len(members)
+        print("world %d: %d new ideas, narrowest windows mean %.1f frames" % (w, len(new_ideas[w]), mean))
     e = economy([(name, level) for name, level, _ in levels])
     if "stranded" in e:
         print("economy: a player who buys only what is needed is stranded before %s" % e["stranded"])
-        return 1
-    print("economy: earned %d, spent %d (%.0f%%), left %d; five special coins held after %s" % (
-        e["earned"], e["spent"], 100.0 * e["spent"] / max(1, e["earned"]), e["left"], e["immortal"] or "never"))
-    return 0
+    else:
+        print("economy: earned %d, spent %d (%.0f%%), left %d; five special coins held after %s" % (
+            e["earned"], e["spent"], 100.0 * e["spent"] / max(1, e["earned"]), e["left"], e["immortal"] or "never"))
+    if not check:
+        return 1 if "stranded" in e else 0
+    found = faults(rows, worlds, new_ideas, e)
+    for f in found:
+        print("fault: " + f)
+    return 1 if found else 0
 
 
 if __name__ == "__main__":
