@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Drafts a level source from a list of named stretches, for a designer to start from.
 
-    /usr/bin/python3 tools/levels/compose.py "opening 10; gap; run 8; ledge_over_bog; ..." > LevelN.txt
+    /usr/bin/python3 tools/levels/compose.py "run 10; gap; run 8; ledgebog; ..." [TITLE] [--speed S]
+        [--world B] [--runout UNITS] > LevelN.txt
 
 Each stretch lays the ground, the hazard and the coins a player would take on the usual line
 through it, so the draft's coins and mana follow from its shape. The output is an ordinary level
@@ -24,12 +25,22 @@ Stretches (x runs on; each leaves the cursor on open ground):
     stumps           two stumps in quick succession
     flytoad          a wide gap, then a toadstool soon after landing
     special N        a special coin over the next stretch (present while fewer than N are held)
+    hops [N] [W]     N short gaps (1.6) in a rhythm, one hop each, 4 units of ground between
+    stairs [W]       a low ledge, then a higher one (top 2.6) from it, over one long gap; she
+                     drops from the higher ledge's end onto the ground
+    longjump [W]     a low ledge in a gap whose far side is W (3.0) past the ledge's end: a jump
+                     from a height carries farther than one on flat ground
+    ledgeend         a low ledge in a gap, and a stump where she lands off its end: jump from the
+                     ledge's end over the stump
+    landtoad [W]     a gap (2.0) with a toadstool soon after the landing: shoot it first, or hop
+                     it as soon as she is down
 """
 import sys
 
 GROUND_Y = 1.9     # coins she runs through
 ARC_Y = 3.0        # coins over a jump
 LEDGE_TOP = 1.75
+HIGH_LEDGE_TOP = 2.6  # a step up from a low ledge, within a jump's reach (it rises about 1.15)
 HOVER_Y = 4.1      # coins along a flight
 
 
@@ -149,12 +160,12 @@ class Draft:
         w = float(w)
         a, b = self.x + 2.4, self.x + 2.4 + w
         self.close_ground(self.x)
-        self.lines.append("gap %g %g" % (self.x, b + 2.2))
+        self.lines.append("gap %g %g" % (self.x, b + 1.0))
         self.lines.append("platform %g %g %g" % (a, b, LEDGE_TOP))
-        self.lines.append("enemy %g %g" % (a + w * 0.7, LEDGE_TOP))
-        self.row(a + w * 0.7 + 1.2, 2, LEDGE_TOP + 1.0, 1.5)
-        self.open_ground(b + 2.2)
-        self.x = b + 2.2 + 6
+        self.lines.append("enemy %g %g" % (a + w * 0.6, LEDGE_TOP))
+        self.row(a + w * 0.6 + 1.2, 2, LEDGE_TOP + 1.0, 1.5)
+        self.open_ground(b + 1.0)  # she walks off the ledge's end: the toadstool is the danger
+        self.x = b + 1.0 + 6
 
     def ledgestump(self, w=11):
         w = float(w)
@@ -180,17 +191,76 @@ class Draft:
         self.row(self.x + 11, 2)
         self.x += 15
 
+    def hops(self, n=3, w=1.6):
+        w = float(w)
+        for k in range(int(n)):
+            self.close_ground(self.x)
+            self.lines.append("gap %g %g" % (round(self.x, 2), round(self.x + w, 2)))
+            self.coin(self.x + w / 2, ARC_Y)
+            self.open_ground(self.x + w)
+            self.x += w + 4
+        self.x += 3
+
+    def stairs(self, w=6):
+        w = float(w)
+        a = self.x + 1.2
+        b = a + w
+        c, d = b + 1.0, b + 1.0 + w
+        self.close_ground(self.x)
+        self.lines.append("gap %g %g" % (round(self.x, 2), round(d - 1.0, 2)))
+        self.lines.append("platform %g %g %g" % (round(a, 2), round(b, 2), LEDGE_TOP))
+        self.lines.append("platform %g %g %g" % (round(c, 2), round(d, 2), HIGH_LEDGE_TOP))
+        self.row(a + 1, int(w / 2), LEDGE_TOP + 1.0, 2.0)
+        self.row(c + 1, int(w / 2), HIGH_LEDGE_TOP + 1.0, 2.0)
+        self.special_here(c + w / 2, HIGH_LEDGE_TOP + 1.9)
+        self.open_ground(d - 1.0)
+        self.x = d + 6
+
+    def longjump(self, w=3.0):
+        w = float(w)
+        a, b = self.x + 1.2, self.x + 7.2
+        self.close_ground(self.x)
+        self.lines.append("gap %g %g" % (round(self.x, 2), round(b + w, 2)))
+        self.lines.append("platform %g %g %g" % (round(a, 2), round(b, 2), LEDGE_TOP))
+        self.row(a + 1, 3, LEDGE_TOP + 1.0, 2.0)
+        self.row(b + 0.8, 2, ARC_Y + 0.6, 1.2)
+        self.special_here(b + w / 2, ARC_Y + 1.4)
+        self.open_ground(b + w)
+        self.x = b + w + 6
+
+    def ledgeend(self, w=7):
+        w = float(w)
+        a, b = self.x + 1.2, self.x + 1.2 + w
+        self.close_ground(self.x)
+        self.lines.append("gap %g %g" % (round(self.x, 2), round(b + 0.8, 2)))
+        self.lines.append("platform %g %g %g" % (round(a, 2), round(b, 2), LEDGE_TOP))
+        self.lines.append("obstacle %g" % round(b + 1.8, 2))
+        self.row(a + 1, int(w / 2), LEDGE_TOP + 1.0, 2.0)
+        self.coin(b + 1.8, ARC_Y + 0.8)
+        self.open_ground(b + 0.8)
+        self.x = b + 8
+
+    def landtoad(self, w=2.0):
+        w = float(w)
+        self.close_ground(self.x)
+        self.lines.append("gap %g %g" % (round(self.x, 2), round(self.x + w, 2)))
+        self.lines.append("enemy %g" % round(self.x + w + 6.0, 2))
+        self.coin(self.x + w / 2, ARC_Y)
+        self.row(self.x + w + 7.5, 2)
+        self.open_ground(self.x + w)
+        self.x += w + 11
+
     def special(self, num):
         self.special_next = int(num)
 
 
-def compose(stretches, title, speed, world, needs=4, gives=0):
+def compose(stretches, title, speed, world, needs=4, gives=0, runout=10):
     d = Draft()
     d.row(4, 4)
     for part in [p.strip() for p in stretches.split(";") if p.strip()]:
         word, *args = part.split()
         getattr(d, word)(*args)
-    finish = d.x + 10
+    finish = d.x + float(runout)
     d.close_ground(finish + 30)
     out = ["# %s" % title, "speed %g" % speed, "needs %d" % needs, "gives %d" % gives, "backdrop %d" % world, ""]
     out += [ln for ln in d.lines if ln.startswith("ground")] + [""]
@@ -208,4 +278,12 @@ def compose(stretches, title, speed, world, needs=4, gives=0):
 
 
 if __name__ == "__main__":
-    print(compose(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else "a level", 3.5, 2), end="")
+    import argparse
+    parser = argparse.ArgumentParser(description="Drafts a level source from named stretches.")
+    parser.add_argument("stretches")
+    parser.add_argument("title", nargs="?", default="a level")
+    parser.add_argument("--speed", type=float, default=3.5)
+    parser.add_argument("--world", type=int, default=2)
+    parser.add_argument("--runout", type=float, default=10, help="units of ground from the last stretch to the finish")
+    args = parser.parse_args()
+    print(compose(args.stretches, args.title, args.speed, args.world, runout=args.runout), end="")

@@ -30,6 +30,7 @@ from build_levels import LEVELS_DIR, LevelError, load_table, parse  # noqa: E402
 from draw import read_presses  # noqa: E402
 
 PAIR_SECONDS = 2.5
+LONG_JUMP_FROM = 1.5  # past a ledge's end, a gap narrower than this is walked off
 DENSE_SECONDS = 10.0
 NEW_RECORD_MANA = 4
 MANA_PRICE, MANA_GAIN = 10, 5
@@ -51,11 +52,18 @@ def hazards(level, presses):
         width = x1 - x0
         flown = any(x0 - 6 <= speed * f[1] / 30.0 <= x1 for f in flights)
         if covered:
-            continue  # a ledge over the gap is the danger; the gap is what it hides
+            # A ledge over the gap is the danger; what is left of the gap past the last ledge is
+            # a jump down from a height when it is too wide to walk off.
+            rest = x1 - max(p[1] for p in covered)
+            if rest > LONG_JUMP_FROM:
+                out.append((x1 - rest, x1, "longjump%.1f" % rest))
+            continue
         out.append((x0, x1, ("flight%.1f" if flown else "gap%.1f") % width))
     for x0, x1, top in ledges:
         out.append((x0, x1, "ledge%d-%s" % (round(x1 - x0), band(top))))
     for x0, x1 in level["floor"]:
+        if any(p[0] < x1 and p[1] > x0 for p in ledges):
+            continue  # a bog under a ledge is met only by a fall from it: the ledge is the danger
         out.append((x0, x1, "bog%.1f" % (x1 - x0)))
     for row in level["obstacle"]:
         out.append((row[0] - 0.4, row[0] + 0.4, "stump" + ("-ledge" if len(row) > 1 else "")))
@@ -82,9 +90,11 @@ def shape(level, seq):
         if n > best:
             best, where = n, (x + span / 2) / finish
     calm = max([(b[0] - a[1]) / speed for a, b in zip(seq, seq[1:])] or [0])
-    closest = min([(b[0] - a[0]) / speed for a, b in zip(seq, seq[1:])] or [0])
+    apart = [((b[0] - a[0]) / speed, "%s at %g, %s at %g" % (a[2], a[0], b[2], b[0])) for a, b in zip(seq, seq[1:])]
+    closest, closest_pair = min(apart or [(0, "")])
     runout = (finish - max(h[1] for h in seq)) / speed
-    return {"densest": min(where, 1.0), "dense_count": best, "calm": calm, "closest": closest, "runout": runout}
+    return {"densest": min(where, 1.0), "dense_count": best, "calm": calm, "closest": closest, "closest_pair": closest_pair,
+            "runout": runout}
 
 
 def economy(levels):
@@ -166,7 +176,8 @@ def faults(rows, worlds, new_ideas, economy_figures):
         if r["window"] and r["window"] < least:
             out.append("%s: a press's window is %d frames (at least %d)" % (name, r["window"], least))
         if s["closest"] and s["closest"] < MIN_APART:
-            out.append("%s: two dangers %.2f s apart (at least %.1f)" % (name, s["closest"], MIN_APART))
+            out.append("%s: two dangers %.2f s apart (at least %.1f): %s" % (name, s["closest"], MIN_APART,
+                                                                              s["closest_pair"]))
         if s["runout"] > MAX_RUNOUT:
             out.append("%s: %.1f s of running after the last danger (at most %.1f)" % (name, s["runout"], MAX_RUNOUT))
         if r["number"] >= FIRST_REMADE:
