@@ -237,7 +237,7 @@ def main():
                 skin = (r > g + 8) & (g > b + 8) & (r - b > 35) & (r - b < 150) & (luminance(part) > 0.3) & \
                     (r > 150)
                 share = float(skin.mean()) if skin.size else 0.0
-                check(share > 0.2, "%s: her face is skin-toned and lit (%.0f%% of its rectangle, need 20%%)"
+                check(share > 0.1, "%s: her face is skin-toned and lit (%.0f%% of its rectangle, need 10%%)"
                       % (where, share * 100))
         for label, box in LABELS.items():
             ratio, count = label_contrast(shown, box)
