@@ -164,8 +164,9 @@ def play(exe, scene, w, h, failures, figures):
         inside = b is not None and b[0] >= 0 and b[1] >= 0 and b[2] <= w and b[3] <= h
         if not inside:
             failures.append("%s: %s not wholly in view %.2f s before she reaches it: %s" % (scene, path, lead, b))
-        else:
-            figures["hazard_margin_px_min"] = min(figures.get("hazard_margin_px_min", 1e9), w - b[2])
+        elif w - b[2] < figures.get("hazard_margin_px_min", 1e9):
+            figures["hazard_margin_px_min"] = w - b[2]
+            figures["hazard_tightest"] = "%s %s %.2f s ahead: %s" % (scene, path, lead, b)
 
 
 def drop(exe, scene, failures, figures):
