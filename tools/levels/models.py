@@ -147,9 +147,9 @@ def heroine_running():
 def _wing():
     """The pale leaf-wing of the flight picture, three feathers fanned up from her back."""
     feathers = []
-    for i, (a, length, col) in enumerate([(-20, 0.5, "white"), (5, 0.44, "cream"), (30, 0.36, "white")]):
+    for i, (a, length, col) in enumerate([(-20, 0.72, "white"), (5, 0.62, "cream"), (30, 0.5, "white")]):
         feathers.append(obj("Feather%d" % (i + 1), rot=[0, 0, a], children=[
-            mesh("Mesh", "sphere", col, pos=[0, length / 2, 0], scale=[0.16, length, 0.05], shadows=False)]))
+            mesh("Mesh", "sphere", col, pos=[0, length / 2, 0], scale=[0.24, length, 0.06], shadows=False)]))
     return obj("Wing", pos=[0.18, 0.62, 0.05], rot=[0, 0, -35], children=feathers)
 
 
