@@ -3,6 +3,7 @@
 #include "app/AppCommands.h"
 #include "app/Driver.h"
 #include "app/ExtraClasses.h"
+#include "app/ViewCommands.h"
 #include "app/WindowSettings.h"
 #include "engine/app/Platform.h"
 #include "engine/classes/EngineClasses.h"
@@ -427,6 +428,7 @@ int main(int argc, char** argv) {
     if (scripted) {
         RegisterGameDriverCommands();
         RegisterAppDriverCommands();
+        RegisterViewDriverCommands();
         DriverContext ctx{engine, *platform, std::cout, runFrame};
         int status =
             fromInput ? RunScript(ctx, std::cin, "standard input") : RunScript(ctx, scriptText, opt.script);

@@ -19,6 +19,7 @@
 #include "game/level/CoinsManager.h"
 #include "game/level/Enemy.h"
 #include "game/level/Finish.h"
+#include "game/level/HeroinePose.h"
 #include "game/level/IngredientAnimation.h"
 #include "game/level/MainLight.h"
 #include "game/level/ObstacleFloor.h"
@@ -62,6 +63,7 @@ void RegisterGameClasses(mb::ClassRegistry& r) {
     r.Register<CoinsManager>("CoinsManager");
     r.Register<CoinCounter>("CoinCounter");
     r.Register<IngredientAnimation>("IngredientAnimation");
+    r.Register<HeroinePose>("HeroinePose");
     r.Register<Enemy>("Enemy");
     r.Register<Obstacles>("Obstacles");
     r.Register<ObstacleFloor>("ObstacleFloor");

@@ -31,6 +31,7 @@ public:
     double PaceFrame(int targetFrameRate) override;
     bool Screenshot(Engine& engine, const std::string& file, std::string& error) override;
     bool Windowed() const override { return true; }
+    void ScreenSize(int& width, int& height) const override { DrawableSize(width, height); }
     bool WindowGeometry(PlatformOptions& out) const override;
     bool SendAppEvent(Engine& engine, const std::string& name, std::string& error) override;
     AppServices& App() override { return app_; }

@@ -54,6 +54,12 @@ public:
         return false;
     }
     virtual bool Windowed() const { return false; }
+    // The size in pixels the scene and the canvases are laid out for: the window's drawable size,
+    // or the size the headless runner was given (--width, --height).
+    virtual void ScreenSize(int& width, int& height) const {
+        width = 1280;
+        height = 720;
+    }
     // The window's size and place out of full screen, and whether it is in full screen now, to
     // open it the same way next time. False when there is no window.
     virtual bool WindowGeometry(PlatformOptions& /*out*/) const { return false; }

@@ -313,6 +313,34 @@ TEST_F(AnimatorTest, RunCycleSwingsTheLegsAndSpeedZeroFreezesThem) {
     EXPECT_FLOAT_EQ(anim->JumpBlend(), 0) << "at speed 0 not even the jump pose starts";
 }
 
+// The game stops the playback speed at the finish and on a fall, and the time scale at death:
+// each must still end in its own pose, held, not in whatever stride the frame froze.
+TEST_F(AnimatorTest, StoppedHeroineShowsAHeldPoseForEachWayOfStopping) {
+    struct Case {
+        const char* flag;
+        float timeScale;
+        bool armUp;
+    } cases[] = {{"Cheer", 1, true}, {"Fall", 1, true}, {"Dead", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        ASSERT_TRUE(engine.ActivateSceneFromJson("S2", json{{"objects", json::array()}}));
+        SetUp();
+        engine.Frame(0.1);
+        anim->speed = 0;
+        engine.time.timeScale = c.timeScale;
+        anim->SetBool(c.flag, true);
+        for (int i = 0; i < 10; ++i)
+            engine.Frame(0.05);
+        EXPECT_FLOAT_EQ(anim->HeldBlend(), 1);
+        mb::Quat held = armL->transform.localRotation;
+        EXPECT_EQ(armL->transform.localRotation.Rotate({0, -1, 0}).y > 0.5f, c.armUp);
+        for (int i = 0; i < 10; ++i)
+            engine.Frame(0.05);
+        EXPECT_EQ(armL->transform.localRotation, held) << "the pose is held, not animated on";
+        engine.time.timeScale = 1;
+    }
+}
+
 TEST_F(AnimatorTest, JumpPoseRaisesTheArmsAndReturnsToRunning) {
     anim->SetBool("Jump", true);
     for (int i = 0; i < 10; ++i)

@@ -35,6 +35,7 @@ SCALE = 2 ** (0.5 * np.log2(W / 1920.0) + 0.5 * np.log2(H / 1080.0))
 FRAMES = 15                      # after await: she has run a little way in from the start
 BANNER_LEVELS = ("Level1", "Level2")
 HIDDEN = "%s_NoHeroine"
+FACE = "Player/Character1/Body/Head/Face"
 CREAM = np.array([0xf6, 0xea, 0xd0], np.float32)   # the HUD's letters (palette "cream")
 
 
@@ -171,17 +172,20 @@ def main():
             for name in (scene, HIDDEN % scene):
                 script = os.path.join(tmp, name + ".txt")
                 with open(script, "w", encoding="utf-8") as f:
-                    f.write("await %s 20\nframes %d\nscreenshot %s.png\nquit\n" % (name, FRAMES, name))
+                    f.write("await %s 20\nframes %d\nprint bounds %s\nscreenshot %s.png\nquit\n"
+                            % (name, FRAMES, FACE, name))
                 runs.append((name, ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % (W, H), game, "--scene", name,
                                     "--script", script, "--data-dir", os.path.join(tmp, "data-" + name), "--width", str(W),
                                     "--height", str(H)]))
         for name, _ in runs:
             shutil.copytree(record, os.path.join(tmp, "data-" + name))
+        faces = {}
         for i in range(0, len(runs), 2):
             procs = [(name, subprocess.Popen(cmd, cwd=tmp, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                              text=True)) for name, cmd in runs[i:i + 2]]
             for name, p in procs:
-                _, err = p.communicate(timeout=120)
+                out, err = p.communicate(timeout=120)
+                faces[name] = out.strip()
                 if p.returncode != 0:
                     check(False, "%s: the game exited with %d:\n%s" % (name, p.returncode, err[-2000:]))
         if check.failures:
@@ -221,6 +225,20 @@ def main():
                   "differ plainly)" % (where, stand_out * 100))
             check(lit > 0.13, "%s: she is lit, not a dark silhouette (her brightest tenth: luminance %.3f)"
                   % (where, lit))
+            # Her face: skin-toned and lit in every world, not a grey ball. Of the face's
+            # rectangle (print bounds), the hood and hair take part; the face's own pixels are
+            # warm (red over green over blue) and bright.
+            face = faces[scene].split()
+            check(len(face) == 4, "%s: her face is on screen (print bounds: %s)" % (where, faces[scene]))
+            if len(face) == 4:
+                x0, y0, x1, y1 = (int(float(v)) for v in face)
+                part = shown[max(y0, 0):y1, max(x0, 0):x1]
+                r, g, b = part[..., 0], part[..., 1], part[..., 2]
+                skin = (r > g + 8) & (g > b + 8) & (r - b > 35) & (r - b < 150) & (luminance(part) > 0.3) & \
+                    (r > 150)
+                share = float(skin.mean()) if skin.size else 0.0
+                check(share > 0.1, "%s: her face is skin-toned and lit (%.0f%% of its rectangle, need 10%%)"
+                      % (where, share * 100))
         for label, box in LABELS.items():
             ratio, count = label_contrast(shown, box)
             check(ratio >= 3.0, "%s: the %s is readable: contrast %.1f:1 round %d letter pixels"

@@ -36,7 +36,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import worlds  # noqa: E402
 from ingredients import ingredient_model  # noqa: E402
-from models import (bog_model, coin_model, colour, enemy_model, mesh, obj, obstacle_model,  # noqa: E402
+from models import (bog_model, ground_slab, coin_model, colour, enemy_model, mesh, obj, obstacle_model,  # noqa: E402
                     special_coin_model)
 from template import bullet_template, level_template  # noqa: E402
 
@@ -129,11 +129,14 @@ def box(size, layer, trigger=False, center=None):
 
 def ground_piece(name, x0, x1, top, thick, ledge=False):
     w = x1 - x0
-    kids = [
-        mesh("Earth", "box", "wood" if ledge else "bark", pos=[0, 0, 0], scale=[w, thick, 4]),
-        mesh("Grass", "box", "moss_light", pos=[0, thick / 2 - 0.05, 0], scale=[w + 0.04, 0.14, 4.04]),
-        mesh("Lip", "box", "moss", pos=[0, thick / 2 - 0.14, -2.0], scale=[w + 0.06, 0.12, 0.1], shadows=False),
-    ]
+    if ledge:
+        kids = [
+            mesh("Earth", "box", "wood", pos=[0, 0, 0], scale=[w, thick, 4]),
+            mesh("Grass", "box", "moss_light", pos=[0, thick / 2 - 0.05, 0], scale=[w + 0.04, 0.14, 4.04]),
+            mesh("Lip", "box", "moss", pos=[0, thick / 2 - 0.14, -2.0], scale=[w + 0.06, 0.12, 0.1], shadows=False),
+        ]
+    else:
+        kids = ground_slab(w, thick, "bark", "moss_light", "moss")
     if not ledge:
         for i in range(int(w // 3)):
             x = -w / 2 + 1.5 + i * 3 + (i % 2) * 0.4
@@ -253,7 +256,8 @@ def build_scene(name, level, row):
 
     backdrop = int(level["backdrop"])
     overrides = {
-        "Player": {"Player": {"speed": level["speed"], "toPage": row["page"]}},
+        "Player": {"Player": {"speed": level["speed"], "toPage": row["page"]},
+                   "HeroinePose": {"prize": "HeldPrize", "finishPrize": "Finish/Ingredient"}},
         "CoinsManager": {"CoinsManager": {"coins": ["Coins/Coin%d" % i for i in range(1, len(coins) + 1)]}},
         "BackdropFar": {"SpriteRenderer": {"sprite": "Backdrop%d_Far" % backdrop}},
         "BackdropFar/Left": {"SpriteRenderer": {"sprite": "Backdrop%d_Far" % backdrop}},
@@ -276,6 +280,8 @@ def build_scene(name, level, row):
     objects.append(obj("SpecialCoins", children=specials))
     objects.append(obj("Hazards", children=hazards))
     objects.append(finish_object(level["finish"], row["item"]))
+    # The same ingredient, smaller, for her raised hand when she cheers at the finish.
+    objects.append(obj("HeldPrize", shown=False, scale=[0.8, 0.8, 0.8], children=ingredient_model(row["item"])))
     return {"comment": "Generated from assets/levels/%s.txt by tools/levels/build_levels.py" % name,
             "objects": objects}
 

@@ -50,79 +50,162 @@ def mesh(name, shape, col, pos=None, rot=None, scale=None, shadows=True, childre
 
 # ---- the heroine ---------------------------------------------------------------------------
 # She is turned half round about y in the level (her right axis points back), so in her own
-# frame the front is -x and the side the camera sees is +z.
+# frame the front is -x and the side the camera sees is +z. The camera stands ahead of her and to
+# the side, so it sees her three-quarters from the front, as the menu's picture shows her: the face
+# looks out of the hood's opening at the front, the hood and her red hair wrap round behind it.
+# Proportions are the picture's: the hooded head a third of her height, the cloak to the knees,
+# boots below; 1.78 units from the soles to the top of the hood, drawn at HEROINE_SCALE (1.66
+# units), standing on the capsule's foot: a third of the window's height under the level camera.
+HEROINE_SCALE = 0.93
 
-def _limb(name, pivot, length, width, col, foot=None, hand=None):
-    """A limb part whose own origin is the hip or shoulder, the mesh hanging below it."""
-    kids = [mesh("Mesh", "capsule", col, pos=[0, -length / 2, 0], scale=[width, length / 2, width])]
-    if foot:
-        kids.append(mesh("Foot", "sphere", foot, pos=[-0.05, -length, 0], scale=[0.17, 0.1, 0.13]))
-    if hand:
-        kids.append(mesh("Hand", "sphere", hand, pos=[0, -length, 0], scale=[0.11, 0.11, 0.11]))
-    return obj(name, pos=pivot, children=kids)
-
-
-def _head(hood=True):
-    """Her head as the menu and the story videos draw her: a moss-green hood with its point
-    falling behind, auburn fringe and locks framing a round face."""
-    kids = [
-        mesh("Face", "sphere", "peach", scale=[0.42, 0.42, 0.42]),
-        mesh("Fringe", "sphere", "auburn", pos=[-0.1, 0.12, 0], scale=[0.22, 0.12, 0.34]),
-        # Her hair falls from under the hood behind the cheek, as in the pictures.
-        mesh("LockNear", "capsule", "auburn", pos=[0.1, -0.14, 0.13], rot=[0, 0, -10], scale=[0.07, 0.12, 0.07]),
-        mesh("LockFar", "capsule", "auburn", pos=[0.1, -0.14, -0.13], rot=[0, 0, -10], scale=[0.07, 0.12, 0.07]),
-        mesh("EyeNear", "sphere", "ink", pos=[-0.17, 0.02, 0.1], scale=[0.05, 0.07, 0.05], shadows=False),
-        mesh("Cheek", "sphere", "rose", pos=[-0.14, -0.07, 0.13], scale=[0.07, 0.05, 0.05], shadows=False),
-    ]
-    if hood:
-        kids += [
-            # Set back so that the face stands out of its opening.
-            mesh("Hood", "sphere", "moss_dark", pos=[0.09, 0.04, 0], scale=[0.5, 0.52, 0.5]),
-            mesh("HoodPoint", "cone", "moss_dark", pos=[0.3, -0.02, 0], rot=[0, 0, -110], scale=[0.2, 0.3, 0.2]),
-        ]
-    return kids
-
-
-def heroine_running():
-    """The running model: legs, arms, body and head are the animator's parts."""
-    return obj("Character1", pos=[0, -1.0, 0], children=[
-        obj("Body", pos=[0, 0.95, 0], children=[
-            # The herbalist's green hooded cloak over a darker lining, as in the menu and the videos.
-            mesh("Dress", "cone", "moss", pos=[0, -0.05, 0], scale=[0.55, 0.6, 0.45]),
-            mesh("Petticoat", "cone", "moss_dark", pos=[0, -0.09, 0], scale=[0.57, 0.6, 0.47]),
-            mesh("Top", "capsule", "moss_dark", pos=[0, 0.28, 0], scale=[0.3, 0.22, 0.26]),
-            mesh("Belt", "cylinder", "bark", pos=[0, 0.16, 0], scale=[0.27, 0.03, 0.25], shadows=False),
-            mesh("Strap", "box", "bark", pos=[0, 0.3, 0.0], rot=[35, 0, 0], scale=[0.31, 0.04, 0.04], shadows=False),
-            mesh("Satchel", "box", "wood", pos=[0.02, 0.02, 0.19], scale=[0.16, 0.14, 0.07]),
-            mesh("SatchelFlap", "box", "bark", pos=[0.02, 0.07, 0.225], scale=[0.165, 0.06, 0.02],
-                 shadows=False),
-            mesh("Clasp", "sphere", "honey_light", pos=[0.02, 0.05, 0.24], scale=[0.04, 0.04, 0.02], shadows=False),
-            obj("Head", pos=[0, 0.68, 0], children=_head()),
-            _limb("ArmL", [0, 0.42, 0.2], 0.42, 0.1, "moss_dark", hand="peach"),
-            _limb("ArmR", [0, 0.42, -0.2], 0.42, 0.1, "moss_dark", hand="peach"),
-        ]),
-        _limb("LegL", [0, 0.62, 0.1], 0.6, 0.12, "bark", foot="bark_dark"),
-        _limb("LegR", [0, 0.62, -0.1], 0.6, 0.12, "bark", foot="bark_dark"),
+def _leg(name, pivot):
+    """A leg whose own origin is the hip: a dark stocking into a brown boot."""
+    return obj(name, pos=pivot, children=[
+        mesh("Mesh", "capsule", "bark", pos=[0, -0.18, 0], scale=[0.1, 0.16, 0.1]),
+        mesh("Boot", "cylinder", "bark_dark", pos=[0, -0.36, 0], scale=[0.15, 0.09, 0.15]),
+        mesh("Foot", "sphere", "bark_dark", pos=[-0.06, -0.44, 0], scale=[0.24, 0.11, 0.16]),
     ])
 
 
+def _arm(name, pivot, length=0.36):
+    """An arm whose own origin is the shoulder: the cloak's green sleeve and a small hand."""
+    return obj(name, pos=pivot, children=[
+        mesh("Mesh", "capsule", "moss", pos=[0, -length / 2, 0], scale=[0.12, length / 2, 0.12]),
+        mesh("Cuff", "cylinder", "moss_dark", pos=[0, -length + 0.04, 0], scale=[0.13, 0.025, 0.13], shadows=False),
+        mesh("Hand", "sphere", "peach", pos=[0, -length - 0.03, 0], scale=[0.11, 0.11, 0.11]),
+    ])
+
+
+def _eye(name, pos):
+    """A dark oval eye with a light fleck; the animator squashes it shut to blink."""
+    return obj(name, pos=pos, rot=[0, -40, 0], children=[
+        mesh("Iris", "sphere", "ink", scale=[0.045, 0.075, 0.03], shadows=False),
+        mesh("Fleck", "sphere", "white", pos=[-0.006, 0.018, 0.012], scale=[0.016, 0.02, 0.012], shadows=False),
+    ])
+
+
+def _head():
+    """The head as the menu and the story videos draw her: a round face in the opening of a moss
+    green hood whose point falls behind, a full red bob under it, rosy cheeks and a small smile.
+    A small warm lamp in front of the face keeps it skin-toned in the dusk and cave worlds, where
+    the sun alone leaves it grey."""
+    return [
+        mesh("Face", "sphere", "peach", pos=[-0.03, 0, 0], scale=[0.44, 0.44, 0.44]),
+        mesh("Nose", "sphere", "peach", pos=[-0.245, -0.03, 0.05], scale=[0.05, 0.05, 0.05], shadows=False),
+        _eye("EyeNear", [-0.2, 0.02, 0.12]),
+        _eye("EyeFar", [-0.24, 0.02, -0.04]),
+        mesh("CheekNear", "sphere", "rose", pos=[-0.17, -0.07, 0.15], scale=[0.08, 0.045, 0.04], shadows=False),
+        mesh("CheekFar", "sphere", "rose", pos=[-0.235, -0.07, -0.08], scale=[0.06, 0.04, 0.03], shadows=False),
+        mesh("Mouth", "box", "berry_dark", pos=[-0.235, -0.1, 0.06], rot=[0, -30, 0], scale=[0.012, 0.016, 0.06],
+             shadows=False),
+        # Red hair: a full bob behind and round the cheeks, a fringe over the brow.
+        obj("HairBack", pos=[0.06, 0.02, 0], children=[
+            mesh("Mesh", "sphere", "auburn", pos=[0.02, -0.09, 0], scale=[0.46, 0.48, 0.52]),
+            mesh("LockNear", "capsule", "auburn", pos=[-0.08, -0.16, 0.19], rot=[0, 0, -8], scale=[0.1, 0.12, 0.09]),
+            mesh("LockFar", "capsule", "auburn", pos=[-0.1, -0.16, -0.19], rot=[0, 0, -8], scale=[0.1, 0.12, 0.09]),
+        ]),
+        mesh("Fringe", "sphere", "auburn", pos=[-0.1, 0.13, 0.02], rot=[0, 0, 15], scale=[0.3, 0.14, 0.42]),
+        # Set back so that the face stands out of its opening.
+        mesh("Hood", "sphere", "moss", pos=[0.13, 0.06, 0], scale=[0.58, 0.6, 0.6]),
+        mesh("HoodRim", "sphere", "moss_dark", pos=[0.11, 0.05, 0], scale=[0.56, 0.58, 0.61], shadows=False),
+        mesh("HoodPoint", "cone", "moss", pos=[0.42, 0.12, 0], rot=[0, 0, -118], scale=[0.22, 0.36, 0.2]),
+        obj("FaceLight", pos=[-0.5, 0.05, 0.5], components=[
+            {"type": "Light", "lightType": "Point", "color": "#ffe6cc", "intensity": 0.9, "range": 1.2}]),
+    ]
+
+
+def _satchel(pos):
+    return [
+        mesh("Satchel", "box", "wood", pos=pos, scale=[0.2, 0.16, 0.08]),
+        mesh("SatchelFlap", "box", "bark", pos=[pos[0], pos[1] + 0.045, pos[2] + 0.045], scale=[0.205, 0.07, 0.01],
+             shadows=False),
+        mesh("Clasp", "sphere", "honey_light", pos=[pos[0], pos[1] + 0.02, pos[2] + 0.055], scale=[0.04, 0.04, 0.02],
+             shadows=False),
+    ]
+
+
+def heroine_running():
+    """The running model: legs, arms, body, head, eyes and hair are the animator's parts."""
+    return obj("Character1", pos=[0, -1.0, 0], scale=[HEROINE_SCALE] * 3, children=[
+        obj("Body", pos=[0, 0.5, 0], children=[
+            # The herbalist's green cloak, wide to the knees, over a darker lining at the hem.
+            mesh("Dress", "cone", "moss", pos=[0, 0.36, 0], scale=[0.8, 0.92, 0.62]),
+            mesh("Hem", "cylinder", "moss_dark", pos=[0, -0.08, 0], scale=[0.8, 0.03, 0.62], shadows=False),
+            mesh("Shoulders", "sphere", "moss", pos=[0, 0.66, 0], scale=[0.38, 0.3, 0.34]),
+            mesh("Strap", "box", "bark", pos=[-0.03, 0.46, 0.2], rot=[0, 0, -38], scale=[0.035, 0.52, 0.025],
+                 shadows=False),
+        ] + _satchel([-0.17, 0.2, 0.24]) + [
+            obj("Head", pos=[0, 0.95, 0], children=_head()),
+            _arm("ArmL", [0, 0.7, 0.2]),
+            _arm("ArmR", [0, 0.7, -0.2]),
+        ]),
+        _leg("LegL", [0, 0.46, 0.09]),
+        _leg("LegR", [0, 0.46, -0.09]),
+    ])
+
+
+def _wing():
+    """The pale leaf-wing of the flight picture, three feathers fanned up from her back."""
+    feathers = []
+    for i, (a, length, col) in enumerate([(-20, 0.72, "white"), (5, 0.62, "cream"), (30, 0.5, "white")]):
+        feathers.append(obj("Feather%d" % (i + 1), rot=[0, 0, a], children=[
+            mesh("Mesh", "sphere", col, pos=[0, length / 2, 0], scale=[0.24, length, 0.06], shadows=False)]))
+    return obj("Wing", pos=[0.18, 0.62, 0.05], rot=[0, 0, -35], children=feathers)
+
+
 def heroine_flying():
-    """The flying model: she sits side-saddle on her broom."""
-    return obj("Character2", pos=[0, -0.3, 0], shown=False, children=[
+    """The flying model: she sits side-saddle on her broom, the wing spread behind her."""
+    return obj("Character2", pos=[0, -0.3, 0], scale=[HEROINE_SCALE] * 3, shown=False, children=[
         mesh("Stick", "cylinder", "wood", pos=[0.1, -0.15, 0], rot=[0, 0, 90], scale=[0.07, 0.8, 0.07]),
         mesh("Bristles", "cone", "honey", pos=[0.95, -0.15, 0], rot=[0, 0, 90], scale=[0.32, 0.4, 0.32]),
-        mesh("Binding", "cylinder", "bark", pos=[0.72, -0.15, 0], rot=[0, 0, 90], scale=[0.12, 0.05, 0.12]),
-        obj("Body", pos=[0.05, 0.25, 0], children=[
-            mesh("Dress", "cone", "moss", pos=[0, -0.1, 0], scale=[0.5, 0.45, 0.45]),
-            mesh("Top", "capsule", "moss_dark", pos=[0, 0.2, 0], scale=[0.28, 0.2, 0.24]),
-            mesh("Satchel", "box", "wood", pos=[0.02, -0.05, 0.2], scale=[0.15, 0.13, 0.07]),
-            obj("Head", pos=[-0.05, 0.6, 0], children=_head()),
-            _limb("ArmL", [-0.05, 0.35, 0.18], 0.4, 0.1, "moss_dark", hand="peach"),
-            _limb("ArmR", [-0.05, 0.35, -0.18], 0.4, 0.1, "moss_dark", hand="peach"),
+        mesh("Binding", "cylinder", "berry", pos=[0.72, -0.15, 0], rot=[0, 0, 90], scale=[0.12, 0.05, 0.12]),
+        obj("Body", pos=[0.05, -0.1, 0], children=[
+            mesh("Dress", "cone", "moss", pos=[0, 0.3, 0], scale=[0.64, 0.66, 0.56]),
+            mesh("Shoulders", "sphere", "moss", pos=[0, 0.56, 0], scale=[0.36, 0.28, 0.32]),
+            mesh("Strap", "box", "bark", pos=[-0.03, 0.4, 0.18], rot=[0, 0, -38], scale=[0.035, 0.42, 0.025],
+                 shadows=False),
+        ] + _satchel([-0.16, 0.16, 0.22]) + [
+            obj("Head", pos=[-0.02, 0.85, 0], children=_head()),
+            _wing(),
+            # Both hands on the stick before her.
+            obj("ArmL", pos=[0, 0.6, 0.18], rot=[0, 0, -35], children=_arm("Sleeve", [0, 0, 0])["children"]),
+            obj("ArmR", pos=[0, 0.6, -0.18], rot=[0, 0, -45], children=_arm("Sleeve", [0, 0, 0])["children"]),
+            # Seated side-saddle: the legs hang over the near side of the stick.
+            obj("LegL", pos=[-0.05, 0.02, 0.12], rot=[0, 0, -70], children=_leg("Leg", [0, 0, 0])["children"]),
+            obj("LegR", pos=[-0.05, 0.02, -0.02], rot=[0, 0, -60], children=_leg("Leg", [0, 0, 0])["children"]),
         ]),
         mesh("Trail1", "sphere", "lavender", pos=[1.4, -0.1, 0], scale=[0.12, 0.12, 0.12], shadows=False),
         mesh("Trail2", "sphere", "honey_light", pos=[1.7, 0.05, 0.05], scale=[0.08, 0.08, 0.08], shadows=False),
     ])
+
+
+# ---- ground --------------------------------------------------------------------------------
+# The ground's earth hangs this far below its box: the camera's wide view looks under a slab
+# only one unit thick, and a gap reads as a drop when its walls go on down out of sight.
+EARTH_DEPTH = 3.0
+# A gap's far side has its front corner broken away, as far as the camera (ahead of her and to the
+# side) would otherwise see that corner in front of a heroine dropping against the wall: she falls
+# past the wall in plain view instead of sinking through the face of the next block. The break
+# reaches back to just behind her (she runs at depth 0, which is 1 into a piece's own depth).
+NOTCH_LENGTH = 1.1
+NOTCH_BACK = -0.55
+
+
+def ground_slab(w, thick, earth, grass, lip):
+    """The meshes of a stretch of ground w long whose box is thick high and 4 deep (centred)."""
+    deep = max(thick, EARTH_DEPTH)
+    n = min(NOTCH_LENGTH, w / 2)
+    back, front = 2.0 - NOTCH_BACK, NOTCH_BACK + 2.0
+    y = thick / 2 - deep / 2
+    return [
+        mesh("Earth", "box", earth, pos=[0, y, NOTCH_BACK + back / 2], scale=[w, deep, back]),
+        mesh("EarthFront", "box", earth, pos=[n / 2, y, -2.0 + front / 2], scale=[w - n, deep, front]),
+        mesh("Grass", "box", grass, pos=[0, thick / 2 - 0.05, NOTCH_BACK + (back + 0.02) / 2],
+             scale=[w + 0.04, 0.14, back + 0.02]),
+        mesh("GrassFront", "box", grass, pos=[n / 2, thick / 2 - 0.05, -2.02 + (front + 0.02) / 2],
+             scale=[w - n + 0.04, 0.14, front + 0.02]),
+        mesh("Lip", "box", lip, pos=[n / 2, thick / 2 - 0.14, -2.0], scale=[w - n + 0.06, 0.12, 0.1], shadows=False),
+    ]
 
 
 # ---- pick-ups -------------------------------------------------------------------------------
@@ -226,8 +309,10 @@ def obstacle_model():
 
 
 def bog_model(width):
-    """Poison bog: sickly green ooze in a black mud rim, bubbles, scum and a sunken bone."""
-    kids = [mesh("Slime", "box", "#3d6512", pos=[0, 0.0, 0], scale=[width, 0.1, 2.6], shadows=False),
+    """Poison bog: violet-black ooze in a black mud rim, lime bubbles and scum, a sunken bone,
+    poison fumes rising in a column and dead reeds at its banks. Green ooze vanished into the
+    meadow's grass; the dark ooze and the tall fumes and reeds read at the screen's edge."""
+    kids = [mesh("Slime", "box", "#432650", pos=[0, 0.0, 0], scale=[width, 0.1, 2.6], shadows=False),
             mesh("Rim", "box", "#2c2a12", pos=[0, -0.01, 0], scale=[width + 0.3, 0.1, 2.8], shadows=False)]
     n = max(4, int(width * 4))
     for i in range(n):
@@ -252,6 +337,17 @@ def bog_model(width):
         s = 0.1 - (i % 3) * 0.025
         kids.append(mesh("Fume%d" % (i + 1), "sphere", "#b5e05a", pos=[x, y, -0.9 + (i % 2) * 0.25],
                          scale=[s, s, s], shadows=False))
+    # A column of fumes over the middle, thinning as it rises, tall enough to see from afar.
+    for i in range(5):
+        s = 0.3 - i * 0.045
+        kids.append(mesh("Plume%d" % (i + 1), "sphere", ("#c6ef4e", "#9b5fe0")[i % 2],
+                         pos=[(i % 2 - 0.5) * 0.12, 0.3 + i * 0.26, 0.2], scale=[s, s * 0.9, s], shadows=False))
+    # Dead reeds at both banks, dark against any sky.
+    for i, x in enumerate((-width / 2 - 0.1, width / 2 + 0.1)):
+        kids.append(mesh("Reed%d" % (i + 1), "cylinder", "bark_dark", pos=[x, 0.55, -0.6 + i * 0.3],
+                         rot=[0, 0, (i * 2 - 1) * 8], scale=[0.05, 0.55, 0.05], shadows=False))
+        kids.append(mesh("Cattail%d" % (i + 1), "capsule", "bark", pos=[x + (i * 2 - 1) * 0.15, 1.05, -0.6 + i * 0.3],
+                         rot=[0, 0, (i * 2 - 1) * 8], scale=[0.1, 0.12, 0.1], shadows=False))
     # A bone half sunk near the middle says "do not step here" better than any colour.
     kids += [obj("Bone", pos=[width * 0.12, 0.06, -0.3], rot=[0, 20, 0], children=[
         mesh("Shaft", "cylinder", "cream", rot=[0, 0, 90], scale=[0.08, 0.22, 0.08], shadows=False),

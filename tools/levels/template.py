@@ -10,6 +10,15 @@ from models import colour, heroine_flying, heroine_running, obj, star
 START = [0.0, 1.95, 0.0]
 CAMERA_OFFSET = [2.5, 0.1, -3.1]
 DEFAULT_SPEED = 3.5
+# The camera sits where the player controller keeps it (3.1 back, 2.5 ahead of her); its lens and
+# its turn are ours. Opened to 88 degrees and turned 2 ahead, at 16:9 it shows 8.1 units of track
+# ahead of her on the ground line (5.9 before, at 78 degrees turned 8 back): every hazard is in
+# full view 1.3 s before she reaches it at 4 units a second, and she stands at about a third of
+# the window's height. Tipped 7 degrees up, her head stays in the window at the top band and below
+# the banner of levels 1 and 2. A slab's depth sweeps no wider across the screen at either edge
+# than before (0.91 of the window's height at the edge, as it was).
+CAMERA_FOV = 88
+CAMERA_ROTATION = [-7, 2, 0]
 # The ground probe's ball (radius 0.5) sits inside her, reaching 0.08 below her feet (the capsule
 # ends 1.0 below her centre): she stands on ground while touching it, and leaves it within the
 # first physics step of a jump, so a quick second press is a flight rather than another jump.
@@ -195,10 +204,12 @@ def level_template():
          "jumpSprite": "JumpSprite", "jumpButtonText": "PlayerUI/Jump/JumpButton/Text",
          "jumpButtonImage": "PlayerUI/Jump/JumpButton", "toPage": 1,
          "buttonLeft": "PlayerUI/Jump", "buttonRight": "PlayerUI/Shoot"},
+        # The level scene names the ingredient she raises at the finish ("prize", "finishPrize").
+        {"type": "HeroinePose", "animator": "Player", "hand": "Player/Character1/Body/ArmL/Hand"},
     ], children=[obj("Ground", pos=[0, GROUND_PROBE_Y, 0]), heroine_running(), heroine_flying()])
     camera_pos = [START[0] + CAMERA_OFFSET[0], 1.4 + CAMERA_OFFSET[1], CAMERA_OFFSET[2]]
-    camera = obj("Main Camera", pos=camera_pos, rot=[3, -8, 0], components=[
-        {"type": "Camera", "fieldOfView": 78, "far": 200, "clearColor": colour("sky")},
+    camera = obj("Main Camera", pos=camera_pos, rot=CAMERA_ROTATION, components=[
+        {"type": "Camera", "fieldOfView": CAMERA_FOV, "far": 200, "clearColor": colour("sky")},
         {"type": "CameraFollow", "target": "CameraCenter", "smoothSpeed": 0.125, "offset": CAMERA_OFFSET},
     ])
     light = obj("Main Light", pos=[0, 10, 0], rot=[50, 35, 0], components=[

@@ -16,7 +16,7 @@ worlds 2 to 5 are drawn here:
     4  the orchard by the marsh        levels 16-20
     5  the crystal cave and elf hall   levels 21-25
 """
-from models import mesh, obj
+from models import ground_slab, mesh, obj
 
 GROUND_TOP = 0.95
 BAND_MARGIN = 30.0
@@ -54,10 +54,7 @@ def ground_piece(n, name, x0, x1, top, thick, ledge=False):
                 mesh("Lip", "box", w_["ledge_lip"], pos=[0, thick / 2 - 0.14, -2.0], scale=[w + 0.06, 0.12, 0.1],
                      shadows=False)]
     else:
-        kids = [mesh("Earth", "box", w_["earth"], scale=[w, thick, 4]),
-                mesh("Grass", "box", w_["grass"], pos=[0, thick / 2 - 0.05, 0], scale=[w + 0.04, 0.14, 4.04]),
-                mesh("Lip", "box", w_["lip"], pos=[0, thick / 2 - 0.14, -2.0], scale=[w + 0.06, 0.12, 0.1],
-                     shadows=False)]
+        kids = ground_slab(w, thick, w_["earth"], w_["grass"], w_["lip"])
         a, b = w_["tufts"]
         for i in range(int(w // 3)):
             x = -w / 2 + 1.5 + i * 3 + (i % 2) * 0.4
