@@ -35,7 +35,10 @@ SCREEN_KEYS = {
                  + ["potion%d" % i for i in range(1, 6)]
                  + ["world%d" % i for i in range(1, 6)],
     "menuPotion_": ["ButtonBack", "ButtonPlay", "ButtonNextLevel", "ButtonFinish", "ButtonContinue",
-                    "CombinationFail", "Careful1", "Careful2"],
+                    "CombinationFail", "Careful1", "Careful2",
+                    # the status line: whose turn, what a brew made, what is still to find
+                    "TurnWatch", "TurnYours", "Brewed", "BrewedFinal", "MissingOne", "MissingMany",
+                    "FinalPotionHint"],
     "menuSettings_": ["SettingsTitle", "Shadows", "LightIntensity", "Music", "Sounds", "ButtonSides", "Framerate",
                       "ReplayVideo", "Language", "RestartText", "LoginText", "Replay", "Restart", "On", "Off",
                       "Flip", "Normal", "RestartDone", "Close"],
