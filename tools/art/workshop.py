@@ -116,7 +116,6 @@ def status_plate():
     p = Painter(w, h, ss=2)
     p.fill(p.rrect(2, 2, w - 3, h - 3, 40), "honey", 0.9)
     p.fill(p.rrect(8, 8, w - 9, h - 9, 34), p.linear(0, 8, 0, h - 9, "twilight_dark", "night"), 0.92)
-    p.fill(p.stroke([(60, 22), (w - 60, 22)], 4), "honey_light", 0.35)
     return p.result()
 
 
