@@ -8,12 +8,14 @@ usage: check_achievements.py GAME_EXECUTABLE SAVE_TOOL BUILD_CONFIG_HEADER
 import json
 import os
 import re
-import subprocess
 import sys
 import tempfile
 
 import numpy as np
 from PIL import Image
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import gamerun  # noqa: E402
 
 W, H = 1280, 720
 SCALE = 2 ** (0.5 * np.log2(W / 1920.0) + 0.5 * np.log2(H / 1080.0))
@@ -38,42 +40,26 @@ def main():
     game, save_tool, header = sys.argv[1:4]
     with open(header) as f:
         ids = dict(re.findall(r'(ACH_\w+) = "([^"]+)"', f.read()))
-    failures = []
-
-    def check(ok, what):
-        print(("ok   " if ok else "FAIL ") + what)
-        if not ok:
-            failures.append(what)
-
+    check = gamerun.Checks(echo=True)
+    run = gamerun.Game(game, save_tool)
     with tempfile.TemporaryDirectory(prefix="mossbrew-achievements-") as tmp:
         data = os.path.join(tmp, "data")
         os.makedirs(data)
-        save = os.path.join(data, "data.save")
-        subprocess.run([save_tool, "new", save], check=True, capture_output=True)
-        subprocess.run([save_tool, "set", save, "firstPlay=false", "autoLogIn=true"], check=True, capture_output=True)
+        run.new_save(data, "firstPlay=false", "autoLogIn=true")
         with open(os.path.join(data, "achievements.json"), "w") as f:
             json.dump({"unlocked": [ids["ACH_LEAF"]], "steps": {}}, f)
-        script = os.path.join(tmp, "script.txt")
-        with open(script, "w") as f:
-            f.write("await Menu\nwait 1\ntap Screen/Main/Achivments\nwait 0.5\nscreenshot top.png\ninput keyboard\n"
-                    + "nav down\nframes 1\n" * 10 + "wait 0.3\nscreenshot scrolled.png\n")
-        env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy")
-        cmd = ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % (W, H), game, "--script", script,
-               "--data-dir", data, "--width", str(W), "--height", str(H)]
-        run = subprocess.run(cmd, cwd=tmp, env=env, capture_output=True, text=True, timeout=120)
-        if run.returncode != 0:
-            print("FAIL the game exited with", run.returncode, run.stderr)
-            return 1
-        top = np.asarray(Image.open(os.path.join(tmp, "top.png")).convert("RGB"), np.float32)
-        scrolled = np.asarray(Image.open(os.path.join(tmp, "scrolled.png")).convert("RGB"), np.float32)
+        run.windowed(tmp, data, "await Menu\nwait 1\ntap Screen/Main/Achivments\nwait 0.5\nscreenshot top.png\n"
+                     "input keyboard\n" + "nav down\nframes 1\n" * 10 + "wait 0.3\nscreenshot scrolled.png\n", W, H)
+        top, scrolled = (np.asarray(Image.open(os.path.join(tmp, n)).convert("RGB"), np.float32)
+                         for n in ("top.png", "scrolled.png"))
 
     earned, locked = saturation(badge_pixels(top, 0)), saturation(badge_pixels(top, 1))
     check(earned > 40, "the earned first leaf's badge is in colour (saturation %.0f)" % earned)
     check(locked < 8, "the locked first flight's badge is grey (saturation %.0f)" % locked)
     moved = float(np.abs(badge_pixels(top, 0) - badge_pixels(scrolled, 0)).mean())
     check(moved > 20, "the arrows scrolled other rows into view (first badge changed by %.0f)" % moved)
-    return 1 if failures else 0
+    check.finish("window_achievements")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()
