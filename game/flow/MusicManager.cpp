@@ -64,6 +64,9 @@ void MusicManager::PlayPickUpSound() {
 void MusicManager::PlayExtraCoindSound() {
     PlaySound(SoundExtraCoin);
 }
+void MusicManager::PlayEffect(const std::string& clip) {
+    PlaySound(clip);
+}
 
 void MusicManager::Describe(mb::ClassBuilder<MusicManager>& c) {
     c.Doc("music on source 0, sound effects on the first free of the other sources")

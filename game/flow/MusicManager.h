@@ -42,6 +42,8 @@ public:
     void PlayFailSound();
     void PlayPickUpSound();
     void PlayExtraCoindSound();
+    // Any effect clip under audio/ by name, under the same sound setting as the others.
+    void PlayEffect(const std::string& clip);
 
     static void Describe(mb::ClassBuilder<MusicManager>& c);
 

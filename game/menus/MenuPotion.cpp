@@ -18,6 +18,7 @@
 #include "game/state/Save.h"
 #include "game/state/SaveLoad.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -39,6 +40,24 @@ constexpr float kLightFade = 0.2f;
 constexpr double kLightHold = 1.0;
 // How much larger a lit ingredient button is drawn, so a light reads from across a room.
 constexpr float kLitGrowth = 1.18f;
+
+// A right tap answers at once: its socket flashes and a note rings, one step higher for each
+// place of the sequence (SoundChime1 ... SoundChime10), so a run of right taps climbs a scale.
+constexpr float kFlashIn = 0.05f;
+constexpr double kFlashHold = 0.15;
+constexpr float kFlashOut = 0.3f;
+constexpr const char* kChime = "SoundChime";
+constexpr int kChimes = 10;
+// Rung when the lights have ended and the taps count.
+constexpr const char* kTurnBell = "SoundTurn";
+constexpr const char* kBeadEmpty = "BeadEmpty";
+constexpr const char* kBeadFull = "BeadFull";
+// The status line: cream while it informs, gold when it is the player's turn.
+constexpr mb::Color kStatusColor{0.96f, 0.92f, 0.82f, 1};
+constexpr mb::Color kTurnColor{0.97f, 0.83f, 0.43f, 1};
+// The start control while the lights play: greyed and half see-through, as disabled controls are.
+constexpr float kBusyGrey = 0.55f;
+constexpr float kBusyAlpha = 0.6f;
 
 // Brewing: the white flash, then the potion under it, then the flash goes.
 constexpr float kWhiteFadeIn = 1.0f;
@@ -104,6 +123,8 @@ void MenuPotion::OnCreate() {
     FadeIn();
     LoadItems();
     DetectStartButton();
+    ShowProgress(false);
+    SayWhatIsNext();
 }
 
 void MenuPotion::Update() {
@@ -196,6 +217,8 @@ void MenuPotion::ButtonStart() {
                   2);
         for (int i = 0; i < n; ++i)
             memory.push_back(engine().random.Range(0, kButtonValues));
+        Say("");
+        ShowProgress(false);
         return;
     }
     // Exactly the first `brewed` potions are set, the rest unset; anything else is a gap.
@@ -219,6 +242,7 @@ void MenuPotion::ButtonStart() {
         SetText(startText, "ButtonPlay");
         HideBottles();
         PutPotionsInSlots();
+        SayWhatIsNext();
         return;
     }
     HandleEnd();
@@ -232,6 +256,7 @@ void MenuPotion::ButtonPotions() {
     if (MusicManager* music = Music(*this)) music->PlayPickUpSound();
     HideBottles();
     PutPotionsInSlots();
+    SayWhatIsNext();
 }
 
 void MenuPotion::HideBottles() {
@@ -271,11 +296,87 @@ void MenuPotion::ButtonPopupBack() {
     Show(popup, false);
     Show(buttonBack, true);
     Show(buttonStart, true);
+    SayWhatIsNext();
 }
 
 void MenuPotion::ButtonPopupContinue() {
     ButtonPopupBack();
+    Say(TextManager::GetText("TurnWatch"));
+    ShowProgress(true);
     StartSequence(PlaySequence());
+}
+
+// ---- what the screen says --------------------------------------------------------------------
+
+void MenuPotion::Say(const std::string& text) {
+    Show(statusPanel, !text.empty());
+    if (mb::Text* label = statusText.get()) {
+        label->text = text;
+        label->color = kStatusColor;
+    }
+}
+
+void MenuPotion::SayWhatIsNext() {
+    Save* save = Save::current;
+    int stage = 0;
+    for (int potion = 0; save && potion < 5 && !stage; ++potion)
+        if (!(save->*kPotionFlags[potion])) stage = potion + 1;
+    if (!save || (stage == 0 && (save->item6 || FifthSlotPicture() == "SpecialItem5"))) {
+        Say("");
+        return;
+    }
+    if (stage == 0) {
+        Say(TextManager::GetText("FinalPotionHint"));
+        return;
+    }
+    // Named by level, since that is where the player goes to find them.
+    auto levels = Data::getLevelList();
+    std::string missing;
+    int count = 0;
+    for (int k = 0; k < kIngredientSlots; ++k) {
+        if (levels[kSlotsPerPage * (stage - 1) + k]) continue;
+        missing += (count++ ? ", " : "") + std::to_string(kIngredientSlots * (stage - 1) + k + 1);
+    }
+    Say(count ? TextManager::GetText(count == 1 ? "MissingOne" : "MissingMany") + " " + missing : "");
+}
+
+void MenuPotion::ShowProgress(bool shown) {
+    // The beads of a shorter sequence sit in the middle of the row, as far apart as the scene
+    // spaces its first two.
+    auto rectOf = [this](size_t i) {
+        mb::Image* dot = i < progressDots.size() ? progressDots[i].get() : nullptr;
+        return dot ? dot->object().GetComponent<mb::UIRect>() : nullptr;
+    };
+    mb::UIRect *first = rectOf(0), *second = rectOf(1);
+    float step = first && second ? second->anchoredPosition.x - first->anchoredPosition.x : 0;
+    size_t count = std::min(memory.size(), progressDots.size());
+    for (size_t i = 0; i < progressDots.size(); ++i) {
+        mb::Image* dot = progressDots[i].get();
+        if (!dot) continue;
+        dot->object().SetShown(shown && i < count);
+        dot->sprite = position >= 0 && i < static_cast<size_t>(position) ? kBeadFull : kBeadEmpty;
+        if (mb::UIRect* r = rectOf(i); r && i < count)
+            r->anchoredPosition.x = (static_cast<float>(i) - static_cast<float>(count - 1) / 2) * step;
+    }
+}
+
+void MenuPotion::LookBusy(bool busy) {
+    mb::Object* control = buttonStart.get();
+    if (!control) return;
+    auto* image = control->GetComponent<mb::Image>();
+    mb::Text* label = mb::UISystem::LabelOf(*control);
+    if (image && !startColor_) startColor_ = image->color;
+    if (label && !startTextColor_) startTextColor_ = label->color;
+    if (image) {
+        mb::Color c = *startColor_;
+        if (busy) c = {c.r * kBusyGrey, c.g * kBusyGrey, c.b * kBusyGrey, c.a * kBusyAlpha};
+        image->color = c;
+    }
+    if (label) {
+        mb::Color c = *startTextColor_;
+        if (busy) c.a *= kBusyAlpha;
+        label->color = c;
+    }
 }
 
 void MenuPotion::ButtonBack() {
@@ -291,6 +392,8 @@ void MenuPotion::ButtonBack() {
 // ---- the memory game -------------------------------------------------------------------------
 
 mb::Sequence MenuPotion::PlaySequence() {
+    ++playbacks_;
+    LookBusy(true);
     co_await mb::Wait(kFirstLightDelay);
     // `memory` is read at every step: a new attempt started meanwhile plays on from here.
     size_t i = 0;
@@ -304,6 +407,15 @@ mb::Sequence MenuPotion::PlaySequence() {
         ++i;
     }
     listen = true;
+    if (--playbacks_ > 0) co_return;
+    LookBusy(false);
+    // The player's turn, said where the eyes are and rung for those looking away; unless the
+    // player already answered all of it during a later attempt's lights.
+    if (position >= 0 && static_cast<size_t>(position) < memory.size()) {
+        Say(TextManager::GetText("TurnYours"));
+        if (mb::Text* label = statusText.get()) label->color = kTurnColor;
+        if (MusicManager* music = Music(*this)) music->PlayEffect(kTurnBell);
+    }
 }
 
 mb::Sequence MenuPotion::ShowButtonAsActive(size_t button) {
@@ -332,12 +444,28 @@ void MenuPotion::ButtonClick(int num) {
     if (position < 0 || static_cast<size_t>(position) >= memory.size()) return;
     if (num != memory[position]) {
         ShowPopup(TextManager::GetText("CombinationFail"), 1);
+        Say("");
+        ShowProgress(false);
         listen = false;
         GooglePlay::UnlockAchivment(AchievementIds::ACH_COMBINATION_FAIL);
         return;
     }
+    StartSequence(FlashButton(static_cast<size_t>(num)));
+    if (MusicManager* music = Music(*this))
+        music->PlayEffect(kChime + std::to_string(std::min(position + 1, kChimes)));
     if (static_cast<size_t>(position) + 1 == memory.size()) StartSequence(CreateIngredience());
     ++position;
+    ShowProgress(true);
+}
+
+mb::Sequence MenuPotion::FlashButton(size_t button) {
+    if (button >= buttons.size()) co_return;
+    mb::Ref<mb::Image> highlight = buttons[button];
+    if (mb::Image* image = highlight.get()) image->CrossFadeAlpha(1, kFlashIn, true);
+    Grow(button, true);
+    co_await mb::Wait(kFlashHold);
+    if (mb::Image* image = highlight.get()) image->CrossFadeAlpha(0, kFlashOut, true);
+    Grow(button, false);
 }
 
 mb::Sequence MenuPotion::CreateIngredience() {
@@ -352,8 +480,10 @@ mb::Sequence MenuPotion::CreateIngredience() {
         if (Save* save = Save::current) save->*brew.flag = true;
         if (brew.flag == &Save::item6) SetText(startText, "ButtonFinish");
         if (brew.achievement) GooglePlay::UnlockAchivment(brew.achievement);
+        Say(TextManager::GetText(brew.flag == &Save::item6 ? "BrewedFinal" : "Brewed"));
         break;
     }
+    ShowProgress(false);
     RestartImages();
     if (MusicManager* music = Music(*this)) music->PlayAttackSound();
     co_await mb::Wait(kWhiteHold);
@@ -368,9 +498,8 @@ void MenuPotion::RestartImages() {
 // ---- taking the potion -----------------------------------------------------------------------
 
 void MenuPotion::IngredienceButton() {
-    // The scene is going; a brewed potion's flag is already in the record and is written by
-    // the next screen that saves.
-    if (leaving_) return;
+    // Taken in full even in the frame this screen's load starts: the screen that opens next
+    // need not save, so a potion left to it could be lost with the next quit.
     mb::Image* result = images.empty() ? nullptr : images.back().get();
     std::string shown = result ? result->sprite : std::string();
     const mb::Ref<mb::Object>* bottles[5] = {&bottle1, &bottle2, &bottle3, &bottle4, &bottle5};
@@ -380,17 +509,28 @@ void MenuPotion::IngredienceButton() {
         StartSequence(LogProgress(n));
         Show(*bottles[n - 1], true);
     }
-    if (shown == "SpecialItem6") HandleEnd();
+    if (shown == "SpecialItem6") {
+        // Another load already won: the ending plays from the next visit's start control.
+        if (leaving_)
+            RecordEnd();
+        else
+            HandleEnd();
+    }
     if (MusicManager* music = Music(*this)) music->PlayPickUpSound();
     if (result) result->sprite = nothing;
     SaveLoad::SaveGame();
+    if (!leaving_) SayWhatIsNext();
 }
 
 void MenuPotion::HandleEnd() {
     if (leaving_) return;
+    RecordEnd();
+    Leave("EndVideo");
+}
+
+void MenuPotion::RecordEnd() {
     if (Save* save = Save::current) save->item6 = true;
     StartSequence(LogProgress(6));
-    Leave("EndVideo");
 }
 
 mb::Sequence MenuPotion::LogProgress(int32_t potion) {
@@ -426,6 +566,11 @@ void MenuPotion::Describe(mb::ClassBuilder<MenuPotion>& c) {
         .Field("memory", &MenuPotion::memory, "the attempt's sequence of buttons 0-4 (empty)")
         .Field("listen", &MenuPotion::listen, "ingredient taps are taken (false)")
         .Field("position", &MenuPotion::position, "place in memory of the next expected tap (0)")
+        .Field("statusPanel", &MenuPotion::statusPanel,
+               "the plate of the status line (whose turn, what a brew made, what is still to find)")
+        .Field("statusText", &MenuPotion::statusText, "the status line's label")
+        .Field("progressDots", &MenuPotion::progressDots,
+               "one bead per place of the longest sequence (10), BeadEmpty until tapped right, then BeadFull")
         .Handler("ButtonStart", &MenuPotion::ButtonStart)
         .Handler("ButtonPotions", &MenuPotion::ButtonPotions)
         .Handler("ButtonPopupBack", &MenuPotion::ButtonPopupBack)

@@ -46,6 +46,12 @@ public:
     std::vector<int32_t> memory;
     bool listen = false;
     int32_t position = 0;
+    // The line under the sockets that says whose turn it is, what a brew made and what is still
+    // to find; hidden while there is nothing to say.
+    mb::Ref<mb::Object> statusPanel;
+    mb::Ref<mb::Text> statusText;
+    // One bead per place of the sequence, filled as the player's taps get it right.
+    std::vector<mb::Ref<mb::Image>> progressDots;
 
     void OnCreate() override;
     void Update() override;
@@ -77,6 +83,16 @@ private:
     void RestartImages();
     void PutPotionsInSlots();
     void HideBottles();
+    // The potion 6 half of the ending, which also holds while another scene is already loading.
+    void RecordEnd();
+    void Say(const std::string& text);
+    // What the player should know while no attempt runs: which ingredients are still to find, or
+    // how the last potion is prepared.
+    void SayWhatIsNext();
+    void ShowProgress(bool shown);
+    // The start control keeps working while the lights play, as a new attempt may start then,
+    // but it looks disabled so that the player watches rather than presses.
+    void LookBusy(bool busy);
     std::string FifthSlotPicture() const;
     std::string Item(int index) const;
     // Starts the load of `scene` unless this screen is already leaving; false when nothing starts.
@@ -87,6 +103,7 @@ private:
     mb::Sequence ShowButtonAsActive(size_t button);
     mb::Sequence CreateIngredience();
     mb::Sequence LogProgress(int32_t potion);
+    mb::Sequence FlashButton(size_t button);
 
     // A load this screen asked for is under way: a second tap must not start another.
     bool leaving_ = false;
@@ -94,4 +111,8 @@ private:
     std::vector<mb::Vec2> restSizes_;
     // Where the scene puts the popup's back control beside the continue control.
     std::optional<mb::Vec2> popupBackPlace_;
+    // Playbacks running now: a new attempt started during one plays a second over it.
+    int playbacks_ = 0;
+    // The start control's colours as the scene has them, for when it stops looking disabled.
+    std::optional<mb::Color> startColor_, startTextColor_;
 };

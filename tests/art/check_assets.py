@@ -52,6 +52,12 @@ PICTURES = (
         ("Firefly.png", (64, 64), "sticker"),
         ("Smoke.png", (128, 128), "sticker"),
     ]
+    + [("Badge_%s%s.png" % (k, v), (128, 128), "sticker")
+       for k in ("LEAF", "FLY", "OBSTACLE_HIT", "ENEMY_HIT", "FIRST_DEATH", "JUMPS", "SHOOT_20",
+                 "SPECIAL_COIN_MARKED", "SPECIAL_COINS_5", "BUY_MANA", "IMMORTALITY", "INTRO_VIDEO", "OPEN_WEB",
+                 "FRAMERATE_60", "COMBINATION_FAIL", "POTION_SPECIAL_3", "POTION_SPECIAL_4", "POTION_SPECIAL_5",
+                 "POTION_SPECIAL_6", "END_VIDEO") for v in ("", "_Locked")]
+    + [("ScrollUp.png", (256, 256), "sticker"), ("ScrollDown.png", (256, 256), "sticker")]
     + [("Backdrop%d_Far.png" % b, (2048, 1024), "opaque") for b in range(1, 6)]
     + [("Backdrop%d_Near.png" % b, (2048, 1024), "layer") for b in range(1, 6)]
 )

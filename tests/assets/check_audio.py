@@ -20,7 +20,7 @@ import numpy as np
 
 MUSIC = ("MainMenuMusic", "LevelMusic", "LevelMusic2", "LevelMusic3", "LevelMusic4", "LevelMusic5")
 EFFECTS = ("SoundClick", "SoundHit", "SoundJump", "SoundCoin", "SoundAttack", "SoundWin", "SoundFail",
-           "SoundPickUp", "SoundExtraCoin")
+           "SoundPickUp", "SoundExtraCoin", "SoundTurn") + tuple("SoundChime%d" % k for k in range(1, 11))
 RATE = 44100
 EFFECT_SECONDS = (0.05, 3.0)
 MUSIC_MIN_SECONDS = 20.0

@@ -26,16 +26,20 @@ SCREEN_KEYS = {
               "AchievementLocked", "AchievementUnlocked",
               # the damaged-save notice and the error screen
               "noticeDamagedSave", "errorSceneTitle", "errorDataInUse", "errorBackToQuit"]
-             + ["ACH_" + k for k in ("SHOOT_20", "POTION_SPECIAL_5", "FIRST_DEATH", "SPECIAL_COINS_5", "FLY", "LEAF",
+             + ["ACH_" + k + suffix for k in ("SHOOT_20", "POTION_SPECIAL_5", "FIRST_DEATH", "SPECIAL_COINS_5", "FLY", "LEAF",
                                      "OBSTACLE_HIT", "ENEMY_HIT", "INTRO_VIDEO", "END_VIDEO", "SPECIAL_COIN_MARKED",
                                      "POTION_SPECIAL_6", "POTION_SPECIAL_4", "POTION_SPECIAL_3", "COMBINATION_FAIL",
-                                     "OPEN_WEB", "JUMPS", "FRAMERATE_60", "BUY_MANA", "IMMORTALITY")],
+                                     "OPEN_WEB", "JUMPS", "FRAMERATE_60", "BUY_MANA", "IMMORTALITY")
+                for suffix in ("", "_HOW")],
     "menuPlay_": ["Completed", "Locked", "Play", "ButtonMenu"]
                  + ["item%02d" % i for i in range(1, 26)]
                  + ["potion%d" % i for i in range(1, 6)]
                  + ["world%d" % i for i in range(1, 6)],
     "menuPotion_": ["ButtonBack", "ButtonPlay", "ButtonNextLevel", "ButtonFinish", "ButtonContinue",
-                    "CombinationFail", "Careful1", "Careful2"],
+                    "CombinationFail", "Careful1", "Careful2",
+                    # the status line: whose turn, what a brew made, what is still to find
+                    "TurnWatch", "TurnYours", "Brewed", "BrewedFinal", "MissingOne", "MissingMany",
+                    "FinalPotionHint"],
     "menuSettings_": ["SettingsTitle", "Shadows", "LightIntensity", "Music", "Sounds", "ButtonSides", "Framerate",
                       "ReplayVideo", "Language", "RestartText", "LoginText", "Replay", "Restart", "On", "Off",
                       "Flip", "Normal", "RestartDone", "Close"],

@@ -42,8 +42,10 @@ class Workshop : public menus_test::ScreenFixture {
 protected:
     void SetUp() override {
         CopyShipped("MenuPotion", "menuPotion");
-        for (const char* clip : {"SoundClick", "SoundCoin", "SoundAttack", "SoundPickUp"})
+        for (const char* clip : {"SoundClick", "SoundCoin", "SoundAttack", "SoundPickUp", "SoundTurn"})
             assets.Copy(std::string("audio/") + clip + ".ogg");
+        for (int k = 1; k <= 10; ++k)
+            assets.Copy("audio/SoundChime" + std::to_string(k) + ".ogg");
         // The audio manager as start-up makes it, kept across loads.
         assets.Write("scenes/Boot.json", R"({"objects": [
             {"name": "MusicManager", "components": [{"type": "MusicManager",
@@ -137,6 +139,35 @@ protected:
         for (int k : taps)
             Tap(IngredientPath(k));
     }
+    // What the status line says, or "" while it is hidden.
+    std::string Status() { return Shown("Screen/Status") ? Label("Screen/Status/Text") : ""; }
+    // The beads shown, 'o' empty and '*' filled, left to right.
+    std::string Beads() {
+        std::vector<std::pair<float, char>> shown;
+        for (int i = 1; i <= 10; ++i) {
+            std::string path = "Screen/Status/Progress/Bead" + std::to_string(i);
+            if (!Shown(path)) continue;
+            float x = game->Find(path)->GetComponent<mb::UIRect>()->anchoredPosition.x;
+            shown.emplace_back(x, ImageAt(path).sprite == "BeadFull" ? '*' : 'o');
+        }
+        std::sort(shown.begin(), shown.end());
+        std::string out;
+        for (auto& [x, c] : shown)
+            out += c;
+        return out;
+    }
+    float BeadsMiddle() {
+        float sum = 0;
+        int n = 0;
+        for (int i = 1; i <= 10; ++i) {
+            std::string path = "Screen/Status/Progress/Bead" + std::to_string(i);
+            if (!Shown(path)) continue;
+            sum += game->Find(path)->GetComponent<mb::UIRect>()->anchoredPosition.x;
+            ++n;
+        }
+        return n ? sum / static_cast<float>(n) : 0;
+    }
+    float StartAlpha() { return ImageAt("Screen/Start").color.a; }
     // The record in the file, or nullopt when none has been written.
     std::optional<Save> FileRecord() {
         if (!std::filesystem::exists(SaveLoad::FilePath())) return std::nullopt;
@@ -555,6 +586,142 @@ TEST_F(Workshop, AfterASuccessTapsOnlyClickAndANewAttemptIsAnsweredBeforeItsPlay
     EXPECT_EQ(Screen().position, 2) << "taps are compared with the new sequence at once";
 }
 
+// ---- what the screen says while it plays ------------------------------------------------------
+
+// From the lights to the brewed potion the player always sees whose turn it is and how far the
+// answer has come, and hears each right tap climb a scale.
+TEST_F(Workshop, TheStatusLineTellsWhoseTurnAndEachRightTapAnswers) {
+    SetLevels(1, 5);
+    Open();
+    EXPECT_EQ(Status(), "") << "a complete stage needs no word before Brew";
+    float idleAlpha = StartAlpha();
+    Announce({3, 1, 4, 0, 2});
+    EXPECT_EQ(Status(), "") << "the announcement speaks for itself";
+    Tap("Popup/Continue");
+    game->Seconds(1.0);
+    EXPECT_EQ(Status(), "Watch the lights...");
+    EXPECT_EQ(Beads(), "ooooo") << "one bead per place";
+    EXPECT_NEAR(BeadsMiddle(), 0.0f, 0.5f) << "five beads sit in the middle of the row";
+    EXPECT_LT(StartAlpha(), idleAlpha * 0.8f) << "the start control looks disabled while the lights play";
+    game->Seconds(9.45); // 10.45 s: the last light is about to start
+    EXPECT_EQ(Status(), "Watch the lights...");
+    EXPECT_EQ(Effects().count("SoundTurn"), 0u);
+    game->Seconds(0.1);
+    ASSERT_TRUE(Screen().listen);
+    EXPECT_EQ(Status(), "Your turn! Tap them in the same order.");
+    EXPECT_EQ(Effects().count("SoundTurn"), 1u) << "the turn is rung";
+    EXPECT_FLOAT_EQ(StartAlpha(), idleAlpha) << "the start control looks as it did";
+    game->Seconds(2.0); // the last light is out
+
+    const std::vector<int> taps = {3, 1, 4, 0};
+    for (size_t i = 0; i < taps.size(); ++i) {
+        SCOPED_TRACE(i);
+        Tap(IngredientPath(taps[i]));
+        game->Frames(3);
+        EXPECT_GT(Highlight(taps[i]), 0.5f) << "a right tap flashes its socket";
+        EXPECT_EQ(Effects().count("SoundChime" + std::to_string(i + 1)), 1u) << "and rings its place's note";
+        EXPECT_EQ(Beads(), std::string(i + 1, '*') + std::string(4 - i, 'o'));
+        game->Seconds(0.6);
+        EXPECT_FLOAT_EQ(Highlight(taps[i]), 0.0f) << "the flash is short";
+    }
+    Tap(IngredientPath(2));
+    game->Seconds(2.6);
+    EXPECT_EQ(Slots()[5], "SpecialItem1");
+    EXPECT_EQ(Status(), "Brewed! Tap the potion to put it on the shelf.");
+    EXPECT_EQ(Beads(), "") << "the beads go with the sequence";
+    Tap("Screen/Result");
+    EXPECT_EQ(Status(), "Still to find for this potion: the ingredients of levels 6, 7, 8, 9, 10")
+        << "after the potion, the next block's ingredients";
+}
+
+// A wrong tap ends the beads' count with the popup; a new attempt during the lights gets beads of
+// its own length and is still announced by the start control.
+TEST_F(Workshop, AWrongTapOrANewAttemptStartsTheCountAfresh) {
+    SetLevels(1, 5);
+    Open();
+    Announce({0, 0, 0, 0, 0});
+    PlayBack();
+    TapIngredients({0, 0});
+    EXPECT_EQ(Beads(), "**ooo");
+    Tap(IngredientPath(1));
+    EXPECT_TRUE(Shown("Popup"));
+    EXPECT_EQ(Status(), "");
+    EXPECT_EQ(Beads(), "");
+
+    Boot();
+    SetLevels(1, 10);
+    SetPotions({1});
+    Open();
+    Announce();
+    Tap("Popup/Continue");
+    game->Seconds(3.0);
+    Tap("Screen/Start"); // still works while it looks disabled
+    ASSERT_TRUE(Shown("Popup"));
+    EXPECT_EQ(Screen().memory.size(), 6u);
+    Tap("Popup/Continue");
+    EXPECT_EQ(Beads(), "oooooo");
+    EXPECT_NEAR(BeadsMiddle(), 0.0f, 0.5f);
+}
+
+// The workshop opened before the block is done (a locked potion slot, the menu's Potions control)
+// names the levels whose ingredients are still to find, in the player's language.
+TEST_F(Workshop, OpenedEarlyItNamesTheLevelsStillToFind) {
+    struct Case {
+        const char* what;
+        std::vector<int> levels;
+        std::vector<int> potions;
+        const char* lang;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"a new game",
+         {},
+         {},
+         "en",
+         "Still to find for this potion: the ingredients of levels 1, 2, 3, 4, 5"},
+        {"one missing", {1, 2, 3, 4}, {}, "en", "Still to find for this potion: the ingredient of level 5"},
+        {"gaps", {1, 3}, {}, "en", "Still to find for this potion: the ingredients of levels 2, 4, 5"},
+        {"third block",
+         {11, 12, 13},
+         {1, 2},
+         "en",
+         "Still to find for this potion: the ingredients of levels 14, 15"},
+        {"in Czech",
+         {21, 22, 23, 24},
+         {1, 2, 3, 4},
+         "cz",
+         "Pro tento lektvar ještě chybí přísada z úrovně 25"},
+        {"in Italian",
+         {6},
+         {1},
+         "it",
+         "Per questa pozione mancano ancora gli ingredienti dei livelli 7, 8, 9, 10"},
+        {"a complete block", {1, 2, 3, 4, 5}, {}, "en", ""},
+        {"five potions",
+         {},
+         {1, 2, 3, 4, 5},
+         "en",
+         "All five potions are brewed: tap a bottle to put them in the sockets."},
+        {"the end", {}, {1, 2, 3, 4, 5, 6}, "en", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Boot();
+        for (int level : c.levels)
+            SetLevels(level, level);
+        SetPotions(c.potions);
+        Open(c.lang);
+        EXPECT_EQ(Status(), c.says);
+        EXPECT_EQ(Beads(), "");
+    }
+    // Once the five potions are in the sockets, Brew is the next thing to press.
+    Boot();
+    SetPotions({1, 2, 3, 4, 5});
+    Open();
+    Tap(BottlePath(1));
+    EXPECT_EQ(Status(), "");
+}
+
 // ---- brewing -----------------------------------------------------------------------------------
 
 TEST_F(Workshop, ThePotionAppearsTwoSecondsAfterTheLastTapUnderTheWhite) {
@@ -705,6 +872,46 @@ TEST_F(WorkshopReports, TakingPotionSixEndsTheGame) {
     EXPECT_EQ(ReportTypes(), std::vector<std::string>{"Potion_6"});
     game->Frames(2);
     EXPECT_EQ(Scene(), "EndVideo");
+}
+
+// Another control starts a load and the potion is tapped in the same frame: the next screen need
+// not save, so the workshop takes, reports and saves it there and then.
+TEST_F(WorkshopReports, APotionTappedInTheFrameALoadStartsIsStillTaken) {
+    struct Case {
+        const char* what;
+        const char* leave;
+        int potion;
+        const char* opens;
+    };
+    const Case cases[] = {
+        {"next level, potion 1", "Screen/Start", 1, "MenuPlay"},
+        {"back, potion 3", "Screen/Back", 3, "Menu"},
+        {"back, the last potion", "Screen/Back", 6, "Menu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t before = server.Targets().size();
+        Boot();
+        std::vector<int> earlier;
+        for (int i = 1; i < c.potion; ++i)
+            earlier.push_back(i);
+        SetPotions(earlier);
+        Open();
+        // As brewing leaves it: the flag set in the live record, the potion in the result slot.
+        Save::current->*kPotionFlags[c.potion - 1] = true;
+        ImageAt("Screen/Result").sprite = "SpecialItem" + std::to_string(c.potion);
+        Tap(c.leave);
+        Tap("Screen/Result");
+        auto file = FileRecord();
+        ASSERT_TRUE(file) << "the potion is saved";
+        EXPECT_TRUE((*file).*kPotionFlags[c.potion - 1]);
+        AwaitRequests(before + 1);
+        auto types = ReportTypes();
+        ASSERT_EQ(types.size(), before + 1);
+        EXPECT_EQ(types.back(), "Potion_" + std::to_string(c.potion));
+        game->Frames(3);
+        EXPECT_EQ(Scene(), c.opens) << "the load that started first goes on";
+    }
 }
 
 TEST_F(WorkshopReports, AnEmptyResultSlotOnlySoundsAndSaves) {

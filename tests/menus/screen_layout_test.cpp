@@ -198,8 +198,9 @@ TEST_F(ScreenLayout, SettingsPagesFitEveryWindow) {
 // 21:9 the middle sockets once sat under the banner, on 4:3 the shelf's first bottles.
 TEST_F(ScreenLayout, WorkshopSocketsShelfAndControlsFitEveryWindow) {
     Open(Layout("scenes/MenuPotion.json"));
-    std::vector<std::string> parts = {"Screen/Title", "Screen/Result", "Screen/Back", "Screen/Start",
-                                      "Screen/Shelf/Plank"};
+    std::vector<std::string> parts = {"Screen/Title",          "Screen/Result",      "Screen/Back",
+                                      "Screen/Start",          "Screen/Shelf/Plank", "Screen/Status",
+                                      "Screen/Status/Progress"};
     for (int k = 1; k <= 5; ++k)
         parts.push_back("Screen/Ingredients/Ingredient" + std::to_string(k));
     std::vector<std::string> bottles;

@@ -152,12 +152,13 @@ TEST_F(GooglePlayTest, AchievementsScreenListsAllAndCloses) {
     EXPECT_EQ(screens, 1);
     for (const auto& a : AchievementIds::All())
         EXPECT_NE(game.Find(std::string("AchievementsScreen/Panel/") + a.key), nullptr) << a.key;
-    auto text = [&](const char* key) {
-        return mb::UISystem::LabelOf(*game.Find(std::string("AchievementsScreen/Panel/") + key))->text;
-    };
-    EXPECT_EQ(text("ACH_LEAF"), "La prima foglia    sbloccato") << "the name, not the key";
-    EXPECT_EQ(text("ACH_FLY"), "Primo volo    bloccato");
-    EXPECT_EQ(text("ACH_BUY_MANA"), "Collezionista di mana    30 / 690");
+    auto text = [&](const std::string& path) { return game.Label("AchievementsScreen/Panel/" + path); };
+    EXPECT_EQ(text("ACH_LEAF/Name"), "La prima foglia") << "the name, not the key";
+    EXPECT_EQ(text("ACH_LEAF/State"), "sbloccato");
+    EXPECT_EQ(text("ACH_FLY/Name"), "Primo volo");
+    EXPECT_EQ(text("ACH_FLY/State"), "bloccato");
+    EXPECT_EQ(text("ACH_BUY_MANA/Name"), "Collezionista di mana");
+    EXPECT_EQ(text("ACH_BUY_MANA/Bar/Numbers"), "30 / 690");
     EXPECT_EQ(text("Title"), "Obiettivi");
     EXPECT_EQ(text("Close"), "Chiudi");
 
@@ -168,7 +169,7 @@ TEST_F(GooglePlayTest, AchievementsScreenListsAllAndCloses) {
 }
 
 // The screen in the house look, ink on the parchment card with the house button, and every row
-// inside the card's rim and above Close on windows from 4:3 to 21:9.
+// in view inside the card's rim, below the title and above Close on windows from 4:3 to 21:9.
 TEST_F(GooglePlayTest, AchievementsScreenSitsOnParchmentInEveryWindow) {
     SignIn();
     GooglePlay::ShowAhcivmentsUI();
@@ -183,18 +184,25 @@ TEST_F(GooglePlayTest, AchievementsScreenSitsOnParchmentInEveryWindow) {
     for (mb::Vec2 window : {mb::Vec2{800, 600}, mb::Vec2{1280, 720}, mb::Vec2{2560, 1080}}) {
         SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y));
         canvas->SetScreenSize(window.x, window.y);
+        game.Frames(1); // the list fits itself to the window on its next frame
         const mb::Rect c = card->GetComponent<mb::UIRect>()->WorldRect();
         const mb::Rect close =
             game.Find("AchievementsScreen/Panel/Close")->GetComponent<mb::UIRect>()->WorldRect();
         std::vector<std::string> rows = {"Title"};
         for (const auto& a : AchievementIds::All())
-            rows.push_back(a.key);
+            if (game.Shown(std::string("AchievementsScreen/Panel/") + a.key)) rows.push_back(a.key);
+        EXPECT_GE(rows.size(), 6u) << "a window shows five rows or more";
+        const mb::Rect title =
+            game.Find("AchievementsScreen/Panel/Title")->GetComponent<mb::UIRect>()->WorldRect();
         for (const auto& key : rows) {
             const mb::Rect r =
                 game.Find("AchievementsScreen/Panel/" + key)->GetComponent<mb::UIRect>()->WorldRect();
             EXPECT_TRUE(r.min.x >= c.min.x + rim && r.max.x <= c.max.x - rim && r.max.y <= c.max.y - 16)
                 << key << " on the card's rim";
             EXPECT_GE(r.min.y, close.max.y) << key << " under Close";
+            if (key != "Title") {
+                EXPECT_LE(r.max.y, title.min.y) << key << " over the title";
+            }
         }
     }
 }

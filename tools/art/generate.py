@@ -72,6 +72,11 @@ def build_workshop():
     workshop.render(save)
 
 
+def build_achievements():
+    import achievements
+    achievements.render(save)
+
+
 def build_backdrops():
     import scenery
     save(scenery.menu_background(living=True), "MenuBackground.png")
@@ -108,7 +113,8 @@ def build_app_icons():
         print("  wrote", os.path.relpath(path, ROOT), img.size)
 
 
-STEPS = {"textures": build_textures, "workshop": build_workshop, "backdrops": build_backdrops,
+STEPS = {"textures": build_textures, "workshop": build_workshop, "achievements": build_achievements,
+         "backdrops": build_backdrops,
          "videos": build_videos, "subtitles": build_subtitles, "icons": build_app_icons}
 
 

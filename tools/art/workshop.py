@@ -1,5 +1,6 @@
 """The potion workshop's own pictures: the cauldron, the ingredient socket, the light of a lit
-ingredient and the shelf the brewed bottles stand on.
+ingredient, the shelf the brewed bottles stand on, and the status plate with its beads that say
+whose turn it is and how far the player has come.
 
 The light has to read from arm's length on a phone while the memory game plays, so `Glow` is a
 wide, strong golden halo with sparkles, drawn behind a socket that grows while it is lit.
@@ -109,8 +110,35 @@ def shelf():
     return p.result()
 
 
+def status_plate():
+    """A dark rounded plate with a honey rim, so cream and gold words read over the pot and sky."""
+    w, h = 1024, 192
+    p = Painter(w, h, ss=2)
+    p.fill(p.rrect(2, 2, w - 3, h - 3, 40), "honey", 0.9)
+    p.fill(p.rrect(8, 8, w - 9, h - 9, 34), p.linear(0, 8, 0, h - 9, "twilight_dark", "night"), 0.92)
+    return p.result()
+
+
+def bead(full):
+    """One place of the sequence: an empty socket of a bead until a right tap fills it with gold."""
+    s = 64
+    p = Painter(s, s, ss=4)
+    if not full:
+        p.fill(p.ellipse(32, 32, 26), "honey_light", 0.85)
+        p.fill(p.ellipse(32, 32, 20), "night", 0.9)
+        return p.result()
+    p.glow(32, 32, 32, "honey", 0.8)
+    p.fill(p.ellipse(32, 32, 24), "gold_dark")
+    p.fill(p.ellipse(32, 32, 21), p.radial(26, 24, 26, "lemon", "gold", 1.2))
+    p.fill(p.ellipse(25, 23, 7, 5), "white", 0.85)
+    return p.result()
+
+
 def render(save):
     save(cauldron(), "Cauldron.png")
     save(socket(), "Socket.png")
     save(glow(), "Glow.png")
     save(shelf(), "Shelf.png")
+    save(status_plate(), "StatusPlate.png")
+    save(bead(False), "BeadEmpty.png")
+    save(bead(True), "BeadFull.png")

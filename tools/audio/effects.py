@@ -145,6 +145,23 @@ def extra_coin(rng):
     return out * ramp(len(out), 0.002, 0.25)
 
 
+# The workshop's answer to a right tap: place k of the sequence rings the k-th note of a rising
+# G major pentatonic, so a run of right taps climbs and the player hears how far it has come.
+CHIME_NOTES = ["G5", "A5", "B5", "D6", "E6", "G6", "A6", "B6", "D7", "E7"]
+
+
+def chime(place):
+    def render(rng):
+        return _place(0.6, [(0.0, synth.bell(CHIME_NOTES[place], 0.55, ring=0.6))])
+    render.__doc__ = "Right tap number %d of a brewing sequence: one bell note of the rising scale." % (place + 1)
+    return render
+
+
+def turn(rng):
+    """The lights have ended and the taps count: a soft low-high bell call, 'your turn'."""
+    return _place(0.9, [(0.0, synth.bell("D5", 0.5, ring=0.7)), (0.16, synth.bell("A5", 0.7, ring=0.8))])
+
+
 # file name (without extension) -> generator; the names are the clips the game asks for
 EFFECTS = {
     "SoundClick": click,
@@ -156,4 +173,6 @@ EFFECTS = {
     "SoundFail": fail,
     "SoundPickUp": pick_up,
     "SoundExtraCoin": extra_coin,
+    **{"SoundChime%d" % (k + 1): chime(k) for k in range(len(CHIME_NOTES))},
+    "SoundTurn": turn,
 }

@@ -19,6 +19,11 @@ from scenekit import back_control, backdrop, button, fade, image, label, obj, re
 SOCKET_SIZE = 180
 SOCKET_XS = [-640, -320, 0, 320, 640]
 SOCKET_Y = 210  # tops at 300 around the centre (316 when lit), below the banner on 21:9 (935 high)
+# The status line sits on the pot's dark belly, below the result slot (whose bottom is at -86) and
+# above the bottom corners' controls on every window shape; its beads count the sequence's places.
+STATUS_Y = -180
+BEADS = 10
+BEAD_STEP = 58
 
 
 def items():
@@ -37,6 +42,17 @@ def ingredient(k):
                 image("Socket", preserveAspect=True), button("MenuPotion.ButtonClick", k)],
                [obj("Glow", [stretch(170), image("Glow", raycastTarget=False)]),
                 obj("Picture", [stretch(-56), image("Transparent", raycastTarget=False, preserveAspect=True)])])
+
+
+def status():
+    # The workshop centres the beads of a shorter sequence on the row.
+    beads = [obj("Bead%d" % (i + 1), [rect(((i - (BEADS - 1) / 2) * BEAD_STEP, 0), (46, 46)),
+                                      image("BeadEmpty", raycastTarget=False, preserveAspect=True)], shown=False)
+             for i in range(BEADS)]
+    return obj("Status", [rect((0, STATUS_Y), (940, 124)), image("StatusPlate", raycastTarget=False)], [
+        obj("Text", [rect((0, 0), (890, 112)), text(48, color="#f5ebd1")]),
+        obj("Progress", [rect((0, -104), (940, 60))], beads),
+    ], shown=False)
 
 
 def bottle(n):
@@ -64,6 +80,9 @@ def scene():
         "buttonStart": "Screen/Start",
         "startText": "Screen/Start/Text",
         "backText": "Screen/Back/Text",
+        "statusPanel": "Screen/Status",
+        "statusText": "Screen/Status/Text",
+        "progressDots": ["Screen/Status/Progress/Bead%d" % (i + 1) for i in range(BEADS)],
     }
     for n in range(1, 6):
         workshop["bottle%d" % n] = "Screen/Shelf/Bottle%d" % n
@@ -77,6 +96,7 @@ def scene():
         obj("Cauldron", [rect((0, -236), (560, 455)),
                          image("Cauldron", raycastTarget=False, preserveAspect=True)]),
         obj("Ingredients", [stretch()], [ingredient(k) for k in range(5)]),
+        status(),
         obj("Result", [rect((0, 14), (200, 200)),
                        image("Transparent", preserveAspect=True), button("MenuPotion.IngredienceButton")]),
         back_control("MenuPotion.ButtonBack", "Back"),
