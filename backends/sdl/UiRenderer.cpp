@@ -461,10 +461,21 @@ void UiRenderer::DrawObject(Object* o, const Frame& f) {
         TextHAlign h = col == 0 ? TextHAlign::Left : col == 1 ? TextHAlign::Center : TextHAlign::Right;
         int px = static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale));
         int wrap = std::max(1, static_cast<int>(pr.w));
+        const int smallest = std::max(1, px / 2);
+        // A short label a little too wide for its box ("Zkusit znovu" on a button) is set
+        // smaller on one line, down to four fifths of its size, before it is broken in two:
+        // two lines fill a button from its top rim to its bottom one.
+        if (text->text.find('\n') == std::string::npos && text->text.find(' ') != std::string::npos &&
+            static_cast<float>(text_.LineWidth(text->text, px, text->bold)) > pr.w) {
+            for (int p = px * 9 / 10; p > 0 && p >= px * 4 / 5; p = p * 9 / 10)
+                if (static_cast<float>(text_.LineWidth(text->text, p, text->bold)) <= pr.w) {
+                    px = p;
+                    break;
+                }
+        }
         const GlTexture* tp = &text_.Get(text->text, px, text->bold, text->outline, wrap, h);
         // A label too long for its box (a longer language, a narrow window) shrinks until it
         // fits, down to half its size, rather than running over its button's edge.
-        int smallest = std::max(1, px / 2);
         auto overflows = [&] {
             return static_cast<float>(tp->width) > pr.w + 1 || static_cast<float>(tp->height) > pr.h + 1 ||
                    static_cast<float>(text_.WidestWord(text->text, px, text->bold)) > pr.w;

@@ -88,9 +88,10 @@ def build():
     ])
     page += card(CARD_X[1], "Hearts", "Heart", 1, "Heart", [
         control("Buy", "BuyHearthsCoins", (0, -272), (300, 78), price(50, "Coin")),
-        control("Watch", "BuyHearthsAdd", (0, -354), (300, 76), [
+        # Tall enough for its label's two lines ("Guarda video") with room above and below.
+        control("Watch", "BuyHearthsAdd", (0, -358), (300, 84), [
             picture("Icon", "WatchAd", (-108, 0), (56, 56)),
-            obj("Text", [rect((28, 0), (204, 72)), text(29)]),
+            obj("Text", [rect((27, 0), (202, 68)), text(29)]),
         ]),
     ])
     page += card(CARD_X[2], "Immortality", "Immortality", 100, "Heart", [
