@@ -293,7 +293,12 @@ TEST_F(Settings, ATapAnywhereOnARowStepsIt) {
     Open();
     mb::UISystem& ui = mb::UISystem::Of(run->game->engine);
     auto centre = [&](const std::string& path) {
-        return run->game->Find(path)->GetComponent<mb::UIRect>()->WorldRect().Centre();
+        mb::Object* o = run->game->Find(path);
+        if (!o) {
+            ADD_FAILURE() << "no " << path;
+            return mb::Vec2{};
+        }
+        return o->GetComponent<mb::UIRect>()->WorldRect().Centre();
     };
     bool shadows = Record().shadows;
     for (const char* part :
