@@ -43,14 +43,17 @@ void RegisterAppDriverCommands() {
     RegisterDriverCommand(
         "nav", [](DriverContext& ctx, const std::vector<std::string>& args, std::string& error) {
             auto& ui = mb::UISystem::Of(ctx.engine);
-            if (ui.device == mb::UISystem::Device::Touch) ui.device = mb::UISystem::Device::Keyboard;
+            const mb::UISystem::Device used =
+                ui.device == mb::UISystem::Device::Touch ? mb::UISystem::Device::Keyboard : ui.device;
             const std::string what = args.size() == 1 ? args[0] : "";
-            bool done = what == "up"         ? ui.MoveFocus({0, 1})
-                        : what == "down"     ? ui.MoveFocus({0, -1})
-                        : what == "left"     ? ui.MoveFocus({-1, 0})
-                        : what == "right"    ? ui.MoveFocus({1, 0})
-                        : what == "next"     ? ui.MoveFocusInOrder(1)
-                        : what == "previous" ? ui.MoveFocusInOrder(-1)
+            // As a key would: after touches the first move only shows where the focus is.
+            const bool revealed = ui.RevealFocus(used) && what != "press";
+            bool done = what == "up"         ? revealed || ui.MoveFocus({0, 1})
+                        : what == "down"     ? revealed || ui.MoveFocus({0, -1})
+                        : what == "left"     ? revealed || ui.MoveFocus({-1, 0})
+                        : what == "right"    ? revealed || ui.MoveFocus({1, 0})
+                        : what == "next"     ? revealed || ui.MoveFocusInOrder(1)
+                        : what == "previous" ? revealed || ui.MoveFocusInOrder(-1)
                         : what == "press"
                             ? ui.PressFocused()
                             : (error = "nav takes up, down, left, right, next, previous or press", false);

@@ -254,7 +254,7 @@ void SdlPlatform::OnKey(Engine& engine, const SDL_KeyboardEvent& key) {
         return;
     }
     auto& ui = UISystem::Of(engine);
-    ui.device = UISystem::Device::Keyboard;
+    const bool revealed = ui.RevealFocus(UISystem::Device::Keyboard);
     // In a level Up and Space jump; where no control takes the jump (menus, the pause screen)
     // they move and press the focus like the other arrows and Enter.
     switch (sc) {
@@ -266,19 +266,19 @@ void SdlPlatform::OnKey(Engine& engine, const SDL_KeyboardEvent& key) {
         if (!ui.PressShortcut("jump")) ui.PressFocused();
         break;
     case SDL_SCANCODE_UP:
-        if (!ui.PressShortcut("jump")) ui.MoveFocus({0, 1});
+        if (!ui.PressShortcut("jump") && !revealed) ui.MoveFocus({0, 1});
         break;
     case SDL_SCANCODE_DOWN:
-        ui.MoveFocus({0, -1});
+        if (!revealed) ui.MoveFocus({0, -1});
         break;
     case SDL_SCANCODE_LEFT:
-        ui.MoveFocus({-1, 0});
+        if (!revealed) ui.MoveFocus({-1, 0});
         break;
     case SDL_SCANCODE_RIGHT:
-        ui.MoveFocus({1, 0});
+        if (!revealed) ui.MoveFocus({1, 0});
         break;
     case SDL_SCANCODE_TAB:
-        ui.MoveFocusInOrder((key.keysym.mod & KMOD_SHIFT) ? -1 : 1);
+        if (!revealed) ui.MoveFocusInOrder((key.keysym.mod & KMOD_SHIFT) ? -1 : 1);
         break;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
@@ -299,7 +299,7 @@ void SdlPlatform::OnKey(Engine& engine, const SDL_KeyboardEvent& key) {
 
 void SdlPlatform::OnPadButton(Engine& engine, Uint8 button) {
     auto& ui = UISystem::Of(engine);
-    ui.device = UISystem::Device::Pad;
+    const bool revealed = ui.RevealFocus(UISystem::Device::Pad);
     switch (button) {
     case SDL_CONTROLLER_BUTTON_A:
         if (!ui.PressShortcut("jump")) ui.PressFocused();
@@ -315,16 +315,16 @@ void SdlPlatform::OnPadButton(Engine& engine, Uint8 button) {
         Input::Of(engine).PressBack();
         break;
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
-        ui.MoveFocus({0, 1});
+        if (!revealed) ui.MoveFocus({0, 1});
         break;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-        ui.MoveFocus({0, -1});
+        if (!revealed) ui.MoveFocus({0, -1});
         break;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        ui.MoveFocus({-1, 0});
+        if (!revealed) ui.MoveFocus({-1, 0});
         break;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        ui.MoveFocus({1, 0});
+        if (!revealed) ui.MoveFocus({1, 0});
         break;
     default:
         break;
@@ -344,7 +344,7 @@ void SdlPlatform::OnPadAxis(Engine& engine, const SDL_ControllerAxisEvent& axis)
     if (pushed || std::abs(v) < 0.5f) return;
     pushed = true;
     auto& ui = UISystem::Of(engine);
-    ui.device = UISystem::Device::Pad;
+    if (ui.RevealFocus(UISystem::Device::Pad)) return;
     // SDL's y axis points down the screen; the canvas's up.
     ui.MoveFocus(axis.axis == SDL_CONTROLLER_AXIS_LEFTX ? Vec2{v > 0 ? 1.0f : -1.0f, 0}
                                                         : Vec2{0, v > 0 ? -1.0f : 1.0f});

@@ -117,6 +117,17 @@ int TextCache::WidestWord(const std::string& text, int px, bool bold) {
     return widest;
 }
 
+int TextCache::LineWidth(const std::string& text, int px, bool bold) {
+    auto key = std::make_tuple(text, px, bold);
+    if (auto it = lines_.find(key); it != lines_.end()) return it->second;
+    if (lines_.size() > 4096) lines_.clear();
+    int w = 0, h = 0;
+    if (TTF_Font* font = Font(std::min(px, 512), bold))
+        if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) w = 0;
+    lines_[key] = w;
+    return w;
+}
+
 void TextCache::EndFrame() {
     ++frame_;
     for (auto it = entries_.begin(); it != entries_.end();) {

@@ -31,6 +31,8 @@ public:
     // wrapping never breaks inside a word well, so a label whose widest word does not fit its
     // box must be drawn smaller.
     int WidestWord(const std::string& text, int pixelSize, bool bold);
+    // Width in pixels of `text` set on one line.
+    int LineWidth(const std::string& text, int pixelSize, bool bold);
     // Frees what was not drawn for a while; call once per frame.
     void EndFrame();
 
@@ -45,6 +47,7 @@ private:
     std::map<Key, Entry> entries_;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
     std::map<std::tuple<std::string, int, bool>, int> words_;
+    std::map<std::tuple<std::string, int, bool>, int> lines_;
     long long frame_ = 0;
     bool warned_ = false;
     GlTexture none_;

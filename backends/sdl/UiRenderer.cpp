@@ -134,17 +134,24 @@ void UiRenderer::DrawVideo(VideoPlayer& vp, const PixelRect& r) {
     Quad(fit, v.texture.id, Color::White());
 }
 
-// The keyboard's and pad's focus: a bright rim just outside the control, thick enough to find
-// from across the room.
+// The keyboard's and pad's focus: a bright honey band framed in ink just outside the control,
+// thick enough to find from across the room. Honey alone vanished on parchment and ink alone
+// on the night sky; the frame makes it plain on every panel.
 void UiRenderer::FocusRing(const PixelRect& r, float scale) {
-    const float t = std::max(3.0f, std::round(10 * scale)), gap = std::max(2.0f, std::round(8 * scale));
-    const Color rim{0.97f, 0.83f, 0.43f, 1}; // honey, bright on wood, parchment and the night sky
-    const PixelRect o{r.x - gap - t, r.y - gap - t, r.w + 2 * (gap + t), r.h + 2 * (gap + t)};
+    const float band = std::max(4.0f, std::round(10 * scale)), edge = std::max(2.0f, std::round(4 * scale));
+    const float gap = std::max(2.0f, std::round(6 * scale));
+    const Color ink{0.17f, 0.11f, 0.09f, 1};
+    const Color honey{0.97f, 0.83f, 0.43f, 1};
     GLuint white = textures_.White().id;
-    Quad({o.x, o.y, o.w, t}, white, rim);
-    Quad({o.x, o.y + o.h - t, o.w, t}, white, rim);
-    Quad({o.x, o.y + t, t, o.h - 2 * t}, white, rim);
-    Quad({o.x + o.w - t, o.y + t, t, o.h - 2 * t}, white, rim);
+    auto frame = [&](float out, float thickness, const Color& c) {
+        const PixelRect o{r.x - out, r.y - out, r.w + 2 * out, r.h + 2 * out};
+        Quad({o.x, o.y, o.w, thickness}, white, c);
+        Quad({o.x, o.y + o.h - thickness, o.w, thickness}, white, c);
+        Quad({o.x, o.y + thickness, thickness, o.h - 2 * thickness}, white, c);
+        Quad({o.x + o.w - thickness, o.y + thickness, thickness, o.h - 2 * thickness}, white, c);
+    };
+    frame(gap + band + 2 * edge, band + 2 * edge, ink);
+    frame(gap + band + edge, band, honey);
 }
 
 // The key that presses a control, on a small dark tab at its top right corner.
@@ -454,10 +461,21 @@ void UiRenderer::DrawObject(Object* o, const Frame& f) {
         TextHAlign h = col == 0 ? TextHAlign::Left : col == 1 ? TextHAlign::Center : TextHAlign::Right;
         int px = static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale));
         int wrap = std::max(1, static_cast<int>(pr.w));
+        const int smallest = std::max(1, px / 2);
+        // A short label a little too wide for its box ("Zkusit znovu" on a button) is set
+        // smaller on one line, down to four fifths of its size, before it is broken in two:
+        // two lines fill a button from its top rim to its bottom one.
+        if (text->text.find('\n') == std::string::npos && text->text.find(' ') != std::string::npos &&
+            static_cast<float>(text_.LineWidth(text->text, px, text->bold)) > pr.w) {
+            for (int p = px * 9 / 10; p > 0 && p >= px * 4 / 5; p = p * 9 / 10)
+                if (static_cast<float>(text_.LineWidth(text->text, p, text->bold)) <= pr.w) {
+                    px = p;
+                    break;
+                }
+        }
         const GlTexture* tp = &text_.Get(text->text, px, text->bold, text->outline, wrap, h);
         // A label too long for its box (a longer language, a narrow window) shrinks until it
         // fits, down to half its size, rather than running over its button's edge.
-        int smallest = std::max(1, px / 2);
         auto overflows = [&] {
             return static_cast<float>(tp->width) > pr.w + 1 || static_cast<float>(tp->height) > pr.h + 1 ||
                    static_cast<float>(text_.WidestWord(text->text, px, text->bold)) > pr.w;

@@ -11,8 +11,11 @@ class AppServices {
 public:
     virtual ~AppServices() = default;
 
-    virtual void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    virtual void SetTargetFrameRate(int fps) { targetFrameRate_ = RunningFrameRate(fps); }
     int TargetFrameRate() const { return targetFrameRate_; }
+    // The rate the game runs at when asked for `fps`: a rate of 0 or less (an edited file) means
+    // the default 30, rather than 30 on one backend, 60 on another and "0 fps" in the settings.
+    static int RunningFrameRate(int fps) { return fps > 0 ? fps : 30; }
 
     // The system language as its English name ("Czech", "Italian", "English", "German", ...).
     virtual std::string SystemLanguage() const;

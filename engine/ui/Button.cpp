@@ -25,7 +25,10 @@ void Button::Describe(ClassBuilder<Button>& c) {
         .Field("shortcut", &Button::shortcut, "key that presses it: jump, shoot or pause (none)")
         .Field("keyHint", &Button::keyHint, "the key's name shown on it while the keyboard is in use (none)")
         .Field("padHint", &Button::padHint, "the pad button's name shown on it while a pad is in use (none)")
-        .Field("targetGraphic", &Button::targetGraphic, "the image that shows the pressed look");
+        .Field("targetGraphic", &Button::targetGraphic, "the image that shows the pressed look")
+        .Field("autoFocus", &Button::autoFocus,
+               "the keyboard's focus starts here when its screen opens (false)")
+        .Field("focusable", &Button::focusable, "the keyboard's focus may land here (true)");
 }
 
 } // namespace mb

@@ -19,6 +19,12 @@ public:
     std::string keyHint;
     std::string padHint;
     Ref<Image> targetGraphic;
+    // Where the keyboard's and pad's focus starts on its screen: a screen opens with its main
+    // control focused rather than with nothing, so the first Enter does what the screen is for.
+    bool autoFocus = false;
+    // False for a control that is shown but leads nowhere now (a locked slot): a finger may
+    // still tap it, but the focus passes it by.
+    bool focusable = true;
 
     void Press();
     // Seconds of unscaled time the pressed look still shows.

@@ -211,7 +211,7 @@ std::vector<Button*> UISystem::Focusable() const {
     for (Object* o : DrawOrder()) {
         auto* b = o->GetComponent<Button>();
         auto* r = o->GetComponent<UIRect>();
-        if (!b || !r || !b->IsActive() || !b->interactable) continue;
+        if (!b || !r || !b->IsActive() || !b->interactable || !b->focusable) continue;
         // A control under a popup is out of reach, as it is for a finger.
         Object* top = TopTargetAt(r->WorldRect().Centre());
         if (top && !IsWithin(top, o)) continue;
@@ -221,10 +221,13 @@ std::vector<Button*> UISystem::Focusable() const {
 }
 
 Button* UISystem::Focused() const {
-    Button* b = focus_.get();
-    if (!b) return nullptr;
     auto all = Focusable();
-    return std::find(all.begin(), all.end(), b) != all.end() ? b : nullptr;
+    if (Button* b = focus_.get(); b && std::find(all.begin(), all.end(), b) != all.end()) return b;
+    // Nothing chosen yet on this screen, or the chosen control went (a new scene, a closed
+    // popup): the screen's own main control, the frontmost one where a popup brings its own.
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->autoFocus) return *it;
+    return nullptr;
 }
 
 namespace {
@@ -281,6 +284,15 @@ bool UISystem::MoveFocusInOrder(int step) {
     long n = static_cast<long>(all.size());
     long i = it == all.end() ? (step > 0 ? 0 : n - 1) : ((it - all.begin()) + (step > 0 ? 1 : -1) + n) % n;
     focus_ = Ref<Button>(all[static_cast<size_t>(i)]);
+    return true;
+}
+
+bool UISystem::RevealFocus(Device used) {
+    const bool hidden = device == Device::Touch;
+    device = used;
+    Button* b = Focused();
+    if (!hidden || !b) return false;
+    focus_ = Ref<Button>(b);
     return true;
 }
 

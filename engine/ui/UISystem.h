@@ -49,13 +49,18 @@ public:
     enum class Device { Touch, Keyboard, Pad };
     Device device = Device::Touch;
     // The control a keyboard or pad press goes to: the one focused last, while it can still be
-    // pressed (shown, interactable, not covered); nullptr otherwise.
+    // pressed (shown, interactable, not covered); otherwise the frontmost pressable control
+    // marked `autoFocus`; nullptr when there is none.
     Button* Focused() const;
     // Moves the focus to the nearest pressable control in `direction` (canvas units, y up), or
     // to the first one when nothing is focused. False when there is nowhere to go.
     bool MoveFocus(Vec2 direction);
     // Tab order: reading order, top to bottom and left to right; `step` +1 or -1, wrapping.
     bool MoveFocusInOrder(int step);
+    // A key or pad button pressed: `used` becomes the device in use. After touches the focus
+    // was not drawn, so the first arrow or Tab only shows where it is: true when it did that
+    // (there is a focused control to show), and the press should not move it too.
+    bool RevealFocus(Device used);
     // Presses the focused control; false when there is none.
     bool PressFocused();
     // Controls that take a keyboard or pad press now, in draw order.

@@ -267,6 +267,7 @@ void Player::LoadScene(std::string scene) {
 void Player::SetControlsShown(bool shown) {
     if (buttonLeft) buttonLeft->object().SetShown(shown);
     if (buttonRight) buttonRight->object().SetShown(shown);
+    if (mb::Object* o = pauseButton.get()) o->SetShown(shown);
 }
 
 void Player::SetLabel(const char* path, const char* key) {
@@ -301,6 +302,7 @@ void Player::Describe(mb::ClassBuilder<Player>& c) {
         .Field("toPage", &Player::toPage, "level-selection page of this level (0)")
         .Field("buttonLeft", &Player::buttonLeft, "control group at the left edge")
         .Field("buttonRight", &Player::buttonRight, "control group at the right edge")
+        .Field("pauseButton", &Player::pauseButton, "the pause control, hidden with the groups (none)")
         .Field("levelMusic", &Player::levelMusic, "music clip of this level's world; empty: the level music")
         .Handler("Jump", &Player::Jump)
         .Handler("Shoot", &Player::Shoot)

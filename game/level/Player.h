@@ -48,6 +48,9 @@ public:
     int32_t toPage = 0;
     mb::Ref<mb::UIRect> buttonLeft;
     mb::Ref<mb::UIRect> buttonRight;
+    // The pause control keeps its corner whichever side the two groups take, so it is no part
+    // of either; it hides with them.
+    mb::Ref<mb::Object> pauseButton;
     // The music of this level's world; empty plays the audio manager's own level music.
     std::string levelMusic;
     bool bullet = false;

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "game/flow/LoadingSceneScript.h"
 #include "game/flow/ScreenFade.h"
 #include "game/flow/TextManager.h"
@@ -121,6 +122,38 @@ void MenuPlay::SetButtonState() {
             label->text = TextManager::GetText("Locked");
             label->color = grey;
         }
+    }
+    SetFocusOrder();
+}
+
+bool MenuPlay::SlotOpens(int slot) const {
+    if (slot < 0 || slot >= kSlots || static_cast<size_t>(slot) >= items.size()) return false;
+    // A potion slot opens the workshop whatever its state; a level slot as LoadLevel decides.
+    if (LevelOfSlot(slot) == 0) return true;
+    return slot == 0 || items[slot] || items[slot - 1];
+}
+
+void MenuPlay::SetFocusOrder() {
+    // The keyboard's focus passes over slots a press would not open, and each page starts on
+    // the slot to play next, or on its first open slot when that one is on another page.
+    int next = -1;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!items[i]) {
+            next = static_cast<int>(i);
+            break;
+        }
+    for (int page = 0; page * kSlotsPerPage < kSlots; ++page) {
+        int first = -1;
+        bool hasNext = next / kSlotsPerPage == page && next >= 0;
+        for (int slot = page * kSlotsPerPage; slot < (page + 1) * kSlotsPerPage; ++slot) {
+            mb::Object* control = static_cast<size_t>(slot) < buttons.size() ? buttons[slot].get() : nullptr;
+            auto* button = control ? control->GetComponent<mb::Button>() : nullptr;
+            if (!button) continue;
+            button->focusable = SlotOpens(slot);
+            if (first < 0 && button->focusable) first = slot;
+            button->autoFocus = hasNext ? slot == next : false;
+        }
+        if (!hasNext && first >= 0) buttons[first]->GetComponent<mb::Button>()->autoFocus = true;
     }
 }
 

@@ -60,6 +60,9 @@ public:
     static void Describe(mb::ClassBuilder<MenuPlay>& c);
 
 private:
+    // Whether a press on the slot leads anywhere now.
+    bool SlotOpens(int slot) const;
+    void SetFocusOrder();
     mb::Sequence ButtonBackTime();
     mb::Sequence ButtonNextPageTime();
     mb::Sequence ButtonPrevPageTime();

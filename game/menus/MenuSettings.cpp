@@ -25,6 +25,9 @@ constexpr const char* kLanguageFilePrefix = "menuSettings_";
 // Inside the restart popup: its message and the label of its close control.
 constexpr const char* kPopupMessage = "Panel/Message";
 constexpr const char* kPopupClose = "Panel/Close";
+// Inside the question before a restart: the question and its two answers.
+constexpr std::pair<const char*, const char*> kQuestionLabels[] = {
+    {"Panel/Message", "RestartQuestion"}, {"Panel/Yes", "RestartYes"}, {"Panel/No", "RestartNo"}};
 
 // Caption objects under "Canvas/Page1/" and "Canvas/Page2/" with the keys of their texts.
 constexpr std::pair<const char*, const char*> kPage1Captions[] = {
@@ -69,9 +72,14 @@ std::string MenuSettings::IntensityLabel(float intensity) {
 }
 
 std::string MenuSettings::LanguageName(const std::string& code) {
+    // Each language by its own name, as a player who cannot read the current one looks for it.
     if (code == "en") return "English";
     if (code == "it") return "Italiano";
-    return "Czech";
+    return "Čeština";
+}
+
+std::string MenuSettings::FrameRateLabel(int framerate) {
+    return std::to_string(mb::AppServices::RunningFrameRate(framerate)) + " fps";
 }
 
 void MenuSettings::OnCreate() {
@@ -119,9 +127,9 @@ void MenuSettings::WritePage2Values() {
     Save* save = Record();
     if (!save) return;
     SetLabel(LanguageText, LanguageName(Language(*save)));
-    // A rate other than 30 or 60 (an edited file) is shown as it is rather than as the scene's
-    // placeholder, so the label never claims a rate the game is not running at.
-    SetLabel(FramesText, std::to_string(save->framerate) + " fps");
+    // A rate other than 30 or 60 (an edited file) is shown as the game runs it rather than as
+    // the scene's placeholder, so the label never claims a rate the game is not running at.
+    SetLabel(FramesText, FrameRateLabel(save->framerate));
     SetLabel(LogInText, OnOff(save->autoLogIn));
 }
 
@@ -285,6 +293,28 @@ void MenuSettings::ButtonReplayVideo() {
 }
 
 void MenuSettings::ButtonRestart() {
+    if (!Record()) return;
+    mb::Object* popup = popupRestartQuestion.get();
+    if (!popup) {
+        Restart();
+        return;
+    }
+    popup->SetShown(true);
+    for (auto [path, key] : kQuestionLabels)
+        if (mb::Object* o = popup->FindChild(path))
+            if (mb::Text* label = mb::UISystem::LabelOf(*o)) label->text = TextManager::GetText(key);
+}
+
+void MenuSettings::ButtonRestartYes() {
+    Show(popupRestartQuestion, false);
+    Restart();
+}
+
+void MenuSettings::ButtonRestartNo() {
+    Show(popupRestartQuestion, false);
+}
+
+void MenuSettings::Restart() {
     Save* save = Record();
     if (!save) return;
     bool musicWasOff = !save->music;
@@ -357,6 +387,10 @@ void MenuSettings::Describe(mb::ClassBuilder<MenuSettings>& c) {
         .Field("LogInText", &MenuSettings::LogInText, "automatic sign-in value")
         .Field("popupRestart", &MenuSettings::popupRestart,
                "popup shown after a restart, with \"Panel/Message\" and its close control \"Panel/Close\"")
+        .Field("popupRestartQuestion", &MenuSettings::popupRestartQuestion,
+               "question before a restart, with \"Panel/Message\" and its answers \"Panel/Yes\" and "
+               "\"Panel/No\" "
+               "(none: the restart acts at once)")
         .Handler("ButtonBack", &MenuSettings::ButtonBack)
         .Handler("ButtonRight", &MenuSettings::ButtonRight)
         .Handler("ButtonLeft", &MenuSettings::ButtonLeft)
@@ -373,5 +407,7 @@ void MenuSettings::Describe(mb::ClassBuilder<MenuSettings>& c) {
         .Handler("ButtonAutoLogIn", &MenuSettings::ButtonAutoLogIn)
         .Handler("ButtonReplayVideo", &MenuSettings::ButtonReplayVideo)
         .Handler("ButtonRestart", &MenuSettings::ButtonRestart)
+        .Handler("ButtonRestartYes", &MenuSettings::ButtonRestartYes)
+        .Handler("ButtonRestartNo", &MenuSettings::ButtonRestartNo)
         .Handler("ButtonCloseRestartPopup", &MenuSettings::ButtonCloseRestartPopup);
 }

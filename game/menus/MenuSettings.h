@@ -27,6 +27,8 @@ public:
     mb::Ref<mb::Text> RestartGameText;
     mb::Ref<mb::Text> LogInText;
     mb::Ref<mb::Object> popupRestart;
+    // Asks before a restart: erasing progress is one tap away otherwise, with no way back.
+    mb::Ref<mb::Object> popupRestartQuestion;
 
     void OnCreate() override;
 
@@ -46,12 +48,15 @@ public:
     void ButtonAutoLogIn();
     void ButtonReplayVideo();
     void ButtonRestart();
+    void ButtonRestartYes();
+    void ButtonRestartNo();
     void ButtonCloseRestartPopup();
 
     // The value labels' texts: the light intensity in its shortest decimal form ("1", "1.5"),
-    // the language's own name.
+    // the language's name in that language, the frame rate the game runs at for a stored one.
     static std::string IntensityLabel(float intensity);
     static std::string LanguageName(const std::string& code);
+    static std::string FrameRateLabel(int framerate);
 
     static void Describe(mb::ClassBuilder<MenuSettings>& c);
 
@@ -63,4 +68,5 @@ private:
     mb::Sequence ButtonBackTime();
     mb::Sequence ButtonRightTime();
     mb::Sequence ButtonLeftTime();
+    void Restart();
 };

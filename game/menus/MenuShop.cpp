@@ -89,6 +89,13 @@ void SetLabel(mb::Text* label, const std::string& text) {
     if (label) label->text = text;
 }
 
+// Whether a counter can take a whole gain. The record's counters stop at the largest 32-bit
+// value; a purchase that would pass it is refused before anything is paid, since it could not
+// give what it says.
+bool Fits(int32_t counter, int gain) {
+    return AddSaturated(counter, gain) - static_cast<int64_t>(counter) == gain;
+}
+
 } // namespace
 
 void MenuShop::OnCreate() {
@@ -152,6 +159,10 @@ void MenuShop::BuyManaCoins() {
         ShowMessage(TextManager::GetText("NotEnoughMoney"));
         return;
     }
+    if (!Fits(s->mana, kManaGain)) {
+        ShowMessage(TextManager::GetText("FullMana"));
+        return;
+    }
     s->numOfMana = AddSaturated(s->numOfMana, kManaGain);
     s->money = AddSaturated(s->money, -kManaPrice);
     s->mana = AddSaturated(s->mana, kManaGain);
@@ -165,7 +176,9 @@ void MenuShop::BuyManaCoins() {
 void MenuShop::BuyHearthsCoins() {
     Save* s = Save::current;
     if (!s) return;
-    if (s->money >= kHeartPrice) {
+    if (s->money >= kHeartPrice && !Fits(s->hearths, 1)) {
+        ShowMessage(TextManager::GetText("FullHearts"));
+    } else if (s->money >= kHeartPrice) {
         s->money = AddSaturated(s->money, -kHeartPrice);
         s->hearths = AddSaturated(s->hearths, 1);
         SaveLoad::SaveGame();
@@ -179,7 +192,9 @@ void MenuShop::BuyHearthsCoins() {
 void MenuShop::BuyImmortality() {
     Save* s = Save::current;
     if (!s) return;
-    if (s->extracoins == kImmortalityPrice) {
+    if (s->extracoins == kImmortalityPrice && !Fits(s->hearths, kImmortalityHearts)) {
+        ShowMessage(TextManager::GetText("FullHearts"));
+    } else if (s->extracoins == kImmortalityPrice) {
         s->extracoins = 0;
         s->hearths = AddSaturated(s->hearths, kImmortalityHearts);
         SaveLoad::SaveGame();
@@ -192,11 +207,20 @@ void MenuShop::BuyImmortality() {
 }
 
 void MenuShop::BuyCoinsAdd() {
+    // An advertisement watched for coins that could not be added would be time taken for nothing.
+    if (Save::current && !Fits(Save::current->money, kCoinsForAd)) {
+        ShowMessage(TextManager::GetText("FullCoins"));
+        return;
+    }
     Ads::LoadRewardAdd("Coins");
     ShowMessage(TextManager::GetText("Loading"));
 }
 
 void MenuShop::BuyHearthsAdd() {
+    if (Save::current && !Fits(Save::current->hearths, kHeartsForAd)) {
+        ShowMessage(TextManager::GetText("FullHearts"));
+        return;
+    }
     Ads::LoadRewardAdd("Hearts");
     ShowMessage(TextManager::GetText("Loading"));
 }
@@ -204,18 +228,22 @@ void MenuShop::BuyHearthsAdd() {
 void MenuShop::BuyCoinsAddSuccess() {
     Save* s = Save::current;
     if (!s) return;
+    // The counter filled up while the advertisement played (a reward of an earlier one): what
+    // fits is added, and the message says the rest could not be.
+    const bool whole = Fits(s->money, kCoinsForAd);
     s->money = AddSaturated(s->money, kCoinsForAd);
     SaveLoad::SaveGame();
-    ShowMessage(TextManager::GetText("BuyCoins"));
+    ShowMessage(TextManager::GetText(whole ? "BuyCoins" : "FullCoins"));
     LoadItems();
 }
 
 void MenuShop::BuyHearthsAddSuccess() {
     Save* s = Save::current;
     if (!s) return;
+    const bool whole = Fits(s->hearths, kHeartsForAd);
     s->hearths = AddSaturated(s->hearths, kHeartsForAd);
     SaveLoad::SaveGame();
-    ShowMessage(TextManager::GetText("AddHearths"));
+    ShowMessage(TextManager::GetText(whole ? "AddHearths" : "FullHearts"));
     LoadItems();
 }
 
@@ -233,7 +261,11 @@ void MenuShop::ButtonNext() {
     const Save* s = Save::current;
     if (!s) return;
     std::string scene = NextScene(*s);
-    if (scene.empty()) return;
+    if (scene.empty()) {
+        // Nothing is left to play on: a control that did nothing would look broken.
+        ShowMessage(TextManager::GetText("AllDone"));
+        return;
+    }
     if (engine().BuildIndexOf(scene) < 0) {
         // A level or screen this build does not have yet; the loader would ignore it as well.
         mb::LogInfo("MenuShop: this build has no scene '" + scene + "'");

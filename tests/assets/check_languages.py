@@ -42,10 +42,14 @@ SCREEN_KEYS = {
                     "FinalPotionHint"],
     "menuSettings_": ["SettingsTitle", "Shadows", "LightIntensity", "Music", "Sounds", "ButtonSides", "Framerate",
                       "ReplayVideo", "Language", "RestartText", "LoginText", "Replay", "Restart", "On", "Off",
-                      "Flip", "Normal", "RestartDone", "Close"],
+                      "Flip", "Normal", "RestartDone", "Close",
+                      # the question before a restart
+                      "RestartQuestion", "RestartYes", "RestartNo"],
     "menuShop_": ["ShopTitle", "Mana", "Coins", "Hearts", "Immortality", "Show", "Continue", "Back", "BuyMana",
                   "BuyCoins", "BuyHearts", "AddHearths", "ImmortalityBuy", "NotEnoughMoney",
-                  "NotEnoughtSpecialCoins", "Loading", "AddClose", "AddFail"],
+                  "NotEnoughtSpecialCoins", "Loading", "AddClose", "AddFail",
+                  # counters that cannot grow, and Continue with nothing left to play
+                  "FullMana", "FullHearts", "FullCoins", "AllDone"],
     "levels_": ["ShootButton", "JumpButton", "FlyButton", "PauseText", "ButtonContinue", "ButtonRestart",
                 "ButtonMenu", "DeathText", "ButtonRetry", "FinishText", "ButtonNextLevel", "KeySpace"],
 }
@@ -60,6 +64,8 @@ SAME_AS_ENGLISH = {
 # Byte pairs that UTF-8 text turns into when it is decoded as Latin-1 or
 # Windows-1250 and saved again: a sign of a damaged Czech or Italian file.
 MOJIBAKE = ("Ã", "Å", "Ä", "Ĺ", "Â", "\ufffd")
+
+PHONE_SERVICES = ("Google Play", "Game Center")
 
 KEY_PREFIX = 'msgid "'
 VALUE_PREFIX = 'msgstr "'
@@ -146,6 +152,10 @@ def check(folder):
                     problems.append("%s: text of %r has spaces at its ends" % (name, key))
                 if any(m in text for m in MOJIBAKE):
                     problems.append("%s: text of %r looks double-encoded: %r" % (name, key, text))
+                # The desktop game's achievements are its own, kept on the computer: a text that
+                # sends the player to a phone's game service promises what is not there.
+                if any(p in text for p in PHONE_SERVICES):
+                    problems.append("%s: text of %r names a phone's game service: %r" % (name, key, text))
 
     for prefix, keys in SCREEN_KEYS.items():
         english = tables.get((prefix, "en"))
@@ -198,6 +208,8 @@ DAMAGE = [
     ("English left in Italian", _edit("menuSettings_it.txt", lambda d: d.replace(b'msgstr "Lingua"', b'msgstr "Language"')),
      "not a translation"),
     ("file missing", _remove("menuPlay_it.txt"), "menuPlay_it.txt: missing"),
+    ("a phone's game service named", _edit("Menu_en.txt", lambda d: d.replace(b'msgstr "Later"', b'msgstr "Google Play later"')),
+     "names a phone's game service"),
 ]
 
 

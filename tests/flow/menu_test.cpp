@@ -22,8 +22,10 @@ TEST(MenuFirstEntry, MusicQuestionLabelsAndFadeWithoutSignIn) {
     EXPECT_EQ(FromRoom::fromRoom, 1);
 
     ASSERT_TRUE(run.Shown("Question"));
-    EXPECT_EQ(run.Label("Question/Text"), "Sign in to Google Play Games to collect achievements?");
-    EXPECT_EQ(run.Label("Question/Now/Text"), "Sign in");
+    EXPECT_EQ(
+        run.Label("Question/Text"),
+        "Collect achievements as you play? Mossbrew keeps them on this computer; no account is needed.");
+    EXPECT_EQ(run.Label("Question/Now/Text"), "Collect");
     EXPECT_EQ(run.Label("Question/Later/Text"), "Later");
 
     const std::pair<const char*, const char*> sections[] = {
@@ -208,7 +210,7 @@ TEST(MenuAchievementsControl, OffersSignInThenOpensTheScreenThatTakesTheBackKey)
     run.Tap("Screen/Main/Achivments");
     run.game->Frames(1);
     ASSERT_TRUE(run.Shown("Question"));
-    EXPECT_EQ(run.Label("Question/Now/Text"), "Sign in");
+    EXPECT_EQ(run.Label("Question/Now/Text"), "Collect");
     run.Tap("Question/Now");
     run.game->Frames(2);
     ASSERT_TRUE(GooglePlay::authenticate);

@@ -1,6 +1,8 @@
 // The settings screen as a player reaches it: start-up, the main menu's Settings control, then
 // taps on the shipped scene's controls. What each setting changed is read from the live record,
 // the save file, the music, the platform's frame rate and the game services' reports.
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UISystem.h"
 #include "flow/menu_run.h"
 #include "game/menus/MenuSettings.h"
 #include "game/services/AchievementIds.h"
@@ -268,6 +270,52 @@ TEST_F(Settings, FrameRateStepsSavesAndReachesThePlatform) {
     EXPECT_EQ(run->FileRecord().framerate, 45);
     EXPECT_EQ(run->game->app().TargetFrameRate(), 45);
     EXPECT_EQ(Unlocks(AchievementIds::ACH_FRAMERATE_60), 2);
+
+    // A rate of 0 or less runs at 30, and the label says what runs rather than "0 fps".
+    for (int stored : {0, -5}) {
+        SCOPED_TRACE(stored);
+        Record().framerate = stored;
+        run->Tap("Canvas/ButtonLeft");
+        run->game->Seconds(0.6);
+        ToPage2();
+        EXPECT_EQ(Label("Canvas/Page2/FramerateValue"), "30 fps");
+        Press("Canvas/Page2/FramerateStep");
+        EXPECT_EQ(Record().framerate, stored);
+        EXPECT_EQ(Label("Canvas/Page2/FramerateValue"), "30 fps");
+        EXPECT_EQ(run->game->app().TargetFrameRate(), 30);
+    }
+}
+
+// A tap anywhere on a row steps its setting: on the caption and on the value box, which look
+// like part of the control, as well as on the turn mark.
+TEST_F(Settings, ATapAnywhereOnARowStepsIt) {
+    Boot();
+    Open();
+    mb::UISystem& ui = mb::UISystem::Of(run->game->engine);
+    auto centre = [&](const std::string& path) {
+        mb::Object* o = run->game->Find(path);
+        if (!o) {
+            ADD_FAILURE() << "no " << path;
+            return mb::Vec2{};
+        }
+        return o->GetComponent<mb::UIRect>()->WorldRect().Centre();
+    };
+    bool shadows = Record().shadows;
+    for (const char* part :
+         {"Canvas/Page1/Shadows", "Canvas/Page1/ShadowsValue", "Canvas/Page1/ShadowsStep/Mark"}) {
+        SCOPED_TRACE(part);
+        EXPECT_TRUE(ui.PressAt(centre(part)));
+        run->game->Frames(1);
+        shadows = !shadows;
+        EXPECT_EQ(Record().shadows, shadows);
+        EXPECT_EQ(Label("Canvas/Page1/ShadowsValue"), shadows ? "On" : "Off");
+    }
+    // The caption's far left end belongs to the row too.
+    mb::Rect caption =
+        run->game->Find("Canvas/Page1/LightIntensity")->GetComponent<mb::UIRect>()->WorldRect();
+    EXPECT_TRUE(ui.PressAt({caption.min.x + 4, caption.Centre().y}));
+    run->game->Frames(1);
+    EXPECT_EQ(Label("Canvas/Page1/LightIntensityValue"), "1.5");
 }
 
 TEST_F(Settings, LanguageCyclesAndRedrawsPageTwo) {
@@ -280,7 +328,8 @@ TEST_F(Settings, LanguageCyclesAndRedrawsPageTwo) {
         const char* heading;
         const char* onText;
     };
-    const Step steps[] = {{"cz", "Czech", "Nastavení", "Zapnuto"},
+    // Each language by its own name.
+    const Step steps[] = {{"cz", "Čeština", "Nastavení", "Zapnuto"},
                           {"it", "Italiano", "Impostazioni", "Attivo"},
                           {"en", "English", "Settings", "On"}};
     for (const Step& s : steps) {
@@ -304,7 +353,7 @@ TEST_F(Settings, AnUnknownLanguageStaysAndReadsCzech) {
     Press("Canvas/Page2/LanguageStep");
     EXPECT_EQ(Record().lang, "de");
     EXPECT_EQ(run->FileRecord().lang, "de");
-    EXPECT_EQ(Label("Canvas/Page2/LanguageValue"), "Czech");
+    EXPECT_EQ(Label("Canvas/Page2/LanguageValue"), "Čeština");
     EXPECT_EQ(Label("Canvas/Page2/Heading"), "Impostazioni") << "no table for it: the last one stays";
 }
 
@@ -390,7 +439,27 @@ TEST_F(Settings, RestartResetsProgressKeepsTheRestAndSaysSo) {
     ASSERT_EQ(run->Music(), "");
     ToPage2();
 
+    // The restart asks first; the answer that keeps everything changes nothing.
+    const Save before = Record();
     Press("Canvas/Page2/RestartControl");
+    ASSERT_TRUE(run->Shown("Canvas/RestartQuestion"));
+    EXPECT_FALSE(run->Shown("Canvas/RestartPopup"));
+    EXPECT_EQ(Label("Canvas/RestartQuestion/Panel/Message"),
+              "Cancellare tutti i progressi? Monete, mana, ingredienti, pozioni e impostazioni tornano "
+              "all’inizio e non si può annullare.")
+        << "in the player's language";
+    EXPECT_EQ(Label("Canvas/RestartQuestion/Panel/Yes"), "Cancella");
+    EXPECT_EQ(Label("Canvas/RestartQuestion/Panel/No"), "Annulla");
+    EXPECT_EQ(Record(), before);
+    EXPECT_FALSE(run->game->Tap("Canvas/Page2/LanguageStep")) << "nothing behind the question takes a press";
+    Press("Canvas/RestartQuestion/Panel/No");
+    EXPECT_FALSE(run->Shown("Canvas/RestartQuestion"));
+    EXPECT_EQ(Record(), before);
+    EXPECT_EQ(run->FileRecord(), before);
+
+    Press("Canvas/Page2/RestartControl");
+    Press("Canvas/RestartQuestion/Panel/Yes");
+    EXPECT_FALSE(run->Shown("Canvas/RestartQuestion"));
     Save expected;
     expected.hearths = 7;
     expected.numOfShoots = 21;

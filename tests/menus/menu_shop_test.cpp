@@ -145,9 +145,19 @@ INSTANTIATE_TEST_SUITE_P(
                      3, 6, false},
         PurchaseCase{"immortality_5_special", "Immortality/Buy", 0, 4, 3, 5, "ImmortalityBuy", 0, 4, 103, 0,
                      true},
-        PurchaseCase{"mana_stops_at_the_largest_count", "Mana/Buy", 10, kMax - 2, 3, 0, "BuyMana", 0, kMax, 3,
-                     0, true},
-        PurchaseCase{"immortality_stops_at_the_largest_count", "Immortality/Buy", 0, 4, kMax - 50, 5,
+        // A counter that cannot take the whole gain refuses the purchase before anything is
+        // paid, and says so; one that takes it exactly still sells.
+        PurchaseCase{"mana_refused_at_the_largest_count", "Mana/Buy", 10, kMax - 2, 3, 0, "FullMana", 10,
+                     kMax - 2, 3, 0, false},
+        PurchaseCase{"mana_up_to_the_largest_count", "Mana/Buy", 10, kMax - 5, 3, 0, "BuyMana", 0, kMax, 3, 0,
+                     true},
+        PurchaseCase{"heart_refused_at_the_largest_count", "Hearts/Buy", 50, 4, kMax, 0, "FullHearts", 50, 4,
+                     kMax, 0, false},
+        PurchaseCase{"mana_without_the_coins_at_the_largest_count", "Mana/Buy", 9, kMax, 3, 0,
+                     "NotEnoughMoney", 9, kMax, 3, 0, false},
+        PurchaseCase{"immortality_refused_at_the_largest_count", "Immortality/Buy", 0, 4, kMax - 50, 5,
+                     "FullHearts", 0, 4, kMax - 50, 5, false},
+        PurchaseCase{"immortality_up_to_the_largest_count", "Immortality/Buy", 0, 4, kMax - 100, 5,
                      "ImmortalityBuy", 0, 4, kMax, 0, true}),
     [](const ::testing::TestParamInfo<PurchaseCase>& info) { return std::string(info.param.name); });
 
@@ -405,13 +415,41 @@ TEST_F(Shop, RewardEarnedAfterLeavingTheShopIsKept) {
     EXPECT_EQ(game->engine.ActiveSceneName(), "Menu");
 }
 
-TEST_F(Shop, RewardStopsAtTheLargestCount) {
-    save().money = kMax - 3;
+// An advertisement whose reward could not be added is not played: the player is told instead of
+// watching it for "You got 20 coins" and nothing.
+TEST_F(Shop, NoAdvertisementForARewardThatCannotBeAdded) {
+    struct Case {
+        const char* control;
+        int32_t money, hearths;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"Money/Money", kMax - 3, 3, "FullCoins"}, Case{"Hearts/Watch", 5, kMax, "FullHearts"}}) {
+        SCOPED_TRACE(c.control);
+        save().money = c.money;
+        save().hearths = c.hearths;
+        Open();
+        Tap(std::string("Canvas/Page1/") + c.control);
+        EXPECT_EQ(Message(), Text(c.message));
+        game->Seconds(6.4);
+        EXPECT_FALSE(Shown("RewardedAd/Panel/Close")) << "no advertisement plays";
+        EXPECT_EQ(save().money, c.money);
+        EXPECT_EQ(save().hearths, c.hearths);
+        EXPECT_EQ(Message(), Text(c.message));
+        EXPECT_FALSE(FileWritten());
+    }
+}
+
+TEST_F(Shop, ContinueWithEverythingDoneSaysSo) {
+    for (bool Save::*flag : kSlotFlags)
+        save().*flag = true;
     Open();
-    Tap("Canvas/Page1/Money/Money");
-    game->Seconds(6.4);
-    EXPECT_EQ(save().money, kMax);
-    EXPECT_EQ(Counters()[0], std::to_string(kMax));
+    Tap("Canvas/Page1/Continue");
+    game->Frames(2);
+    EXPECT_EQ(game->engine.ActiveSceneName(), "MenuShop");
+    EXPECT_EQ(Message(), Text("AllDone"));
+    EXPECT_NE(Message(), "AllDone") << "the text is in the shop's language files";
+    EXPECT_FALSE(FileWritten());
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // rectangles and canvases, without their behaviours.
 #include "engine/classes/EngineClasses.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
 #include "game/services/AdNetworkTypes.h"
 #include "game/services/HouseBanner.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,7 +28,10 @@ using nlohmann::json;
 void Strip(json& o) {
     json kept = json::array();
     for (auto& c : o.value("components", json::array()))
-        if (c["type"] == "Canvas" || c["type"] == "UIRect") kept.push_back(c);
+        if (c["type"] == "Canvas" || c["type"] == "UIRect" || c["type"] == "Text") kept.push_back(c);
+        // A control keeps a bare marker, so the label checks know which objects are controls.
+        else if (c["type"] == "Button")
+            kept.push_back(json{{"type", "Button"}});
     o["components"] = kept;
     if (o.contains("children"))
         for (auto& child : o["children"])
@@ -116,8 +122,8 @@ TEST_F(ScreenLayout, MainMenuControlsFitEveryWindow) {
 
 TEST_F(ScreenLayout, LevelSelectionCardsArrowsAndBackFitEveryWindow) {
     Open(Layout("scenes/MenuPlay.json"));
-    std::vector<std::string> parts = {"Canvas/ButtonLeft", "Canvas/ButtonRight", "Canvas/Back",
-                                      "Canvas/Title", "Canvas/Page1/Number"};
+    std::vector<std::string> parts = {"Canvas/ButtonLeft", "Canvas/ButtonRight",  "Canvas/Back",
+                                      "Canvas/Title",      "Canvas/Page1/Number", "Canvas/Page1/WorldName"};
     for (int slot = 1; slot <= 6; ++slot)
         parts.push_back("Canvas/Page1/Slot" + std::to_string(slot));
     for (const Window& w : kWindows) {
@@ -150,9 +156,13 @@ TEST_F(ScreenLayout, ShopCountersCardsAndControlsFitEveryWindow) {
                          {"Canvas/Page1/Popup", "Canvas/Page1/Back", "Canvas/Page1/Continue"});
         Check(withStrip, true);
         Check({"Canvas/Page1/Popup/Text", "Canvas/Page1/Popup/Back"}, true);
-        // Each control lies on its own card.
+        // Each control lies on its own card, and the card's name keeps off the leaves in its
+        // corners ("Nesmrtelnost" once reached them).
         for (const char* card : {"Mana", "Hearts", "Immortality", "Money"}) {
             mb::Rect c = RectOf(std::string("Canvas/Page1/") + card + "Card");
+            mb::Rect name = RectOf(std::string("Canvas/Page1/") + card);
+            EXPECT_GE(name.min.x - c.min.x, 28.0f) << card << "'s name reaches its card's left corner";
+            EXPECT_GE(c.max.x - name.max.x, 28.0f) << card << "'s name reaches its card's right corner";
             for (const auto& p : controls) {
                 if (p.find(std::string("/") + card + "/") == std::string::npos) continue;
                 mb::Rect r = RectOf(p);
@@ -230,7 +240,7 @@ TEST_F(ScreenLayout, LevelHudAndScreensClearOfTheBannerAndEachOther) {
     const std::vector<std::string> hud = {"PlayerUI/Health",
                                           "PlayerUI/Mana",
                                           "PlayerUI/Coins",
-                                          "PlayerUI/Shoot/PauseButton",
+                                          "PlayerUI/PauseButton",
                                           "PlayerUI/Jump/JumpButton",
                                           "PlayerUI/Shoot/ShootButton",
                                           "PlayerUI/Jump/JumpButton/Text",
@@ -246,8 +256,67 @@ TEST_F(ScreenLayout, LevelHudAndScreensClearOfTheBannerAndEachOther) {
             Check({hud.begin(), hud.end() - 2}, true);
             Check({hud.end() - 2, hud.end()}, false);
             Check({"PlayerUI/Pause/Card", "PlayerUI/Death/Background", "PlayerUI/Finish/Background"}, false);
+            // The pause control stays in the top right corner whichever side the other two take.
+            mb::Rect pause = RectOf("PlayerUI/PauseButton");
+            EXPECT_NEAR(canvas.x - pause.max.x, 30, 0.5f) << "the pause control left its corner";
+            EXPECT_NEAR(canvas.y - pause.max.y, 170, 0.5f) << "the pause control left its corner";
         }
     }
 }
+
+// A label inside a control keeps clear of the control's rim on either side, so a long word
+// ("Přehrát reklamu", "Livello successivo") shrinks inside the face instead of filling it edge
+// to edge: a quarter of the control's height, 16 to 28 units. Labels hanging outside
+// their control (the level's captions under its round buttons) are not its face's.
+class LabelMargins : public ScreenLayout, public ::testing::WithParamInterface<const char*> {
+protected:
+    static float Margin(const mb::Rect& control) {
+        return std::clamp(0.25f * (control.max.y - control.min.y), 16.0f, 28.0f);
+    }
+    // Every label under `o` that is not a further control's.
+    static void Labels(mb::Object& o, std::vector<mb::Object*>& out) {
+        for (auto& c : o.Children()) {
+            if (c->GetComponent<mb::Button>()) continue;
+            if (c->GetComponent<mb::UIRect>() && c->GetComponent<mb::Text>()) out.push_back(c.get());
+            Labels(*c, out);
+        }
+    }
+};
+
+TEST_P(LabelMargins, EveryLabelKeepsOffItsControlsRim) {
+    const std::string file = GetParam();
+    Open(Layout(file));
+    std::vector<mb::Button*> controls = engine.FindObjectsOfType<mb::Button>();
+    ASSERT_FALSE(controls.empty());
+    for (const Window& w : kWindows) {
+        SCOPED_TRACE(w.name);
+        Size(w);
+        for (mb::Button* b : controls) {
+            mb::Object& control = b->object();
+            mb::Rect face = control.GetComponent<mb::UIRect>()->WorldRect();
+            std::vector<mb::Object*> labels;
+            Labels(control, labels);
+            for (mb::Object* l : labels) {
+                mb::Rect r = l->GetComponent<mb::UIRect>()->WorldRect();
+                if (!face.Contains(r.Centre())) continue;
+                float m = Margin(face);
+                EXPECT_GE(r.min.x - face.min.x, m - 0.5f) << l->Path() << " reaches its control's left rim ("
+                                                          << r.min.x - face.min.x << " of " << m << ")";
+                EXPECT_GE(face.max.x - r.max.x, m - 0.5f) << l->Path() << " reaches its control's right rim ("
+                                                          << face.max.x - r.max.x << " of " << m << ")";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LabelMargins,
+                         ::testing::Values("scenes/Menu.json", "scenes/MenuPlay.json", "scenes/MenuShop.json",
+                                           "scenes/MenuSettings.json", "scenes/Video.json",
+                                           "scenes/EndVideo.json", "templates/Level.json"),
+                         [](const auto& info) {
+                             std::string n = info.param;
+                             n = n.substr(n.find('/') + 1);
+                             return n.substr(0, n.find('.'));
+                         });
 
 } // namespace

@@ -46,10 +46,10 @@ await Menu 2
 print scene
 """)
     check(out[0] == "true", "a first-time player is asked to sign in: %r" % out[0])
-    check(out[1] == "Sign in to Google Play Games to collect achievements?", "question text: %r" % out[1])
+    check(out[1] == "Collect achievements as you play? Mossbrew keeps them on this computer; no account is needed.", "question text: %r" % out[1])
     controls = dict(line.split("\t", 1) for line in out[2:11])
     check(controls.get("Screen/Main/Play") == "Play" and controls.get("Screen/Main/Achivments") == "Achievements"
-          and controls.get("Question/Now") == "Sign in" and controls.get("Question/Later") == "Later",
+          and controls.get("Question/Now") == "Collect" and controls.get("Question/Later") == "Later",
           "section and question labels: %r" % controls)
     rest = out[11:]
     check(rest[0] == "false", "the answer closes the question")

@@ -143,6 +143,9 @@ print bindings
 tap Canvas/Page2/RestartControl
 frames 1
 print bindings
+tap Canvas/RestartQuestion/Panel/Yes
+frames 1
+print bindings
 """)
     pages = {}
     for line in out:
@@ -162,6 +165,8 @@ print bindings
         "Canvas/ButtonLeft": "MenuSettings.ButtonLeft",
         "Canvas/ButtonRight": "MenuSettings.ButtonRight",
         "Canvas/Back": "MenuSettings.ButtonBack",
+        "Canvas/RestartQuestion/Panel/Yes": "MenuSettings.ButtonRestartYes",
+        "Canvas/RestartQuestion/Panel/No": "MenuSettings.ButtonRestartNo",
         "Canvas/RestartPopup/Panel/Close": "MenuSettings.ButtonCloseRestartPopup",
     }
     check(pages == expected, "the controls and what they call: %r" % pages)

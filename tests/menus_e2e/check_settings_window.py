@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """The settings screen in a real window (Xvfb, Mesa's software renderer): both pages are drawn
-and differ, the restart control is red, and the popup after a restart dims the screen behind it.
+and differ, the restart control is red, the question before a restart and the popup after it dim
+the screen behind them, and the keyboard's focus on the first row is drawn as a honey band framed
+in ink, plain on the parchment.
 
 usage: check_settings_window.py GAME_EXECUTABLE SAVE_TOOL
 """
@@ -24,10 +26,17 @@ tap Screen/Main/Settings
 await MenuSettings 2
 wait 0.6
 screenshot {tmp}/page1.png
+input keyboard
+frames 2
+screenshot {tmp}/focus.png
+input touch
 tap Canvas/ButtonRight
 wait 1.1
 screenshot {tmp}/page2.png
 tap Canvas/Page2/RestartControl
+frames 3
+screenshot {tmp}/question.png
+tap Canvas/RestartQuestion/Panel/Yes
 frames 3
 screenshot {tmp}/popup.png
 """
@@ -54,7 +63,7 @@ def main():
         game.new_save(data, "firstPlay=false")
         game.windowed(tmp, data, SCRIPT.format(tmp=tmp), W, H)
         shots = {name: np.asarray(Image.open(os.path.join(tmp, name + ".png")).convert("RGB")).astype(np.float32)
-                 for name in ("page1", "page2", "popup")}
+                 for name in ("page1", "focus", "page2", "question", "popup")}
 
     for name in ("page1", "page2"):
         img = shots[name]
@@ -74,10 +83,27 @@ def main():
     replay = shots["page2"][box(285, -5, 360, 60)]
     check(replay[..., 0].mean() - replay[..., 1].mean() < 40, "the replay control is not")
 
-    # The popup dims everything outside its panel.
+    # The question and the popup dim everything outside their panel.
     side = box(-800, 0, 200, 700)
-    before, after = luminance(shots["page2"][side]).mean(), luminance(shots["popup"][side]).mean()
-    check(after < 0.6 * before, "the restart popup dims the screen (%.0f -> %.0f)" % (before, after))
+    before = luminance(shots["page2"][side]).mean()
+    for name in ("question", "popup"):
+        after = luminance(shots[name][side]).mean()
+        check(after < 0.6 * before, "the restart %s dims the screen (%.0f -> %.0f)" % (name, before, after))
+    # The question is a panel of its own, with its warning, over the page.
+    centre = box(0, 100, 600, 200)
+    check(float((np.abs(shots["question"][centre] - shots["page2"][centre]).max(axis=2) > 40).mean()) > 0.3,
+          "the question before a restart covers the page")
+
+    # The focus ring along the top of the first row (1044 x 104 at (-10, 110)): bright honey and
+    # dark ink both, where the parchment showed before.
+    strip = box(-10, 110 + 52 + 15, 1000, 30)
+    honey = lambda img: ((np.abs(img[..., 0] - 247) < 20) & (np.abs(img[..., 1] - 212) < 24)
+                         & (np.abs(img[..., 2] - 110) < 30)).sum()
+    ink = lambda img: (luminance(img) < 70).sum()
+    plain, focused = shots["page1"][strip], shots["focus"][strip]
+    check(honey(focused) > honey(plain) + 300 and ink(focused) > ink(plain) + 300,
+          "the focus is a honey band framed in ink on the parchment (honey %d -> %d, ink %d -> %d)"
+          % (honey(plain), honey(focused), ink(plain), ink(focused)))
 
     check.finish()
 

@@ -49,8 +49,15 @@ def button(name, path, call, pos, size=(420, 130), arg=None, shortcut=None, capt
         b["shortcut"] = shortcut
     return obj(name, components=[rect(list(anchor), list(anchor), [0.5, 0.5], list(pos), list(size)),
                                  {"type": "Image", "sprite": "Button"}, b],
-               children=[obj("Text", components=[stretch(), {"type": "Text", "text": caption, "fontSize": font,
-                                                             "color": colour("ink"), "bold": True}])])
+               children=[obj("Text", components=[label_face(size), {"type": "Text", "text": caption, "fontSize": font,
+                                                                    "color": colour("ink"), "bold": True}])])
+
+
+def label_face(size):
+    """A button's label, kept a quarter of the button's height (16 to 28 units) off its side rims,
+    so a long caption ("Livello successivo") shrinks inside the face instead of touching its edge."""
+    margin = max(16, min(28, size[1] // 4))
+    return rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-2 * margin, 0])
 
 
 # The advertising banner takes the top centre in levels 1 and 2: 960 x 150 canvas units, and on a
@@ -117,19 +124,19 @@ def player_ui():
     # moves each panel's corner point across the screen ((955, -75) and (-955, -75)), so the
     # controls, centred in their panels, land mirrored on the other side.
     # The panels reach from there down to the bottom edge whatever the window's shape, so the
-    # controls and their captions stay on screen from 4:3 to 21:9. The pause control sits in the
-    # right panel's top corner, low enough to clear the banner where the swap takes it (about
-    # 1000 units from the right edge) and high enough to stay off the HUD's coin row.
+    # controls and their captions stay on screen from 4:3 to 21:9. The pause control is no part
+    # of either panel: it stays in the top right corner, where the swap does not take it, below
+    # the banner's reach on 4:3.
     left = obj("Jump", components=[rect([0, 0], [0, 1], [0, 1], [0, -75], [965, -75])], children=[
         control("JumpButton", "Jump", "JumpSprite", "Player.Jump", "jump", [0, 120], [250, 250], "Jump",
                 hints=("Space", "A")),
     ])
     pause_button = control("PauseButton", "Shoot", "PauseSprite", "Player.PauseMenu", "pause", [0, 0], [120, 120])
-    pause_button["components"][0] = rect([1, 1], [1, 1], [1, 1], [-30, -95], [120, 120])
+    pause_button["components"][0] = rect([1, 1], [1, 1], [1, 1], [-30, -170], [120, 120])
+    pause_button["components"][2]["targetGraphic"] = "PlayerUI/PauseButton"
     right = obj("Shoot", components=[rect([1, 0], [1, 1], [1, 1], [0, -75], [965, -75])], children=[
         control("ShootButton", "Shoot", "ShootSprite", "Player.Shoot", "shoot", [0, 120], [250, 250], "Shoot",
                 hints=("X", "X")),
-        pause_button,
     ])
     # The three screens share the menus' parchment look: a Panel card with ink letters and
     # parchment buttons. The pause card is a sibling drawn first, because the player addresses
@@ -175,7 +182,7 @@ def player_ui():
         bar("Health", [96, -30], "Heart", "berry", 3),
         bar("Mana", [96, -100], "Mana", "water", 4),
         coin_counter([96, -166]),
-        left, right, pause, death, finish,
+        left, right, pause_button, pause, death, finish,
     ])
 
 
@@ -203,7 +210,7 @@ def level_template():
          "death": "PlayerUI/Death", "pause": "PlayerUI/Pause", "flySprite": "FlySprite",
          "jumpSprite": "JumpSprite", "jumpButtonText": "PlayerUI/Jump/JumpButton/Text",
          "jumpButtonImage": "PlayerUI/Jump/JumpButton", "toPage": 1,
-         "buttonLeft": "PlayerUI/Jump", "buttonRight": "PlayerUI/Shoot"},
+         "buttonLeft": "PlayerUI/Jump", "buttonRight": "PlayerUI/Shoot", "pauseButton": "PlayerUI/PauseButton"},
         # The level scene names the ingredient she raises at the finish ("prize", "finishPrize").
         {"type": "HeroinePose", "animator": "Player", "hand": "Player/Character1/Body/ArmL/Hand"},
     ], children=[obj("Ground", pos=[0, GROUND_PROBE_Y, 0]), heroine_running(), heroine_flying()])

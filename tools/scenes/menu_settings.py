@@ -4,17 +4,17 @@
     /usr/bin/python3 tools/scenes/menu_settings.py            # write the scene
     /usr/bin/python3 tools/scenes/menu_settings.py --check    # exit 1 if the committed scene differs
 
-Two pages of rows on a parchment panel: a caption on the left, the value in a dark box and a step
-control (the turn mark) beside it, or one wide control for an action. The caption objects sit
-directly under "Canvas/Page1" and "Canvas/Page2" with the names MenuSettings looks up; every text
-the screen sets from its language file starts empty here.
+Two pages of rows on a parchment panel: a caption on the left, the value in a dark box and the
+turn mark beside it, the whole row one step control, or one wide control for an action. The
+caption objects sit directly under "Canvas/Page1" and "Canvas/Page2" with the names MenuSettings
+looks up; every text the screen sets from its language file starts empty here.
 """
 
 import json
 import sys
 
 import scenekit
-from scenekit import INK, back_control, backdrop, fade, image, label, obj, rect, stretch, text, title
+from scenekit import INK, back_control, backdrop, fade, image, label, margin_for, obj, rect, stretch, text, title
 
 CREAM = "#fffaf0"
 DANGER_INK = "#7a1f2e"
@@ -24,6 +24,9 @@ VALUE_BOX = [0.239, 0.149, 0.098, 0.9]
 # the banner.
 ROW_Y = [110, -2, -114, -226, -338]
 CAPTION_X, VALUE_X, STEP_X, WIDE_X = -262, 185, 455, 255
+# A step row's control reaches from the caption's left end to the turn mark's right one, so a tap
+# on the caption or the value box steps the setting as the mark does.
+ROW_X, ROW_SIZE = -10, (1044, 104)
 
 # (caption object, value-row kind, handler). "step": value box and step control; "wide": one
 # control carrying its own label.
@@ -39,41 +42,52 @@ PAGE2 = [("Framerate", "step", "ButtonFramerate"),
          ("Login", "step", "ButtonAutoLogIn")]
 
 
-def button(handler):
-    """A control calling the settings screen's handler of that name."""
-    return scenekit.button("MenuSettings." + handler)
+def button(handler, focus=False):
+    """A control calling the settings screen's handler of that name; `focus` makes it where the
+    keyboard's focus starts."""
+    b = scenekit.button("MenuSettings." + handler)
+    if focus:
+        b["autoFocus"] = True
+    return b
 
 
 def warning(pos, size):
     return obj("Warning", [rect(pos, size), image("Warning", raycastTarget=False, preserveAspect=True)])
 
 
-def row(caption, kind, handler, y):
+def row(page_path, caption, kind, handler, y, focus):
     caption_color = DANGER_INK if kind == "danger" else INK
     out = [obj(caption, [rect((CAPTION_X, y), (540, 110)), text(40, color=caption_color, alignment="MiddleLeft")])]
     if kind == "step":
         out.append(obj(caption + "Value",
                        [rect((VALUE_X, y), (340, 92)), image("White", color=VALUE_BOX, raycastTarget=False)],
-                       [label(44, color=CREAM)]))
-        out.append(obj(caption + "Step",
-                       [rect((STEP_X, y), (112, 112)), image("StepMark", preserveAspect=True), button(handler)]))
+                       [label(44, color=CREAM, margin=margin_for(92))]))
+        # Drawn over the caption and the value box; the mark shows the press.
+        step = button(handler, focus)
+        step["targetGraphic"] = "%s/%sStep/Mark" % (page_path, caption)
+        out.append(obj(caption + "Step", [rect((ROW_X, y), ROW_SIZE), step], [
+            obj("Mark", [rect((STEP_X - ROW_X, 0), (112, 112)),
+                         image("StepMark", preserveAspect=True, raycastTarget=False)])]))
     elif kind == "wide":
-        out.append(obj(caption + "Control", [rect((WIDE_X, y), (480, 100)), image("Button"), button(handler)],
-                       [label(44)]))
+        out.append(obj(caption + "Control", [rect((WIDE_X, y), (480, 100)), image("Button"), button(handler, focus)],
+                       [label(44, margin=margin_for(100))]))
     else:
         # Red face, a warning sign and light letters: this one erases the player's progress.
-        out.append(obj(caption + "Control", [rect((WIDE_X, y), (480, 100)), image("ButtonDanger"), button(handler)],
+        out.append(obj(caption + "Control",
+                       [rect((WIDE_X, y), (480, 100)), image("ButtonDanger"), button(handler, focus)],
                        [warning((-190, 0), (70, 70)),
-                        obj("Text", [rect((30, 0), (380, 100)), text(44, color=CREAM)])]))
+                        obj("Text", [rect((25, 0), (350, 100)), text(44, color=CREAM)])]))
     return out
 
 
 def page(number, rows, shown):
     # 1220 wide, so the arrows on 4:3 and Back on 16:10 stay off its rim.
+    path = "Canvas/Page%d" % number
     children = [obj("Panel", [rect((0, -75), (1220, 770)), image("Panel", raycastTarget=False)]),
                 obj("Heading", [rect((0, 225), (1100, 100)), text(66)])]
-    for (caption, kind, handler), y in zip(rows, ROW_Y):
-        children += row(caption, kind, handler, y)
+    # The keyboard starts on each page's first row.
+    for i, ((caption, kind, handler), y) in enumerate(zip(rows, ROW_Y)):
+        children += row(path, caption, kind, handler, y, i == 0)
     return obj("Page%d" % number, [stretch()], children, shown=shown)
 
 
@@ -91,7 +105,8 @@ def scene():
                 "LanguageText": "Canvas/Page2/LanguageValue/Text",
                 "RestartGameText": "Canvas/Page2/RestartControl/Text",
                 "LogInText": "Canvas/Page2/LoginValue/Text",
-                "popupRestart": "Canvas/RestartPopup"}
+                "popupRestart": "Canvas/RestartPopup",
+                "popupRestartQuestion": "Canvas/RestartQuestion"}
     popup = obj("RestartPopup", [stretch()], [
         # The dim takes every press, so nothing behind the popup can be touched while it shows.
         obj("Dim", [stretch(), image("White", color=[0, 0, 0, 0.55])]),
@@ -99,7 +114,19 @@ def scene():
             warning((0, 185), (130, 130)),
             obj("Message", [rect((0, 10), (920, 200)), text(44)]),
             obj("Close", [rect((0, 60), (380, 118), anchor=(0.5, 0), pivot=(0.5, 0)), image("Button"),
-                          button("ButtonCloseRestartPopup")], [label(46)]),
+                          button("ButtonCloseRestartPopup", True)], [label(46, margin=margin_for(118))]),
+        ]),
+    ], shown=False)
+    # Asked before anything is erased; the keyboard starts on the answer that keeps everything.
+    question = obj("RestartQuestion", [stretch()], [
+        obj("Dim", [stretch(), image("White", color=[0, 0, 0, 0.55])]),
+        obj("Panel", [rect((0, -40), (1100, 600)), image("Panel")], [
+            warning((0, 185), (130, 130)),
+            obj("Message", [rect((0, 10), (920, 200)), text(44, color=DANGER_INK)]),
+            obj("Yes", [rect((-220, 60), (380, 118), anchor=(0.5, 0), pivot=(0.5, 0)), image("ButtonDanger"),
+                        button("ButtonRestartYes")], [label(46, color=CREAM, margin=margin_for(118))]),
+            obj("No", [rect((220, 60), (380, 118), anchor=(0.5, 0), pivot=(0.5, 0)), image("Button"),
+                       button("ButtonRestartNo", True)], [label(46, margin=margin_for(118))]),
         ]),
     ], shown=False)
     canvas = obj("Canvas", [{"type": "Canvas"}], [
@@ -111,7 +138,8 @@ def scene():
                            button("ButtonLeft")]),
         obj("ButtonRight", [rect((-20, -20), (190, 190), anchor=(1, 0.5), pivot=(1, 0.5)), image("ArrowRight"),
                             button("ButtonRight")]),
-        back_control("MenuSettings.ButtonBack", "Menu"),
+        back_control("MenuSettings.ButtonBack", "Menu", margin=margin_for(96)),
+        question,
         popup,
         fade(),
     ])

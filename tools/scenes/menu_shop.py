@@ -15,7 +15,7 @@ row on 21:9, the strip between Back and Continue on 4:3.
 import sys
 
 import scenekit
-from scenekit import backdrop, button, fade, image, label, obj, stretch, text
+from scenekit import backdrop, button, fade, image, label, margin_for, obj, stretch, text
 
 PAPER = "#fffaf0"
 
@@ -57,7 +57,9 @@ def card(x, name, picture_sprite, gained, gained_icon, controls):
     the heading down."""
     panel = obj(name + "Card", [rect((x, CARD_Y), CARD_SIZE), image("Panel", raycastTarget=False)])
     contents = [picture("Picture", picture_sprite, (0, -100), (110, 110)), gain(gained, gained_icon)] + controls
-    heading = obj(name, [rect((x, HEADER_Y), (340, 70)), text(40)], contents)
+    # Narrower than the card, so a long name ("Nesmrtelnost") shrinks clear of the leaves in
+    # its corners.
+    heading = obj(name, [rect((x, HEADER_Y), (300, 70)), text(40)], contents)
     return [panel, heading]
 
 
@@ -86,9 +88,10 @@ def build():
     ])
     page += card(CARD_X[1], "Hearts", "Heart", 1, "Heart", [
         control("Buy", "BuyHearthsCoins", (0, -272), (300, 78), price(50, "Coin")),
-        control("Watch", "BuyHearthsAdd", (0, -354), (300, 76), [
+        # Tall enough for its label's two lines ("Guarda video") with room above and below.
+        control("Watch", "BuyHearthsAdd", (0, -358), (300, 84), [
             picture("Icon", "WatchAd", (-108, 0), (56, 56)),
-            obj("Text", [rect((34, 0), (216, 72)), text(29)]),
+            obj("Text", [rect((27, 0), (202, 68)), text(29)]),
         ]),
     ])
     page += card(CARD_X[2], "Immortality", "Immortality", 100, "Heart", [
@@ -97,15 +100,15 @@ def build():
     page += card(CARD_X[3], "Money", "CoinPile", 20, "Coin", [
         control("Money", "BuyCoinsAdd", (0, -306), (300, 96), [
             picture("Icon", "WatchAd", (-108, 0), (60, 60)),
-            obj("Text", [rect((34, 0), (216, 90)), text(30)]),
+            obj("Text", [rect((27, 0), (198, 90)), text(30)]),
         ]),
     ])
     page += [
-        control("Back", "ButtonBack", (40, 36), (300, 112), [label(46)]),
-        control("Continue", "ButtonNext", (-40, 36), (380, 120), [label(50)]),
+        control("Back", "ButtonBack", (40, 36), (300, 112), [label(46, margin=margin_for(112))]),
+        control("Continue", "ButtonNext", (-40, 36), (380, 120), [label(50, margin=margin_for(120))]),
         obj("Popup", [rect((0, 22), (780, 140), anchor=(0.5, 0)), image("Panel")], [
             obj("Text", [rect((-112, 0), (510, 120)), text(34)]),
-            control("Back", "ClosePopup", (268, 0), (200, 88), [label(38)]),
+            control("Back", "ClosePopup", (268, 0), (200, 88), [label(38, margin=margin_for(88))]),
         ], shown=False),
     ]
     # Back and Continue sit in the corners.
@@ -114,6 +117,8 @@ def build():
             o["components"][0].update(anchorMin=[0, 0], anchorMax=[0, 0], pivot=[0, 0])
         if o["name"] == "Continue":
             o["components"][0].update(anchorMin=[1, 0], anchorMax=[1, 0], pivot=[1, 0])
+            # The way on to the next level is where the keyboard starts.
+            o["components"][2]["autoFocus"] = True
 
     canvas = obj("Canvas", [{"type": "Canvas"}], [
         *backdrop(),

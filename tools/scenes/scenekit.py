@@ -59,9 +59,24 @@ def text(size, value="", color=INK, **fields):
     return t
 
 
-def label(size, value="", color=INK, name="Text"):
-    """A control's label, filling the control."""
-    return obj(name, [stretch(), text(size, value, color)])
+def inset(x, y=0):
+    """A UIRect filling its parent but `x` units short of each side edge and `y` of the top and
+    bottom: the room a label leaves between its words and its control's rim."""
+    return {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-2 * x, -2 * y]}
+
+
+def margin_for(height):
+    """The label margin of a control `height` units high: a quarter of it, 16 to 28 units."""
+    return max(16, min(28, height // 4))
+
+
+def label(size, value="", color=INK, name="Text", margin=None):
+    """A control's label, filling the control, or with a `margin` (x or (x, y)) kept clear of its
+    rim so long words shrink inside the face instead of touching its edge."""
+    if margin is None:
+        return obj(name, [stretch(), text(size, value, color)])
+    x, y = margin if isinstance(margin, tuple) else (margin, 0)
+    return obj(name, [inset(x, y), text(size, value, color)])
 
 
 def button(call, arg=None):
@@ -83,10 +98,10 @@ def title():
                          image("Title", raycastTarget=False, preserveAspect=True)])
 
 
-def back_control(call, caption):
+def back_control(call, caption, margin=None):
     """The way out, in the bottom left corner."""
     return obj("Back", [rect((36, 26), (260, 96), anchor=(0, 0), pivot=(0, 0)), image("Button"), button(call)],
-               [label(42, caption)])
+               [label(42, caption, margin=margin)])
 
 
 def fade():
