@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@ public:
 
     virtual void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     int TargetFrameRate() const { return targetFrameRate_; }
+    // The rate frames are run at: the target as the save record keeps it may be anything, so
+    // none (0 or less) runs at 30 and more than displays show (240) at 240.
+    int FrameRateInUse() const { return targetFrameRate_ <= 0 ? 30 : std::min(targetFrameRate_, 240); }
 
     // The system language as its English name ("Czech", "Italian", "English", "German", ...).
     virtual std::string SystemLanguage() const;
