@@ -92,6 +92,12 @@ bool SdlPlatform::Start(Engine& engine, const PlatformOptions& options, std::str
         y = options.y;
     }
     FitToDisplay(options, placed, windowed_.w, windowed_.h, x, y);
+    if (placed) {
+        // Kept as it opened, should the window system report no move before the game closes.
+        windowed_.placed = true;
+        windowed_.x = x;
+        windowed_.y = y;
+    }
     window_ = SDL_CreateWindow(options.title.c_str(), x, y, windowed_.w, windowed_.h, flags);
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
