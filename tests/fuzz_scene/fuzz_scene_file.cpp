@@ -166,6 +166,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const json doc = json::parse(data, data + size, nullptr, false);
+    // The scene reader's own parse reads every document within its depth as the library does, and
+    // gives its reason for every one it refuses.
+    std::string why;
+    const auto limited = mb::ParseSceneText(std::string_view(reinterpret_cast<const char*>(data), size), why);
+    if (limited ? doc.is_discarded() || *limited != doc : why.empty()) {
+        std::fprintf(stderr, "the scene reader's parse disagrees with the library's: %s\n", why.c_str());
+        std::abort();
+    }
     // Not JSON: the engine refuses it before the builder sees it, so it is of no use to the corpus.
     if (doc.is_discarded()) return -1;
 
