@@ -125,9 +125,10 @@ double PeakResidentMB() {
     return 0;
 }
 
+// Seconds are at most kMaxScriptSeconds and the rate in use at most a display's, so the count
+// fits an int whatever frame rate the save record holds.
 int FramesFor(DriverContext& ctx, double seconds) {
-    int fps = ctx.platform.App().TargetFrameRate() > 0 ? ctx.platform.App().TargetFrameRate() : 30;
-    return static_cast<int>(std::ceil(seconds * fps - 1e-9));
+    return static_cast<int>(std::ceil(seconds * ctx.platform.App().FrameRateInUse() - 1e-9));
 }
 
 bool RunBuiltin(DriverContext& ctx, const std::string& line, const std::vector<std::string>& w,
@@ -303,15 +304,39 @@ int RunScript(DriverContext& ctx, const std::string& scriptText, const std::stri
     return RunScript(ctx, in, scriptName);
 }
 
+// One line without its end, of at most `most` characters: false at the end of the input, and
+// `tooLong` once more than that came before the line ended. The rest of such a line is never
+// read, so a line without an end (a stream of a gigabyte, or endless) takes no more memory and
+// is reported while it still arrives.
+bool ReadLine(std::istream& in, std::string& line, size_t most, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    std::streambuf* buf = in.rdbuf();
+    for (;;) {
+        const int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return !line.empty();
+        }
+        if (c == '\n') return true;
+        if (line.size() == most) {
+            tooLong = true;
+            return true;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+}
+
 int RunScript(DriverContext& ctx, std::istream& in, const std::string& scriptName) {
     std::string line;
     int lineNo = 0;
     bool quit = false;
-    while (!quit && std::getline(in, line)) {
+    bool tooLong = false;
+    while (!quit && ReadLine(in, line, kMaxScriptLine, tooLong)) {
         ++lineNo;
-        if (line.size() > kMaxScriptLine) {
-            std::cerr << "error: " << scriptName << ":" << lineNo << ": the line is " << line.size()
-                      << " characters, more than the " << kMaxScriptLine << " a line may be" << std::endl;
+        if (tooLong) {
+            std::cerr << "error: " << scriptName << ":" << lineNo << ": the line is longer than the "
+                      << kMaxScriptLine << " characters a line may be" << std::endl;
             return 1;
         }
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);

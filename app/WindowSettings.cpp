@@ -1,5 +1,7 @@
 #include "app/WindowSettings.h"
 
+#include "engine/core/FileRead.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
@@ -7,14 +9,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const char* kFileName = "settings.json";
+constexpr size_t kMaxSettingsBytes = 64u << 10;
 
 bool ReadSide(const nlohmann::json& w, const char* key, int& out, std::string& warning) {
     if (!w.contains(key)) return true;
@@ -35,17 +36,14 @@ WindowSettings LoadWindowSettings(const std::string& dataDir, std::string& warni
     WindowSettings s;
     warning.clear();
     const std::string path = dataDir + "/" + kFileName;
-    std::error_code ec;
-    auto status = std::filesystem::status(path, ec);
-    if (ec || status.type() == std::filesystem::file_type::not_found) return s;
-    if (status.type() != std::filesystem::file_type::regular) {
-        warning = path + " is not a regular file; the window opens at its default size";
+    // A few lines are all the game writes: a file of gigabytes is not read into memory to learn
+    // that, nor is a FIFO waited on.
+    std::string text, why;
+    if (!mb::ReadRegularFile(path, text, why, kMaxSettingsBytes)) {
+        if (!why.empty()) warning = why + "; the window opens at its default size";
         return s;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+    auto doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || (doc.contains("window") && !doc["window"].is_object())) {
         warning =
             path + " is damaged (not the JSON object it should be); the window opens at its default size";

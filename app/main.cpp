@@ -23,13 +23,12 @@
 #include <ctime>
 #include <limits>
 #include <optional>
-#include <set>
+#include <random>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -58,8 +57,8 @@ struct Options {
     bool fullscreen = false;
     std::string script, dataDir, scene;
     bool dataDirGiven = false;
-    uint64_t seed = 5489u;
-    int width = 0, height = 0; // 0: as remembered
+    std::optional<uint64_t> seed; // none: a fresh one each run
+    int width = 0, height = 0;    // 0: as remembered
 };
 
 // Whole decimal numbers only, in [lo, hi]: "--width 1e3", "--seed -1" or a seed past 64 bits are
@@ -137,7 +136,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
         } else if (a == "--seed") {
-            if (!number(o.seed, 0, std::numeric_limits<uint64_t>::max())) return false;
+            uint64_t seed = 0;
+            if (!number(seed, 0, std::numeric_limits<uint64_t>::max())) return false;
+            o.seed = seed;
         } else if (a == "--width") {
             if (!number(o.width, kMinWindowSide, kMaxWindowSide)) return false;
         } else if (a == "--height") {
@@ -158,6 +159,19 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         }
     }
     return true;
+}
+
+// Without --seed each run brews its own sequences: the system's entropy, and the clock beside it
+// should the device have none to give.
+uint64_t FreshSeed() {
+    auto seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+                (static_cast<uint64_t>(getpid()) << 40);
+    try {
+        std::random_device entropy;
+        seed ^= (static_cast<uint64_t>(entropy()) << 32) | entropy();
+    } catch (const std::exception&) {
+    }
+    return seed;
 }
 
 // Milliseconds since the process started: the kernel's start time (10 ms ticks) against the
@@ -199,83 +213,6 @@ std::string DefaultDataDir() {
     return here;
 }
 
-// The pictures the first scene shows, each once, for the window to decode while it opens: every
-// "sprite" in the scene file, then those of the templates it builds on that are shown and that its
-// overrides do not replace (a level's own backdrops stand in for its template's). None when the
-// file cannot be parsed (loading it says why).
-std::vector<mb::FirstPicture> PicturesNamedIn(mb::AssetStore& assets, const nlohmann::json* scene) {
-    std::vector<mb::FirstPicture> names;
-    auto add = [&](const nlohmann::json& v, bool inScene) {
-        if (!v.is_string()) return;
-        auto same = [&](const mb::FirstPicture& p) { return p.name == v.get_ref<const std::string&>(); };
-        if (auto it = std::find_if(names.begin(), names.end(), same); it != names.end())
-            it->inScene = it->inScene || inScene;
-        else
-            names.push_back({v.get<std::string>(), inScene});
-    };
-    // Instances of templates, and for each the object and component paths its overrides give a
-    // picture of their own.
-    struct Use {
-        std::string name;
-        std::set<std::string> replaced;
-    };
-    std::vector<Use> uses;
-    // `sprites` when j is a sprite's fields (a component of that type, or its override).
-    std::function<void(const nlohmann::json&, bool)> walk = [&](const nlohmann::json& j, bool sprites) {
-        if (j.is_array())
-            for (const auto& v : j)
-                walk(v, false);
-        if (!j.is_object()) return;
-        if (auto t = j.find("type"); t != j.end() && *t == "SpriteRenderer") sprites = true;
-        if (auto t = j.find("template"); t != j.end() && t->is_string()) {
-            Use use{t->get<std::string>(), {}};
-            if (auto o = j.find("overrides"); o != j.end() && o->is_object())
-                for (const auto& [path, components] : o->items())
-                    if (components.is_object())
-                        for (const auto& [type, fields] : components.items())
-                            if (fields.is_object() && fields.contains("sprite"))
-                                use.replaced.insert(path + "|" + type);
-            uses.push_back(std::move(use));
-        }
-        for (const auto& [key, v] : j.items())
-            if (key == "sprite")
-                add(v, sprites);
-            else
-                walk(v, key == "SpriteRenderer");
-    };
-    // A template's objects by their paths below the instance, as its overrides name them.
-    std::function<void(const nlohmann::json&, const std::string&, const Use&)> walkTemplate =
-        [&](const nlohmann::json& objects, const std::string& parent, const Use& use) {
-            if (!objects.is_array()) return;
-            for (const auto& o : objects) {
-                // Hidden panels (a level's pause, death and finish cards) are not in the first frame:
-                // decoding theirs would only take the processor from it.
-                if (!o.is_object()) continue;
-                if (auto shown = o.find("shown"); shown != o.end() && *shown == false) continue;
-                auto name = o.find("name");
-                std::string path = name != o.end() && name->is_string()
-                                       ? (parent.empty() ? "" : parent + "/") + name->get<std::string>()
-                                       : parent;
-                if (auto cs = o.find("components"); cs != o.end() && cs->is_array())
-                    for (const auto& c : *cs)
-                        if (c.is_object() && c.contains("sprite") && c.contains("type") &&
-                            c["type"].is_string() &&
-                            !use.replaced.contains(path + "|" + c["type"].get<std::string>()))
-                            add(c["sprite"], c["type"] == "SpriteRenderer");
-                if (auto children = o.find("children"); children != o.end())
-                    walkTemplate(*children, path, use);
-            }
-        };
-    if (!scene) return names;
-    walk(*scene, false);
-    // One level of templates: a template's own instances are rare and their pictures decode
-    // when first drawn all the same.
-    for (const Use& use : uses)
-        if (auto doc = assets.Template(use.name); doc && doc->is_object() && doc->contains("objects"))
-            walkTemplate((*doc)["objects"], "", use);
-    return names;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -308,7 +245,7 @@ int main(int argc, char** argv) {
 
     mb::EngineOptions eo;
     eo.headless = opt.headless;
-    eo.seed = opt.seed;
+    eo.seed = opt.seed ? *opt.seed : FreshSeed();
     mb::Engine engine(eo);
     mb::InstallEngine(engine);
     RegisterGameClasses(engine.registry);
@@ -354,11 +291,13 @@ int main(int argc, char** argv) {
         auto parsed = engine.ParseAhead(first);
         po.firstPictures = [&assets = engine.assets, parsed] {
             auto doc = parsed();
-            return PicturesNamedIn(assets, doc.get());
+            return mb::PicturesNamedIn(assets, doc.get());
         };
     }
     po.width = window.width;
     po.height = window.height;
+    po.widthAsked = opt.width != 0;
+    po.heightAsked = opt.height != 0;
     po.positioned = window.positioned;
     po.x = window.x;
     po.y = window.y;
@@ -411,15 +350,16 @@ int main(int argc, char** argv) {
             return;
         }
         // Scripts advance exactly one frame of the target rate each time, so runs repeat.
-        engine.Frame(scripted ? 1.0 / std::max(1, app.TargetFrameRate()) : delta);
+        const int fps = app.FrameRateInUse();
+        engine.Frame(scripted ? 1.0 / fps : delta);
         platform->Present(engine);
         double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         engine.stats.frame.Add(ms);
-        if (ms > 1000.0 / std::max(1, app.TargetFrameRate())) engine.stats.late++;
+        if (ms > 1000.0 / fps) engine.stats.late++;
         if (platform->Windowed() && engine.stats.firstFrameMs == 0)
             engine.stats.firstFrameMs = ProcessAgeMs();
-        delta = platform->PaceFrame(app.TargetFrameRate());
+        delta = platform->PaceFrame(fps);
         double cpuNow = ProcessCpuMs();
         engine.stats.processCpu.Add(cpuNow - cpuBefore);
         cpuBefore = cpuNow;

@@ -86,9 +86,17 @@ bool SdlPlatform::Start(Engine& engine, const PlatformOptions& options, std::str
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     windowed_ = {std::max(64, options.width), std::max(64, options.height)};
-    if (options.positioned && OnSomeDisplay(options.x, options.y, windowed_.w, windowed_.h)) {
+    const bool placed = options.positioned && OnSomeDisplay(options.x, options.y, windowed_.w, windowed_.h);
+    if (placed) {
         x = options.x;
         y = options.y;
+    }
+    FitToDisplay(options, placed, windowed_.w, windowed_.h, x, y);
+    if (placed) {
+        // Kept as it opened, should the window system report no move before the game closes.
+        windowed_.placed = true;
+        windowed_.x = x;
+        windowed_.y = y;
     }
     window_ = SDL_CreateWindow(options.title.c_str(), x, y, windowed_.w, windowed_.h, flags);
     if (!window_) {
@@ -140,6 +148,28 @@ bool SdlPlatform::Start(Engine& engine, const PlatformOptions& options, std::str
     StartAudioOpen();
     lastFrame_ = deadline_ = SDL_GetPerformanceCounter();
     return true;
+}
+
+// A size kept from a larger screen (or written into settings.json by hand) would open a window
+// the player cannot see whole, and one of 16384 x 16384 takes gigabytes to draw: what was not
+// asked for on the command line shrinks to the usable part of the display the window opens on
+// (the one under its kept place, else the first), and a kept place moves to show it whole.
+void SdlPlatform::FitToDisplay(const PlatformOptions& options, bool placed, int& w, int& h, int& x, int& y) {
+    int index = 0;
+    if (placed) {
+        SDL_Point corner{x + std::min(w, 100) / 2, y + 8};
+        for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+            SDL_Rect bounds;
+            if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&corner, &bounds)) index = i;
+        }
+    }
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(index, &usable) != 0 || usable.w < 64 || usable.h < 64) return;
+    if (!options.widthAsked) w = std::min(w, usable.w);
+    if (!options.heightAsked) h = std::min(h, usable.h);
+    if (!placed) return;
+    if (w <= usable.w) x = std::clamp(x, usable.x, usable.x + usable.w - w);
+    if (h <= usable.h) y = std::clamp(y, usable.y, usable.y + usable.h - h);
 }
 
 // A place kept from another screen layout (a monitor since unplugged) would open the window where

@@ -56,6 +56,7 @@ private:
     void OnPadButton(Engine& engine, Uint8 button);
     void OnPadAxis(Engine& engine, const SDL_ControllerAxisEvent& axis);
     static bool OnSomeDisplay(int x, int y, int w, int h);
+    static void FitToDisplay(const PlatformOptions& options, bool placed, int& w, int& h, int& x, int& y);
     void NoteWindowedGeometry();
     void AdaptQuality(double workMs, double budgetMs);
     void ToggleFullscreen();

@@ -8,6 +8,7 @@
 #include <SDL_ttf.h>
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace mb {
@@ -15,6 +16,8 @@ namespace mb {
 namespace {
 // Frames a string may go undrawn before its texture is freed.
 constexpr long long kKeepFrames = 180;
+// Where fonts-dejavu-core puts DejaVu Sans.
+const std::string kSystemFontDir = "/usr/share/fonts/truetype/dejavu/";
 } // namespace
 
 TextCache::~TextCache() {
@@ -29,9 +32,14 @@ TTF_Font* TextCache::Font(int px, bool bold) {
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     std::string file = bold ? "fonts/DejaVuSans-Bold.ttf" : "fonts/DejaVuSans.ttf";
     auto open = [&](const std::string& name) -> TTF_Font* {
-        // Never handed to the font library when a FIFO or directory stands there.
-        return NotARegularFile(assets_.PathOf(name)).empty() ? TTF_OpenFont(assets_.PathOf(name).c_str(), px)
-                                                             : nullptr;
+        // Debian's own copy of the fonts first (the package depends on it and carries none of its
+        // own), then the one beside the game's data. Never handed to the font library when a FIFO
+        // or directory stands there.
+        for (const std::string& path :
+             {kSystemFontDir + name.substr(name.find('/') + 1), assets_.PathOf(name)})
+            if (std::error_code ec; std::filesystem::is_regular_file(path, ec))
+                if (TTF_Font* font = TTF_OpenFont(path.c_str(), px)) return font;
+        return nullptr;
     };
     TTF_Font* f = open(file);
     if (!f && bold) f = open("fonts/DejaVuSans.ttf");

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,9 +14,11 @@ public:
 
     virtual void SetTargetFrameRate(int fps) { targetFrameRate_ = RunningFrameRate(fps); }
     int TargetFrameRate() const { return targetFrameRate_; }
-    // The rate the game runs at when asked for `fps`: a rate of 0 or less (an edited file) means
-    // the default 30, rather than 30 on one backend, 60 on another and "0 fps" in the settings.
-    static int RunningFrameRate(int fps) { return fps > 0 ? fps : 30; }
+    // The rate the game runs at when asked for `fps`: the save record may hold anything (an edited
+    // file), so none (0 or less) means the default 30, rather than 30 on one backend, 60 on another
+    // and "0 fps" in the settings, and more than displays show (240) means 240.
+    static int RunningFrameRate(int fps) { return fps <= 0 ? 30 : std::min(fps, 240); }
+    int FrameRateInUse() const { return RunningFrameRate(targetFrameRate_); }
 
     // The system language as its English name ("Czech", "Italian", "English", "German", ...).
     virtual std::string SystemLanguage() const;

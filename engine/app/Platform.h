@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/app/AppServices.h"
+#include "engine/core/SceneFile.h"
 
 #include <functional>
 #include <memory>
@@ -10,13 +11,6 @@ namespace mb {
 
 class Engine;
 
-// A picture the first frame shows (textures/NAME.png); `inScene` when a sprite of the 3D scene
-// draws it (a backdrop), not the UI.
-struct FirstPicture {
-    std::string name;
-    bool inScene = false;
-};
-
 struct PlatformOptions {
     int width = 1280;
     int height = 720;
@@ -25,6 +19,10 @@ struct PlatformOptions {
     int x = 0;
     int y = 0;
     bool fullscreen = false;
+    // A side asked for on the command line is kept as asked; any other (remembered from the last
+    // run, or the default) is made to fit the display the window opens on, and so is a place.
+    bool widthAsked = false;
+    bool heightAsked = false;
     std::string title = "Mossbrew";
     // Lists the pictures the first frame shows (textures/NAME.png): a window calls it on a
     // worker thread and decodes them there while it opens.

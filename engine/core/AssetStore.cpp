@@ -2,6 +2,7 @@
 
 #include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneFile.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -47,7 +48,7 @@ bool AssetStore::Exists(std::string_view relative) const {
 
 std::optional<std::string> AssetStore::ReadFile(std::string_view relative) const {
     std::string text, error;
-    if (!ReadRegularFile(PathOf(relative), text, error)) {
+    if (!ReadRegularFile(PathOf(relative), text, error, kMaxAssetFileBytes)) {
         if (!error.empty()) LogError(error);
         return std::nullopt;
     }
@@ -76,14 +77,14 @@ std::shared_ptr<const nlohmann::json> AssetStore::Template(const std::string& na
         if (error) *error = "no template '" + name + "' (templates/" + name + ".json)";
         return nullptr;
     }
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded()) {
-        if (error) *error = "templates/" + name + ".json is not valid JSON";
+    std::string why;
+    std::shared_ptr<const nlohmann::json> doc = ParseSceneText(*text, why);
+    if (!doc) {
+        if (error) *error = "templates/" + name + ".json: " + why;
         return nullptr;
     }
-    auto ptr = std::make_shared<const nlohmann::json>(std::move(doc));
-    templates_[name] = ptr;
-    return ptr;
+    templates_[name] = doc;
+    return doc;
 }
 
 } // namespace mb

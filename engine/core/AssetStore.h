@@ -1,6 +1,7 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -9,6 +10,12 @@
 #include <string_view>
 
 namespace mb {
+
+// The largest data file the game reads whole (a scene, template, language file, subtitles, the
+// build list): the largest scene is about half a megabyte, and a file of gigabytes is a damaged
+// or hostile one, refused with a message naming it before any of it takes memory. Pictures have
+// their own limit where they are decoded.
+constexpr size_t kMaxAssetFileBytes = 16u << 20;
 
 // The game's data folder (assets/): scenes, templates, text resources, pictures, sounds, videos.
 // The folder is share/mossbrew beside the executable's bin/ when the game is installed, else

@@ -15,16 +15,11 @@ Engine* currentEngine = nullptr;
 
 std::shared_ptr<nlohmann::json> ParseFile(const std::string& path, std::string& error) {
     std::string text, why;
-    if (!ReadRegularFile(path, text, why)) {
+    if (!ReadRegularFile(path, text, why, kMaxAssetFileBytes)) {
         error = why.empty() ? "no such scene file" : "cannot read the scene file: " + why;
         return nullptr;
     }
-    try {
-        return std::make_shared<nlohmann::json>(nlohmann::json::parse(text));
-    } catch (const std::exception& e) {
-        error = std::string("not valid JSON: ") + e.what();
-        return nullptr;
-    }
+    return ParseSceneText(text, error);
 }
 } // namespace
 

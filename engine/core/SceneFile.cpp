@@ -3,18 +3,18 @@
 #include "engine/core/AssetStore.h"
 #include "engine/core/Scene.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <set>
 
 namespace mb {
 
 using nlohmann::json;
 
 namespace {
-// Deeper trees than this are refused, so a template that includes itself cannot exhaust the stack.
-constexpr int kMaxDepth = 64;
-
 std::string JoinPath(const Object* parent, const std::string& name) {
     return parent ? parent->Path() + "/" + name : name;
 }
@@ -24,7 +24,44 @@ std::string NameOr(const json& node, const std::string& fallback) {
     auto it = node.find("name");
     return it != node.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
+// Where the text opens a value deeper than kMaxSceneDepth, counting brackets outside strings;
+// npos when it never does. Brackets that do not match are left for the parser to report.
+size_t TooDeepAt(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxSceneDepth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
 } // namespace
+
+std::shared_ptr<json> ParseSceneText(std::string_view text, std::string& error) {
+    if (size_t at = TooDeepAt(text); at != std::string_view::npos) {
+        const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+        error = "nested more than " + std::to_string(kMaxSceneDepth) + " levels deep (line " +
+                std::to_string(line) + ")";
+        return nullptr;
+    }
+    try {
+        return std::make_shared<json>(json::parse(text));
+    } catch (const std::exception& e) {
+        error = std::string("not valid JSON: ") + e.what();
+        return nullptr;
+    }
+}
 
 std::string SceneError::ToString() const {
     std::string s = file;
@@ -347,7 +384,7 @@ void SceneBuilder::ExpandTemplate(const json& node, Scene& scene, Object* parent
                                   int depth) {
     ctx.SetObjectPath(JoinPath(parent, NameOr(node, "(template)")));
     ctx.SetField("template");
-    if (depth >= kMaxDepth) {
+    if (depth >= kMaxSceneDepth) {
         ctx.Error("templates nested too deeply (a template that includes itself?)");
         return;
     }
@@ -455,7 +492,7 @@ Object* SceneBuilder::BuildObject(const json& node, Scene& scene, Object* parent
                                   int depth) {
     ctx.SetObjectPath(JoinPath(parent, node.is_object() ? NameOr(node, "?") : "?"));
     ctx.SetField("");
-    if (depth >= kMaxDepth) {
+    if (depth >= kMaxSceneDepth) {
         ctx.Error("objects nested too deeply");
         return nullptr;
     }
@@ -558,6 +595,82 @@ void SceneBuilder::ApplyComponentFields(const json& fields, Component& c, const 
         f->read(c, value, ctx);
         ctx.EndField();
     }
+}
+
+std::vector<FirstPicture> PicturesNamedIn(AssetStore& assets, const json* scene) {
+    std::vector<FirstPicture> names;
+    auto add = [&](const json& v, bool inScene) {
+        if (!v.is_string()) return;
+        auto same = [&](const FirstPicture& p) { return p.name == v.get_ref<const std::string&>(); };
+        if (auto it = std::find_if(names.begin(), names.end(), same); it != names.end())
+            it->inScene = it->inScene || inScene;
+        else
+            names.push_back({v.get<std::string>(), inScene});
+    };
+    // Instances of templates, and for each the object and component paths its overrides give a
+    // picture of their own.
+    struct Use {
+        std::string name;
+        std::set<std::string> replaced;
+    };
+    std::vector<Use> uses;
+    // `sprites` when j is a sprite's fields (a component of that type, or its override). A
+    // document from anywhere but ParseSceneText may nest deeper than the limit: what lies below
+    // it is left unread, as the builder leaves it unbuilt.
+    std::function<void(const json&, bool, int)> walk = [&](const json& j, bool sprites, int depth) {
+        if (depth > kMaxSceneDepth) return;
+        if (j.is_array())
+            for (const auto& v : j)
+                walk(v, false, depth + 1);
+        if (!j.is_object()) return;
+        if (auto t = j.find("type"); t != j.end() && *t == "SpriteRenderer") sprites = true;
+        if (auto t = j.find("template"); t != j.end() && t->is_string()) {
+            Use use{t->get<std::string>(), {}};
+            if (auto o = j.find("overrides"); o != j.end() && o->is_object())
+                for (const auto& [path, components] : o->items())
+                    if (components.is_object())
+                        for (const auto& [type, fields] : components.items())
+                            if (fields.is_object() && fields.contains("sprite"))
+                                use.replaced.insert(path + "|" + type);
+            uses.push_back(std::move(use));
+        }
+        for (const auto& [key, v] : j.items())
+            if (key == "sprite")
+                add(v, sprites);
+            else
+                walk(v, key == "SpriteRenderer", depth + 1);
+    };
+    // A template's objects by their paths below the instance, as its overrides name them.
+    std::function<void(const json&, const std::string&, const Use&, int)> walkTemplate =
+        [&](const json& objects, const std::string& parent, const Use& use, int depth) {
+            if (!objects.is_array() || depth >= kMaxSceneDepth) return;
+            for (const auto& o : objects) {
+                // Hidden panels (a level's pause, death and finish cards) are not in the first frame:
+                // decoding theirs would only take the processor from it.
+                if (!o.is_object()) continue;
+                if (auto shown = o.find("shown"); shown != o.end() && *shown == false) continue;
+                auto name = o.find("name");
+                std::string path = name != o.end() && name->is_string()
+                                       ? (parent.empty() ? "" : parent + "/") + name->get<std::string>()
+                                       : parent;
+                if (auto cs = o.find("components"); cs != o.end() && cs->is_array())
+                    for (const auto& c : *cs)
+                        if (c.is_object() && c.contains("sprite") && c.contains("type") &&
+                            c["type"].is_string() &&
+                            !use.replaced.contains(path + "|" + c["type"].get<std::string>()))
+                            add(c["sprite"], c["type"] == "SpriteRenderer");
+                if (auto children = o.find("children"); children != o.end())
+                    walkTemplate(*children, path, use, depth + 1);
+            }
+        };
+    if (!scene) return names;
+    walk(*scene, false, 1);
+    // One level of templates: a template's own instances are rare and their pictures decode
+    // when first drawn all the same.
+    for (const Use& use : uses)
+        if (auto doc = assets.Template(use.name); doc && doc->is_object() && doc->contains("objects"))
+            walkTemplate((*doc)["objects"], "", use, 0);
+    return names;
 }
 
 } // namespace mb

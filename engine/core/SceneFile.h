@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -17,6 +18,29 @@ namespace mb {
 class Scene;
 class Engine;
 class AssetStore;
+
+// How deep a scene or template file may nest: JSON values inside one another within a file, and
+// objects inside one another across the templates they build on (a template that includes itself
+// ends here). Every reader of scene files keeps to this one limit, so no file can exhaust the
+// stack of a reader on whichever thread it runs. Our deepest files nest 14 levels.
+constexpr int kMaxSceneDepth = 64;
+
+// Parses the text of a scene or template file: nullptr with a message in `error` when it is not
+// JSON, or when it nests deeper than kMaxSceneDepth (found before anything is parsed).
+std::shared_ptr<nlohmann::json> ParseSceneText(std::string_view text, std::string& error);
+
+// A picture the first frame shows (textures/NAME.png); `inScene` when a sprite of the 3D scene
+// draws it (a backdrop), not the UI.
+struct FirstPicture {
+    std::string name;
+    bool inScene = false;
+};
+
+// The pictures a scene shows in its first frame, each once, for a window to decode while it opens:
+// every "sprite" in the scene file, then those of the templates it builds on that are shown and
+// that its overrides do not replace (a level's own backdrops stand in for its template's). None
+// when there is no document; nothing below kMaxSceneDepth is looked at.
+std::vector<FirstPicture> PicturesNamedIn(AssetStore& assets, const nlohmann::json* scene);
 
 // A problem in a scene or template file, located by file, object path and field.
 struct SceneError {

@@ -62,6 +62,22 @@ def main():
                  "--data-dir=" + os.path.join(tmp, "eq")])
         check(r.returncode == 0, "--name=value options are taken", r.stderr)
 
+        # --- the stored frame rate, whatever it holds, runs within what a display shows -----------
+        # The start-up applies the record's rate; a second of `wait` is that many frames.
+        for stored, runs in [(30, 30), (45, 45), (2147483647, 240), (241, 240), (0, 30), (-2147483648, 30)]:
+            data = "rate%d" % stored
+            os.makedirs(os.path.join(tmp, data))
+            save = os.path.join(tmp, data, "data.save")
+            subprocess.run([save_tool, "new", save], check=True, capture_output=True)
+            subprocess.run([save_tool, "set", save, "framerate=%d" % stored, "firstPlay=false"], check=True,
+                           capture_output=True)
+            r = run([], "await Menu 60\nprint stats\nwait 2\nprint stats\n", data=data)
+            out = [json.loads(line) for line in r.stdout.splitlines() if line.startswith("{")]
+            frames = out[1]["frames"] - out[0]["frames"] if len(out) == 2 else None
+            check(r.returncode == 0 and frames == 2 * runs and "runtime error" not in r.stderr,
+                  "a stored frame rate of %d runs at %d" % (stored, runs),
+                  "rc %d, %s frames in 2 s: %s" % (r.returncode, frames, r.stderr.strip()[-300:]))
+
         # FFmpeg and its libraries load with the first video, not with the game.
         ldd = subprocess.run(["ldd", game], capture_output=True, text=True).stdout
         check("libavcodec" not in ldd and "libavformat" not in ldd, "the game does not link FFmpeg at start")

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The desktop window as a player meets it, under Xvfb with Mesa's software renderer: it opens
-as it was left (size kept in settings.json; a damaged file is reported and replaced), the
+as it was left (size kept in settings.json; a damaged or oversized file is reported and replaced;
+a remembered size and place fit the display, a size on the command line is kept as asked), the
 window's own focus event pauses a level, key hints show on the jump and shoot controls for the
 keyboard and pad and go for touches, and the keyboard focus is drawn in a menu and presses there.
 
@@ -56,6 +57,33 @@ def main():
         kept = json.load(open(settings))
         check(r.returncode == 0 and shot("default.png").shape[:2] == (720, 1280) and "settings.json" in r.stderr
               and kept["window"]["width"] == 1280, "a damaged settings.json is named, passed over and replaced",
+              r.stderr)
+
+        # --- a remembered size and place fit the display; the command line's size is kept ------
+        def kept_window():
+            return json.load(open(settings)).get("window", {}) if os.path.isfile(settings) else {}
+        with open(settings, "w") as f:
+            json.dump({"window": {"width": 16384, "height": 16384, "x": 5, "y": 5, "fullscreen": False}}, f)
+        r = run("frames 2\nscreenshot huge.png\n", ["--scene", "Menu"])
+        kept = kept_window()
+        check(r.returncode == 0 and shot("huge.png").shape[:2] == (720, 1280) and kept.get("width") == 1280
+              and kept.get("height") == 720, "a remembered 16384x16384 window opens at the display's 1280x720",
+              r.stderr + json.dumps(kept))
+        with open(settings, "w") as f:
+            json.dump({"window": {"width": 800, "height": 500, "x": 1000, "y": 600, "fullscreen": False}}, f)
+        r = run("frames 2\nquit\n", ["--scene", "Menu"])
+        kept = kept_window()
+        check(r.returncode == 0 and (kept.get("x"), kept.get("y"), kept.get("width")) == (480, 220, 800),
+              "a window kept half off the display comes back onto it whole", r.stderr + json.dumps(kept))
+        r = run("frames 2\nscreenshot asked.png\n", ["--scene", "Menu", "--width", "2000", "--height", "1000"])
+        check(r.returncode == 0 and shot("asked.png").shape[:2] == (1000, 2000),
+              "a size asked for on the command line is kept, larger than the display too", r.stderr)
+        # A settings file of a gigabyte (sparse here) is refused by its size, not read.
+        with open(settings, "wb") as f:
+            f.truncate(1 << 30)
+        r = run("frames 2\nscreenshot big.png\n", ["--scene", "Menu"])
+        check(r.returncode == 0 and "settings.json is 1073741824 bytes, more than the 65536" in r.stderr
+              and shot("big.png").shape[:2] == (720, 1280), "a settings.json of a gigabyte is refused unread",
               r.stderr)
 
         # --- the window's focus event pauses the level -------------------------------------------

@@ -108,7 +108,7 @@ for script, message in [
     ("wait 1e300\n", "wait takes at most 100000 seconds, got 1e300"),
     ("await Start 1e9\n", "await waits at most 100000 seconds, got 1e9"),
     ("frames -1\n", "frames takes one non-negative number"),
-    ("print scene\nprint scene " + "x" * 5000 + "\n", "script.txt:2: the line is 5012 characters, more than the 4096"),
+    ("print scene\nprint scene " + "x" * 5000 + "\n", "script.txt:2: the line is longer than the 4096 characters"),
     ("# filler\n" * 500000, "is 4500000 bytes, more than the 4194304"),
 ]:
     out, err = run(script, expect_rc=1)
@@ -146,6 +146,34 @@ with tempfile.TemporaryDirectory() as tmp:
         check("FIFO script message", "script.fifo is a FIFO, not a file" in p.stderr, True)
     except subprocess.TimeoutExpired:
         failures.append("a FIFO as the script blocked the game")
+
+# A line on standard input that never ends is refused once it passes the limit, while it still
+# arrives: the game neither buffers it whole nor waits for its end.
+with tempfile.TemporaryDirectory() as tmp:
+    p = subprocess.Popen([GAME, "--headless", "--data-dir", os.path.join(tmp, "data"), "--script", "-"],
+                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                         env=dict(os.environ, MOSSBREW_ASSETS=ASSETS))
+    try:
+        p.stdin.write(b"print scene\nprint scene " + b"x" * 70000)
+        p.stdin.flush()
+    except BrokenPipeError:
+        pass  # the game stopped reading once the line was too long
+    try:
+        p.wait(timeout=20)  # standard input stays open: the line has no end yet
+        out, err = p.stdout.read().decode(), p.stderr.read().decode()
+        check("endless line: exit", p.returncode, 1)
+        check("endless line: the line before it ran", out, "Start\n")
+        check("endless line: message", "standard input:2: the line is longer than the 4096 characters" in err, True)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait()
+        failures.append("a line without an end on standard input was waited on")
+    finally:
+        for f in (p.stdin, p.stdout, p.stderr):
+            try:
+                f.close()
+            except BrokenPipeError:
+                pass
 
 # Where the data goes without --data-dir: an absolute XDG_DATA_HOME, a relative one ignored for
 # HOME, and with no HOME the working folder, which the game names.

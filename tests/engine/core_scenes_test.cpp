@@ -284,6 +284,76 @@ TEST_F(LoadTest, SpecialFilesAtSceneAndAssetPathsAreRefusedWithoutWaiting) {
     EXPECT_NE(messages[2].find("Second.json is a FIFO"), std::string::npos) << messages[2];
 }
 
+// A damaged or hostile data file of gigabytes would be read whole before anything looked at it.
+// Sparse files: the size on record is what is refused, so nothing is written or read.
+TEST_F(LoadTest, DataFilesOverTheSizeLimitAreRefusedUnread) {
+    std::filesystem::create_directories(folder.root / "Languages");
+    for (const char* rel : {"scenes/Second.json", "Languages/Menu_en.txt", "templates/Big.json"}) {
+        folder.Write(rel, "");
+        std::filesystem::resize_file(folder.root / rel, mb::kMaxAssetFileBytes + 1);
+    }
+    folder.Write("scenes/Third.json", R"({"objects": [{"template": "Big"}]})");
+    std::vector<std::string> messages;
+    auto previous = mb::SetLogSink([&](bool, std::string_view m) { messages.emplace_back(m); });
+    EXPECT_FALSE(engine->LoadSceneNow("Second"));
+    EXPECT_FALSE(engine->assets.ReadTextResource("Languages/Menu_en"));
+    EXPECT_FALSE(engine->LoadSceneNow("Third"));
+    mb::SetLogSink(previous);
+    EXPECT_EQ(engine->ActiveSceneName(), "First");
+    const std::string over = "is 16777217 bytes, more than the 16777216 it may be";
+    for (const char* rel : {"scenes/Second.json", "Languages/Menu_en.txt", "templates/Big.json"}) {
+        bool found = false;
+        for (auto& m : messages)
+            found = found || (m.find(std::string(rel) + " " + over) != std::string::npos);
+        EXPECT_TRUE(found) << rel << " not refused by its size; first message: "
+                           << (messages.empty() ? "(none)" : messages.front());
+    }
+}
+
+// The window decodes the first scene's pictures on a worker while it opens, from this list.
+TEST_F(LoadTest, PicturesNamedInListsTheFirstFramesPicturesEachOnce) {
+    folder.Write("templates/Backdrop.json", R"({"objects": [{"name": "Sky",
+        "components": [{"type": "SpriteRenderer", "sprite": "Sky"}],
+        "children": [{"name": "Sun", "components": [{"type": "SpriteRenderer", "sprite": "Sun"}]},
+                     {"name": "Card", "shown": false, "components": [{"type": "Image", "sprite": "Card"}]}]}]})");
+    json scene = json::parse(R"({"objects": [
+        {"name": "Back", "template": "Backdrop", "overrides": {"Sky": {"SpriteRenderer": {"sprite": "Dusk"}}}},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Logo", "components": [{"type": "Image", "sprite": "Logo"}]},
+            {"name": "Again", "components": [{"type": "Image", "sprite": "Logo"}]},
+            {"name": "Bad", "components": [{"type": "Image", "sprite": 5}]}]}]})");
+    std::vector<std::pair<std::string, bool>> got;
+    for (const mb::FirstPicture& p : mb::PicturesNamedIn(engine->assets, &scene))
+        got.emplace_back(p.name, p.inScene);
+    // The override's picture stands in for the template's own; the hidden card is not in the frame.
+    std::vector<std::pair<std::string, bool>> expected = {{"Dusk", true}, {"Logo", false}, {"Sun", true}};
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(mb::PicturesNamedIn(engine->assets, nullptr).empty());
+}
+
+// A document nested deeper than any reader may go (one the reader would refuse, handed over from
+// elsewhere) is read down to the limit and no further, on a worker's stack as on the main one.
+TEST_F(LoadTest, PicturesNamedInStopsAtTheDepthLimit) {
+    auto nested = [](int depth) {
+        return "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Image\", \"sprite\": "
+               "\"Shallow\"}], \"x\": " +
+               std::string(static_cast<size_t>(depth), '[') + "{\"sprite\": \"Deep\"}" +
+               std::string(static_cast<size_t>(depth), ']') + "}]}";
+    };
+    for (int depth : {50, 100000}) {
+        SCOPED_TRACE(depth);
+        json doc = json::parse(nested(depth));
+        std::vector<std::string> names;
+        std::thread([&] {
+            for (const mb::FirstPicture& p : mb::PicturesNamedIn(engine->assets, &doc))
+                names.push_back(p.name);
+        }).join();
+        std::vector<std::string> expected = {"Shallow"};
+        if (depth < mb::kMaxSceneDepth) expected.push_back("Deep");
+        EXPECT_EQ(names, expected);
+    }
+}
+
 TEST_F(LoadTest, TemplatesWithOverrides) {
     folder.Write("templates/Pair.json", R"({"objects": [{"name": "Root",
         "components": [{"type": "Probe", "tag": "root", "number": 1, "other": "Root/Child"}],
@@ -399,12 +469,22 @@ TEST_F(LoadTest, BadFilesAreReportedWithFileObjectAndFieldAndChangeNothing) {
          "handler Probe.Count takes integer, the binding gives text"},
         {"unknown template", R"({"objects": [{"template": "Ghost"}]})", "no template 'Ghost'"},
         {"self-including template", R"({"objects": [{"template": "Loop"}]})", "nested too deeply"},
+        // 60 KB nesting 30,000 deep: refused as it is read, before any reader walks it.
+        {"nested past the limit",
+         "{\"objects\": [" + std::string(30000, '[') + std::string(30000, ']') + "]}",
+         "scenes/Bad.json: nested more than 64 levels deep (line 1)"},
+        {"brackets in text do not count",
+         R"({"objects": [{"name": ")" + std::string(100, '[') + R"(", "x": 1}]})", "unknown object key 'x'"},
+        {"template nested past the limit", R"({"objects": [{"template": "Deep"}]})",
+         "templates/Deep.json: nested more than 64 levels deep (line 2)"},
         {"nameless object", R"({"objects": [{"components": []}]})", "needs a non-empty \"name\""},
         {"name not text", R"({"objects": [{"name": 5}]})", "needs a non-empty \"name\""},
         {"template name not text", R"({"objects": [{"template": "Loop", "name": ["A"]}]})",
          "Loop: name: 'name' on a template instance needs a template with exactly one top-level object"},
     };
     folder.Write("templates/Loop.json", R"({"objects": [{"template": "Loop"}]})");
+    folder.Write("templates/Deep.json",
+                 "{\"objects\":\n" + std::string(64, '[') + std::string(64, ']') + "}");
     folder.Write("scenes/build.json", R"({"scenes": ["First", "Bad"]})");
     ASSERT_TRUE(engine->LoadBuildList());
     for (auto& c : cases) {

@@ -136,9 +136,14 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(uint8_t* data, std::size_t size, 
                                                unsigned int seed) {
     std::minstd_rand rng(seed);
     if (rng() % 2) return LLVMFuzzerMutate(data, size, maxSize);
-    json doc = json::parse(data, data + size, nullptr, false);
+    // Read as the game reads scene files: one nested past the limit is refused, and writing it
+    // out again would recurse as deep as it nests.
+    std::string error;
+    auto parsed = mb::ParseSceneText(std::string_view(reinterpret_cast<const char*>(data), size), error);
+    if (!parsed) return LLVMFuzzerMutate(data, size, maxSize);
+    json& doc = *parsed;
     std::vector<json*> values;
-    if (!doc.is_discarded()) CollectValues(doc, values);
+    CollectValues(doc, values);
     if (values.empty()) return LLVMFuzzerMutate(data, size, maxSize);
     json& target = *values[rng() % values.size()];
     target = OddValue(target, rng);
@@ -161,10 +166,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const json doc = json::parse(data, data + size, nullptr, false);
+    // The scene reader's own parse reads every document within its depth as the library does, and
+    // gives its reason for every one it refuses.
+    std::string why;
+    const auto limited = mb::ParseSceneText(std::string_view(reinterpret_cast<const char*>(data), size), why);
+    if (limited ? doc.is_discarded() || *limited != doc : why.empty()) {
+        std::fprintf(stderr, "the scene reader's parse disagrees with the library's: %s\n", why.c_str());
+        std::abort();
+    }
     // Not JSON: the engine refuses it before the builder sees it, so it is of no use to the corpus.
     if (doc.is_discarded()) return -1;
 
     mb::Engine& engine = game->engine;
+    // The window lists the first scene's pictures from whatever document it is given, however
+    // deeply it nests (the sanitizers watch it).
+    (void)mb::PicturesNamedIn(engine.assets, &doc);
     std::vector<std::string> scratchErrors;
     {
         mb::Scene scratch("Fuzz");

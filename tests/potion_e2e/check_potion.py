@@ -3,7 +3,7 @@
 starts an attempt, and the run reads the sequence with `print field MenuPotion.memory`. The same
 seed repeats the run: the second time the script watches the lights, taps the buttons in that
 order and takes the potion, which shows its bottle, reaches the save file and the statistics
-server, and the start control then opens level selection on page 2. A player with all five block
+server, and the start control then opens level selection on page 2. Without a seed, launches differ. A player with all five block
 potions prepares and brews the sixth, and taking it opens the ending video."""
 import json
 import os
@@ -107,6 +107,14 @@ print shown Canvas/Page2
     check(out[14] == "true", "start opens level selection on page 2: %r" % out[14])
     check(game.saved(data)["item1"] is True, "taking the potion wrote the save file")
     check("Potion_1" in report_types(), "usage report of potion 1: %r" % report_types())
+
+# Without --seed each launch brews its own sequence: three launches alike would come once in ten
+# million tries, and came every time when every launch began from one fixed seed.
+with tempfile.TemporaryDirectory() as data:
+    new_save(data, *BLOCK1)
+    sequences = [game.play(data, OPEN + "tap Screen/Start\nprint field MenuPotion.memory\n", timeout=90)[-1]
+                 for _ in range(3)]
+    check(len(set(sequences)) > 1, "launches without --seed brew different sequences: %r" % sequences)
 
 with tempfile.TemporaryDirectory() as data:
     levels = ["%s=true" % f for f in (

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Runs a scene full of missing and broken assets in a real window and checks that the game
 carries on: it exits normally, logs each bad asset once, draws a neutral grey placeholder (no
-magenta) for a missing picture and a box for a mesh that cannot be read.
+magenta) for a missing picture and a box for a mesh that cannot be read; a first scene nested too
+deep is refused.
 
 usage: check_broken_assets.py GAME_EXECUTABLE ASSET_DIR
 """
@@ -107,6 +108,17 @@ def main():
             check(n == 1, "%s is reported once (%d messages)" % (name, n))
         check("30000 x 30000 is larger than 8192 on a side" in log, "the huge picture is refused by its size")
         check("PipePicture.png is a FIFO, not a file" in log, "the FIFO is refused as one")
+        # A first scene nested 30,000 deep (60 KB): the window's scan of its pictures on a worker
+        # and the scene's own reading share one depth limit; the file is refused, not followed down.
+        with open(os.path.join(root, "scenes", "Deep.json"), "w") as f:
+            f.write('{"objects": [' + "[" * 30000 + "]" * 30000 + "]}")
+        with open(os.path.join(tmp, "deep.txt"), "w") as f:
+            f.write("frames 5\nquit\n")
+        deep = subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", game, "--scene", "Deep",
+                               "--script", "deep.txt", "--data-dir", os.path.join(tmp, "data")],
+                              cwd=tmp, env=env, capture_output=True, text=True, timeout=120)
+        check(deep.returncode == 0 and "scenes/Deep.json: nested more than 64 levels deep" in deep.stderr,
+              "a deeply nested first scene is refused with its reason (exit %d)" % deep.returncode)
         if run.returncode != 0:
             return 1
         img = np.asarray(Image.open(os.path.join(tmp, "shot.png")).convert("RGB")).astype(np.int32)

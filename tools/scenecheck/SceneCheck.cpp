@@ -3,16 +3,15 @@
 // missing handler with its file, object path and field. Exits 1 when anything is wrong.
 #include "engine/classes/EngineClasses.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "game/GameRegistry.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -56,16 +55,14 @@ void CheckLookups(const mb::ClassRegistry& registry, mb::Scene& scene, const std
 }
 
 std::vector<mb::SceneError> CheckFile(mb::Engine& engine, const fs::path& path, bool isTemplate) {
-    std::ifstream in(path);
-    std::ostringstream ss;
-    ss << in.rdbuf();
     std::string rel = (isTemplate ? "templates/" : "scenes/") + path.filename().string();
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(ss.str());
-    } catch (const std::exception& e) {
-        return {{rel, "", "", std::string("not valid JSON: ") + e.what()}};
-    }
+    // Read and parsed as the game reads them, within the same size and depth.
+    std::string text, why;
+    if (!mb::ReadRegularFile(path.string(), text, why, mb::kMaxAssetFileBytes))
+        return {{rel, "", "", why.empty() ? "cannot be read" : why}};
+    auto parsed = mb::ParseSceneText(text, why);
+    if (!parsed) return {{rel, "", "", why}};
+    const nlohmann::json& doc = *parsed;
     mb::Scene scratch(path.stem().string());
     mb::SceneBuilder builder(engine.registry, engine.assets);
     if (isTemplate) return builder.BuildTemplate(path.stem().string(), scratch, nullptr);
