@@ -43,7 +43,11 @@ SCREEN_KEYS = {
                   "BuyCoins", "BuyHearts", "AddHearths", "ImmortalityBuy", "NotEnoughMoney",
                   "NotEnoughtSpecialCoins", "Loading", "AddClose", "AddFail"],
     "levels_": ["ShootButton", "JumpButton", "FlyButton", "PauseText", "ButtonContinue", "ButtonRestart",
-                "ButtonMenu", "DeathText", "ButtonRetry", "FinishText", "ButtonNextLevel", "KeySpace"],
+                "ButtonMenu", "DeathText", "ButtonRetry", "FinishText", "ButtonNextLevel", "KeySpace",
+                # the level's notices, hints, death reasons and finish figure
+                "NoticeLowMana", "NoticeNoCoins", "NoticeSpecialCoin", "DeathFall", "DeathNoHearts", "DeathNoMana",
+                "ButtonShop", "FinishCoins", "HintJumpTouch", "HintJumpKeys", "HintFlyTouch", "HintFlyKeys",
+                "HintShootTouch", "HintShootKeys"],
 }
 
 # Texts that really are the same word in English and the other language.
