@@ -42,7 +42,8 @@ constexpr float kHintSize = 130;
 constexpr float kGapSlack = 1.0f;
 
 std::string Replace(std::string text, std::string_view what, const std::string& with) {
-    if (auto at = text.find(what); at != std::string::npos) text.replace(at, what.size(), with);
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
     return text;
 }
 
