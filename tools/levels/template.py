@@ -196,10 +196,10 @@ def player_ui():
            "jumpButton": ui + "Jump/JumpButton", "shootButton": ui + "Shoot/ShootButton"}
     effects = {"type": "LevelEffects", "coin": "CoinSparkle", "specialCoin": "SpecialSparkle",
                "impact": "ShotImpact", "vanish": "HazardPuff"}
-    # The notices sit below the banner's 150 units; the hint hangs over the run ahead of her,
-    # where the danger it speaks of is coming from.
-    notice = plate("Notice", [0, -250], [1240, 100], (0.5, 1), colour("ink") + "d8", 40, "cream")
-    hint = plate("Hint", [300, 150], [980, 120], (0.5, 0.5), colour("moss_deep") + "e0", 42, "honey_light")
+    # The notices and the hint hang over the run ahead of her, where the danger they speak of is
+    # coming from: right of her head, and below the banner's 150 units in levels 1 and 2.
+    notice = plate("Notice", [300, -230], [980, 120], (0.5, 1), colour("ink") + "d8", 40, "cream")
+    hint = plate("Hint", [300, 230], [980, 120], (0.5, 0.5), colour("moss_deep") + "e0", 42, "honey_light")
     return obj("PlayerUI", components=[{"type": "Canvas", "sortOrder": 1}, hud, effects], children=[
         bar("Health", [96, -30], "Heart", "berry", 3),
         bar("Mana", [96, -100], "Mana", "water", 4),
@@ -288,7 +288,7 @@ def effect_templates():
                  pos=[0.32 * dx, 0.32 * dy, front], scale=[0.34, 0.34, 0.34], shadows=False)
             for i, (dx, dy) in enumerate([(1, 0), (0.5, 0.87), (-0.5, 0.87), (-1, 0), (-0.5, -0.87), (0.5, -0.87)])]
     return {
-        "CoinSparkle": _burst("CoinSparkle", 0.4, 0.3, 1.0, 240, 0.9,
+        "CoinSparkle": _burst("CoinSparkle", 0.45, 0.4, 1.5, 240, 0.9,
                               star("Gold", "honey_light", front, 0.22, 0.08, 0.02, points=4)
                               + star("Glint", "white", front - 0.02, 0.12, 0.05, 0.02, points=4, turn=45)),
         "SpecialSparkle": _burst("SpecialSparkle", 0.8, 0.4, 2.2, 160, 0.7,
@@ -296,7 +296,7 @@ def effect_templates():
                                  + star("Gold", "honey_light", front - 0.02, 0.2, 0.07, 0.02, points=5)
                                  + [mesh("Heart", "sphere", "white", pos=[0, 0, front - 0.04],
                                          scale=[0.14, 0.14, 0.05], shadows=False)]),
-        "ShotImpact": _burst("ShotImpact", 0.3, 0.4, 1.4, 0, 0,
+        "ShotImpact": _burst("ShotImpact", 0.35, 0.5, 1.9, 0, 0,
                              star("Flash", "honey_light", front, 0.26, 0.09, 0.02, points=6)
                              + star("Core", "white", front - 0.02, 0.14, 0.06, 0.02, points=6, turn=30)),
         "HazardPuff": _burst("HazardPuff", 0.5, 0.5, 1.5, 40, 0.5, puff),
