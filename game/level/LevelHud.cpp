@@ -35,8 +35,9 @@ constexpr mb::Color kHurtTint{1.0f, 0.32f, 0.28f, 1};
 constexpr float kHurtTintShare = 0.7f;
 constexpr float kNoticeTime = 4.5f;
 constexpr float kSpecialNoticeTime = 2.0f;
-// The key hints sit this far in from the window's lower corners, in canvas units.
-constexpr float kHintMargin = 40;
+// The key hints sit this far in from the window's lower corners, in canvas units: room for the
+// key's name, drawn on a tab that overhangs the control's top corner.
+constexpr float kHintMargin = 90;
 constexpr float kHintSize = 130;
 // A fall counts as one at a flight gap when she went down this close to the gap's ends.
 constexpr float kGapSlack = 1.0f;

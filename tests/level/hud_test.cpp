@@ -82,12 +82,12 @@ TEST_F(HudFixture, KeyHintsReplaceTheTouchControlsUntilTheFirstTouch) {
         const mb::Rect shoot = WorldRect("PlayerUI/Shoot/ShootButton");
         EXPECT_LT(jump.Size().x, 150);
         EXPECT_LT(shoot.Size().x, 150);
-        EXPECT_NEAR(jump.min.y, 40, 1);
-        EXPECT_NEAR(shoot.min.y, 40, 1);
+        EXPECT_NEAR(jump.min.y, 90, 1);
+        EXPECT_NEAR(shoot.min.y, 90, 1);
         const mb::Rect& left = c.swapped ? shoot : jump;
         const mb::Rect& right = c.swapped ? jump : shoot;
-        EXPECT_NEAR(left.min.x, 40, 1);
-        EXPECT_NEAR(right.max.x, w - 40, 1);
+        EXPECT_NEAR(left.min.x, 90, 1);
+        EXPECT_NEAR(right.max.x, w - 90, 1);
         EXPECT_FALSE(h.Shown("PlayerUI/Jump/JumpButton/Text"));
         EXPECT_TRUE(h.Shown("PlayerUI/Jump/JumpButton"));
         EXPECT_TRUE(h.Key("jump"));
