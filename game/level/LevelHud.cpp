@@ -235,7 +235,8 @@ void LevelHud::RunNotices(float dt) {
         notices_.erase(notices_.begin());
     }
     if (noticeLeft_ > 0) noticeLeft_ -= dt;
-    plate->SetShown(noticeLeft_ > 0 && !dead_ && !finished_);
+    const bool paused = player_ && player_->pause && player_->pause->Shown();
+    plate->SetShown(noticeLeft_ > 0 && !dead_ && !finished_ && !paused);
 }
 
 std::string LevelHud::KeyName(const mb::UIRect* control) const {
