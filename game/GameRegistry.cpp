@@ -13,6 +13,7 @@
 #include "game/flow/TextManager.h"
 #include "game/flow/Video.h"
 #include "game/level/Bullet.h"
+#include "game/level/Burst.h"
 #include "game/level/CameraFollow.h"
 #include "game/level/Coin.h"
 #include "game/level/CoinCounter.h"
@@ -21,6 +22,8 @@
 #include "game/level/Finish.h"
 #include "game/level/HeroinePose.h"
 #include "game/level/IngredientAnimation.h"
+#include "game/level/LevelEffects.h"
+#include "game/level/LevelHud.h"
 #include "game/level/MainLight.h"
 #include "game/level/ObstacleFloor.h"
 #include "game/level/Obstacles.h"
@@ -73,6 +76,9 @@ void RegisterGameClasses(mb::ClassRegistry& r) {
     r.Register<CameraFollow>("CameraFollow");
     r.Register<Parallax>("Parallax");
     r.Register<MainLight>("MainLight");
+    r.Register<LevelHud>("LevelHud");
+    r.Register<LevelEffects>("LevelEffects");
+    r.Register<Burst>("Burst");
     // menus
     r.Register<MenuPlay>("MenuPlay");
     r.Register<MenuPotion>("MenuPotion");

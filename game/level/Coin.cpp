@@ -6,6 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/flow/MusicManager.h"
 #include "game/level/Bobbing.h"
+#include "game/level/LevelEffects.h"
 #include "game/level/LevelServices.h"
 #include "game/level/Player.h"
 
@@ -24,6 +25,7 @@ void Coin::OnTriggerEnter(mb::Object& other) {
     animate = false;
     if (coll) coll->SetEnabled(false);
     StartSequence(moveTimer());
+    LevelEffects::Play(object(), LevelEffects::Kind::Coin, transform().Position());
 }
 
 mb::Sequence Coin::moveTimer() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/level/LevelEffects.h"
 
 #include <vector>
 
@@ -26,5 +27,10 @@ mb::Sequence HazardBlink::Run(mb::Ref<mb::MeshRenderer> mesh, mb::Ref<mb::Object
     }
     for (auto& part : parts)
         if (part) part->SetEnabled(true);
-    if (hazard) hazard->Destroy();
+    if (hazard) {
+        // A puff where it stood, a little above its foot, so it does not just wink out.
+        const mb::Vec3 at = hazard->transform.Position();
+        LevelEffects::Play(*hazard, LevelEffects::Kind::Vanish, {at.x, at.y + 0.5f, at.z});
+        hazard->Destroy();
+    }
 }

@@ -6,6 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/flow/MusicManager.h"
 #include "game/level/HazardBlink.h"
+#include "game/level/LevelEffects.h"
 #include "game/level/LevelServices.h"
 #include "game/level/Player.h"
 #include "game/services/AchievementIds.h"
@@ -21,6 +22,7 @@ void Obstacles::EnterCollision(mb::Object& collider) {
         StartSequence(Blinking());
         if (auto* player = LevelServices::ScenePlayer(*this)) player->DecreaseHealth();
     } else if (collider.Name() == "Bullet") {
+        LevelEffects::Play(object(), LevelEffects::Kind::Impact, collider.transform.Position());
         collider.Destroy();
     }
 }

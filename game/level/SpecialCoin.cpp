@@ -6,6 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/flow/MusicManager.h"
 #include "game/level/Bobbing.h"
+#include "game/level/LevelEffects.h"
 #include "game/level/LevelRecord.h"
 #include "game/level/LevelServices.h"
 #include "game/services/AchievementIds.h"
@@ -29,6 +30,7 @@ void SpecialCoin::OnTriggerEnter(mb::Object& other) {
     animate = false;
     if (coll) coll->SetEnabled(false);
     StartSequence(disableTimer());
+    LevelEffects::Play(object(), LevelEffects::Kind::SpecialCoin, transform().Position());
     if (save.extracoins == 5) GooglePlay::UnlockAchivment(AchievementIds::ACH_SPECIAL_COINS_5);
 }
 

@@ -51,7 +51,11 @@ SCREEN_KEYS = {
                   # counters that cannot grow, and Continue with nothing left to play
                   "FullMana", "FullHearts", "FullCoins", "AllDone"],
     "levels_": ["ShootButton", "JumpButton", "FlyButton", "PauseText", "ButtonContinue", "ButtonRestart",
-                "ButtonMenu", "DeathText", "ButtonRetry", "FinishText", "ButtonNextLevel", "KeySpace"],
+                "ButtonMenu", "DeathText", "ButtonRetry", "FinishText", "ButtonNextLevel", "KeySpace",
+                # the level's notices, hints, death reasons and finish figure
+                "NoticeLowMana", "NoticeNoCoins", "NoticeSpecialCoin", "DeathFall", "DeathNoHearts", "DeathNoMana",
+                "ButtonShop", "FinishCoins", "HintJumpTouch", "HintJumpKeys", "HintFlyTouch", "HintFlyKeys",
+                "HintShootTouch", "HintShootKeys"],
 }
 
 # Texts that really are the same word in English and the other language.

@@ -27,6 +27,8 @@ comments ignored):
                             never all three
     tree X [Z]              scenery: a tree of the meadow, or the prop of the level's world
     finish X                the finish volume, with the level's ingredient bobbing after it
+    teach jump|fly|shoot    the lesson hinted at before the first gap, flight gap or toadstool
+                            while the level's ingredient is not yet taken
 """
 import json
 import os
@@ -38,7 +40,7 @@ import worlds  # noqa: E402
 from ingredients import ingredient_model  # noqa: E402
 from models import (bog_model, ground_slab, coin_model, colour, enemy_model, mesh, obj, obstacle_model,  # noqa: E402
                     special_coin_model)
-from template import bullet_template, level_template  # noqa: E402
+from template import bullet_template, effect_templates, level_template  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 LEVELS_DIR = os.path.join(ROOT, "assets", "levels")
@@ -51,6 +53,9 @@ GROUND_TOP = 0.95
 BOG_INSET = 0.3
 BOG_DEPTH = 0.2
 MAX_BOG = 1.2
+# A jump covers about 3.4 units on flat ground: an open gap wider than that is crossed in flight.
+JUMP_REACH = 3.4
+LESSONS = ("jump", "fly", "shoot")
 
 
 class LevelError(Exception):
@@ -78,7 +83,8 @@ def load_table(path=TABLE):
 
 def parse(path):
     level = {"speed": 3.5, "needs": None, "gives": None, "backdrop": 1, "ground": [], "platform": [], "gap": [],
-             "coin": [], "special": [], "enemy": [], "obstacle": [], "floor": [], "tree": [], "finish": None}
+             "coin": [], "special": [], "enemy": [], "obstacle": [], "floor": [], "tree": [], "finish": None,
+             "teach": None}
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
             line = raw.split("#", 1)[0].strip()
@@ -86,6 +92,11 @@ def parse(path):
                 continue
             word, *rest = line.split()
             where = "%s:%d" % (os.path.relpath(path, ROOT), number)
+            if word == "teach":
+                if len(rest) != 1 or rest[0] not in LESSONS:
+                    raise LevelError("%s: 'teach' takes one of %s" % (where, ", ".join(LESSONS)))
+                level["teach"] = rest[0]
+                continue
             try:
                 if word in ("item", "page"):
                     raise LevelError("%s: '%s' belongs in assets/levels/levels.json" % (where, word))
@@ -110,12 +121,38 @@ def parse(path):
                 level["finish"] = nums[0]
             else:
                 level[word].append(nums)
+    if level["teach"] and not lesson_place(level):
+        raise LevelError("%s: 'teach %s' but the level has no %s" % (
+            os.path.relpath(path, ROOT), level["teach"],
+            {"jump": "gap", "fly": "gap too wide to jump", "shoot": "toadstool"}[level["teach"]]))
     if level["finish"] is None:
         raise LevelError("%s: no finish line" % os.path.relpath(path, ROOT))
     for word in ("needs", "gives"):
         if level[word] is None:
             raise LevelError("%s: no '%s' line" % (os.path.relpath(path, ROOT), word))
     return level
+
+
+def flight_gaps(level):
+    """The open gaps, with no ledge over them, that are too wide for a jump."""
+    return [[x0, x1] for x0, x1 in level["gap"] if x1 - x0 > JUMP_REACH
+            and not any(p[0] < x1 and p[1] > x0 for p in level["platform"])]
+
+
+def lesson_place(level):
+    """Where the level's lesson shows, [x from, x to]: before the first gap (jump), over the run-up
+    to the first flight gap and into it (fly), or while the first toadstool is within a shot's
+    reach (shoot)."""
+    if level["teach"] == "jump" and level["gap"]:
+        x0 = min(g[0] for g in level["gap"])
+        return [x0 - 10, x0 + 0.5]
+    if level["teach"] == "fly" and flight_gaps(level):
+        x0, x1 = min(flight_gaps(level))
+        return [x0 - 6, x1 - 2]
+    if level["teach"] == "shoot" and level["enemy"]:
+        x = min(e[0] for e in level["enemy"])
+        return [x - 12, x - 1.5]
+    return None
 
 
 def box(size, layer, trigger=False, center=None):
@@ -266,7 +303,10 @@ def build_scene(name, level, row):
         "BackdropNear/Left": {"SpriteRenderer": {"sprite": "Backdrop%d_Near" % backdrop}},
         "BackdropNear/Right": {"SpriteRenderer": {"sprite": "Backdrop%d_Near" % backdrop}},
         "PlayerUI/Finish/Background/Ingredient": {"Image": {"sprite": row["picture"]}},
+        "PlayerUI": {"LevelHud": {"manaNeeded": int(level["needs"]), "flightGaps": flight_gaps(level)}},
     }
+    if level["teach"]:
+        overrides["PlayerUI"]["LevelHud"].update({"teach": level["teach"], "teachAt": lesson_place(level)})
     if n != 1:
         look = worlds.world(n)
         overrides["Player"]["Player"]["levelMusic"] = look["music"]
@@ -295,6 +335,8 @@ def outputs():
         os.path.join(ROOT, "assets", "templates", "Level.json"): dump(level_template()),
         os.path.join(ROOT, "assets", "templates", "Bullet.json"): dump(bullet_template()),
     }
+    for name, doc in effect_templates().items():
+        files[os.path.join(ROOT, "assets", "templates", name + ".json")] = dump(doc)
     rows = load_table()
     listed = {row["scene"] for row in rows}
     for fname in sorted(os.listdir(LEVELS_DIR)):

@@ -5,7 +5,7 @@ the main light; the endless backdrop band; the "PlayerUI" canvas with the health
 the two control groups and the pause, death and finish screens; the scene loader and the coin
 manager. A level scene instantiates it and adds its own layout.
 """
-from models import colour, heroine_flying, heroine_running, obj, star
+from models import colour, heroine_flying, heroine_running, mesh, obj, star
 
 START = [0.0, 1.95, 0.0]
 CAMERA_OFFSET = [2.5, 0.1, -3.1]
@@ -77,6 +77,10 @@ def bar(name, pos, icon, fill_colour, value):
                                 {"type": "Image", "color": colour(fill_colour)}]),
         obj("Icon", components=[rect([0, 0.5], [0, 0.5], [0.5, 0.5], [-6, 0], [88, 88]),
                                 {"type": "Image", "sprite": icon, "preserveAspect": True}]),
+        # The number itself, read at a glance over any world's sky: bold, outlined, beside the bar.
+        obj("Count", components=[rect([1, 0.5], [1, 0.5], [0, 0.5], [14, 0], [110, 70]),
+                                 {"type": "Text", "text": str(value), "fontSize": 54, "color": colour("cream"),
+                                  "bold": True, "outline": True, "alignment": "MiddleLeft"}]),
     ])
 
 
@@ -91,7 +95,20 @@ def coin_counter(pos):
         obj("Text", components=[rect([0, 0], [1, 1], [0.5, 0.5], [24, 0], [-48, 0]),
                                 {"type": "Text", "text": "0", "fontSize": 46, "color": colour("cream"),
                                  "bold": True, "outline": True, "alignment": "MiddleLeft"}]),
+        # The coins taken in this run, in honey beside the wallet ("+12"); empty until the first.
+        obj("Run", components=[rect([1, 0.5], [1, 0.5], [0, 0.5], [-60, 0], [170, 60]),
+                               {"type": "Text", "text": "", "fontSize": 44, "color": colour("honey_light"),
+                                "bold": True, "outline": True, "alignment": "MiddleLeft"}]),
     ])
+
+
+def plate(name, pos, size, anchor, shade, font, col):
+    """A hidden strip of words on a dark band: the start notices and the teaching hints."""
+    return obj(name, shown=False, components=[rect(list(anchor), list(anchor), [0.5, 0.5], pos, size),
+                                              {"type": "Image", "color": shade}], children=[
+        obj("Text", components=[rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-40, -16]),
+                                {"type": "Text", "text": "", "fontSize": font, "color": colour(col),
+                                 "bold": True, "outline": False}])])
 
 
 def control(name, group, sprite, call, shortcut, pos, size, caption=None, hints=None):
@@ -153,19 +170,26 @@ def player_ui():
         button("Menu", "PlayerUI/Pause/Menu", "Player.LoadScene", [0, -235], size=(440, 120), arg="MenuPlay"),
     ])
     # A card just big enough for its message and its two controls.
+    # The heading, then why she died; the shop control shows only when mana would have saved her.
+    shop = button("Shop", "PlayerUI/Death/Background/Shop", "Player.LoadScene", [-360, -150], size=(340, 130),
+                  arg="MenuShop", caption="Shop")
+    shop["shown"] = False
     death_card = panel("Background", [
-        label("Text", "You fell!", [0, 80], [880, 150], font=64, col="berry_dark", outline=False),
-        button("Retry", "PlayerUI/Death/Background/Retry", "LoadingSceneScript.ReloadCurrentScene", [-225, -105],
-               size=(400, 130)),
-        button("Menu", "PlayerUI/Death/Background/Menu", "Player.LoadScene", [225, -105], size=(400, 130),
+        label("Text", "You fell!", [0, 160], [1000, 110], font=60, col="berry_dark", outline=False),
+        label("Reason", "", [0, 40], [1040, 120], font=40, col="ink", bold=False, outline=False),
+        button("Retry", "PlayerUI/Death/Background/Retry", "LoadingSceneScript.ReloadCurrentScene", [-225, -150],
+               size=(340, 130)),
+        button("Menu", "PlayerUI/Death/Background/Menu", "Player.LoadScene", [225, -150], size=(340, 130),
                arg="MenuPlay"),
-    ], size=(1000, 440))
+        shop,
+    ], size=(1160, 540))
     death_card["components"][0]["anchoredPosition"] = [0, -30]
     death = screen("Death", [death_card], shade="#2b1b17a0")
     # A low card along the bottom edge, so that the heroine and the ingredient she has just
     # reached stay in sight above it, and nothing reaches up to the banner.
     finish_card = panel("Background", [
-        label("Text", "Well done!", [90, 95], [860, 120], font=60, col="moss_dark", outline=False),
+        label("Text", "Well done!", [90, 115], [860, 90], font=56, col="moss_dark", outline=False),
+        label("Coins", "", [90, 42], [860, 56], font=38, col="ink", bold=False, outline=False),
         obj("Ingredient", components=[rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [-470, 95], [130, 130]),
                                       {"type": "Image", "sprite": "Item01", "preserveAspect": True}]),
         button("Retry", "PlayerUI/Finish/Background/Retry", "LoadingSceneScript.ReloadCurrentScene",
@@ -178,10 +202,25 @@ def player_ui():
     finish_card["components"][0].update({"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
                                          "anchoredPosition": [0, 24]})
     finish = screen("Finish", [finish_card], shade="#1f234030")
-    return obj("PlayerUI", components=[{"type": "Canvas", "sortOrder": 1}], children=[
+    ui = "PlayerUI/"
+    hud = {"type": "LevelHud", "heartsCount": ui + "Health/Count", "manaCount": ui + "Mana/Count",
+           "heartsIcon": ui + "Health/Icon", "manaIcon": ui + "Mana/Icon", "coinsIcon": ui + "Coins/Icon",
+           "runCoins": ui + "Coins/Run", "notice": ui + "Notice/Text", "hint": ui + "Hint/Text",
+           "deathReason": ui + "Death/Background/Reason", "retryButton": ui + "Death/Background/Retry",
+           "deathMenuButton": ui + "Death/Background/Menu", "shopButton": ui + "Death/Background/Shop",
+           "finishScreen": ui + "Finish", "finishCoins": ui + "Finish/Background/Coins",
+           "jumpButton": ui + "Jump/JumpButton", "shootButton": ui + "Shoot/ShootButton"}
+    effects = {"type": "LevelEffects", "coin": "CoinSparkle", "specialCoin": "SpecialSparkle",
+               "impact": "ShotImpact", "vanish": "HazardPuff"}
+    # The notices and the hint hang over the run ahead of her, where the danger they speak of is
+    # coming from: right of her head, and below the banner's 150 units in levels 1 and 2.
+    notice = plate("Notice", [300, -230], [980, 120], (0.5, 1), colour("ink") + "d8", 40, "cream")
+    hint = plate("Hint", [300, 230], [980, 120], (0.5, 0.5), colour("moss_deep") + "e0", 42, "honey_light")
+    return obj("PlayerUI", components=[{"type": "Canvas", "sortOrder": 1}, hud, effects], children=[
         bar("Health", [96, -30], "Heart", "berry", 3),
         bar("Mana", [96, -100], "Mana", "water", 4),
         coin_counter([96, -166]),
+        notice, hint,
         left, right, pause_button, pause, death, finish,
     ])
 
@@ -252,3 +291,31 @@ def bullet_template():
         obj("Light", components=[{"type": "Light", "lightType": "Point", "color": colour("honey_light"),
                                   "intensity": 1.2, "range": 2.2}]),
     ])]}
+
+
+def _burst(name, duration, start, end, spin, rise, children):
+    return {"objects": [obj(name, components=[{"type": "Burst", "duration": duration, "startScale": start,
+                                               "endScale": end, "spin": spin, "rise": rise}],
+                            children=children)]}
+
+
+def effect_templates():
+    """The level's flourishes (LevelEffects): meshes only, no colliders, gone within a second."""
+    front = -0.35  # towards the camera, so a flourish is not hidden inside what made it
+    puff = [mesh("Puff%d" % (i + 1), "sphere", ("cream", "white", "parchment")[i % 3],
+                 pos=[0.32 * dx, 0.32 * dy, front], scale=[0.34, 0.34, 0.34], shadows=False)
+            for i, (dx, dy) in enumerate([(1, 0), (0.5, 0.87), (-0.5, 0.87), (-1, 0), (-0.5, -0.87), (0.5, -0.87)])]
+    return {
+        "CoinSparkle": _burst("CoinSparkle", 0.45, 0.4, 1.5, 240, 0.9,
+                              star("Gold", "honey_light", front, 0.22, 0.08, 0.02, points=4)
+                              + star("Glint", "white", front - 0.02, 0.12, 0.05, 0.02, points=4, turn=45)),
+        "SpecialSparkle": _burst("SpecialSparkle", 0.8, 0.4, 2.2, 160, 0.7,
+                                 star("Violet", "lavender", front, 0.3, 0.1, 0.02, points=8)
+                                 + star("Gold", "honey_light", front - 0.02, 0.2, 0.07, 0.02, points=5)
+                                 + [mesh("Heart", "sphere", "white", pos=[0, 0, front - 0.04],
+                                         scale=[0.14, 0.14, 0.05], shadows=False)]),
+        "ShotImpact": _burst("ShotImpact", 0.35, 0.5, 1.9, 0, 0,
+                             star("Flash", "honey_light", front, 0.26, 0.09, 0.02, points=6)
+                             + star("Core", "white", front - 0.02, 0.14, 0.06, 0.02, points=6, turn=30)),
+        "HazardPuff": _burst("HazardPuff", 0.5, 0.5, 1.5, 40, 0.5, puff),
+    }
