@@ -7,8 +7,6 @@
 #include "game/services/AchievementsScreen.h"
 #include "game/state/SaveLoad.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -61,7 +59,7 @@ void LocalGameServices::ReportProgress(const std::string& id, double progress, D
     reports_.push_back({"unlock", id, 0});
     if (!signedIn_) return Deliver(std::move(done), false);
     LoadStore();
-    if (progress >= 100.0) unlocked_.insert(id);
+    if (progress >= 100.0) store_.unlocked.insert(id);
     WriteStore();
     Deliver(std::move(done), true);
 }
@@ -70,7 +68,7 @@ void LocalGameServices::IncrementAchievement(const std::string& id, int steps, D
     reports_.push_back({"increment", id, steps});
     if (!signedIn_) return Deliver(std::move(done), false);
     LoadStore();
-    steps_[id] += steps;
+    store_.Increment(id, steps);
     WriteStore();
     Deliver(std::move(done), true);
 }
@@ -82,13 +80,13 @@ void LocalGameServices::ShowAchievementsUI() {
 
 bool LocalGameServices::Unlocked(const std::string& id) {
     LoadStore();
-    return unlocked_.count(id) > 0;
+    return store_.unlocked.count(id) > 0;
 }
 
 int LocalGameServices::Steps(const std::string& id) {
     LoadStore();
-    auto it = steps_.find(id);
-    return it == steps_.end() ? 0 : it->second;
+    auto it = store_.steps.find(id);
+    return it == store_.steps.end() ? 0 : it->second;
 }
 
 void LocalGameServices::LoadStore() {
@@ -98,26 +96,9 @@ void LocalGameServices::LoadStore() {
     std::string text, why;
     bool ok = mb::ReadRegularFile(path.string(), text, why, SaveLoad::MaxFileSize);
     if (!ok && why.empty()) return; // none yet
-    nlohmann::json doc;
-    if (ok) {
-        doc = nlohmann::json::parse(text, nullptr, false);
-        ok = doc.is_object();
-        if (!ok) why = path.string() + " is not an achievements file";
-    }
-    if (ok && doc.contains("unlocked")) {
-        ok = doc["unlocked"].is_array();
-        if (ok)
-            for (auto& id : doc["unlocked"])
-                if (id.is_string()) unlocked_.insert(id.get<std::string>());
-    }
-    if (ok && doc.contains("steps")) {
-        ok = doc["steps"].is_object();
-        if (ok)
-            for (auto& [id, n] : doc["steps"].items())
-                if (n.is_number_integer()) steps_[id] = n.get<int>();
-    }
+    if (ok && !AchievementStore::Parse(text, store_, why)) why = path.string() + " is " + why;
+    ok = ok && why.empty();
     if (!ok) {
-        if (why.empty()) why = path.string() + " is not an achievements file";
         // Kept aside rather than overwritten, so what it held can still be looked at.
         std::filesystem::path aside;
         if (SaveLoad::KeepAside(path, aside))
@@ -126,21 +107,13 @@ void LocalGameServices::LoadStore() {
         else
             mb::LogError("achievements could not be read (" + why + ") nor kept aside (" +
                          std::strerror(errno) + "); they are not stored this run");
-        unlocked_.clear();
-        steps_.clear();
+        store_ = {};
     }
 }
 
 void LocalGameServices::WriteStore() {
-    nlohmann::json doc;
-    doc["unlocked"] = nlohmann::json::array();
-    for (auto& id : unlocked_)
-        doc["unlocked"].push_back(id);
-    doc["steps"] = nlohmann::json::object();
-    for (auto& [id, n] : steps_)
-        doc["steps"][id] = n;
     try {
-        SaveLoad::WriteFile(StoreFile(), doc.dump(2) + "\n");
+        SaveLoad::WriteFile(StoreFile(), store_.Dump());
     } catch (const std::exception& e) {
         mb::LogError(std::string("achievements not stored: ") + e.what());
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/services/AchievementStore.h"
 #include "game/services/GameServicesClient.h"
 
 #include <filesystem>
@@ -54,7 +55,6 @@ private:
     int initializations_ = 0, activations_ = 0, signInAttempts_ = 0;
     std::vector<Report> reports_;
     bool storeLoaded_ = false;
-    std::set<std::string> unlocked_;
-    std::map<std::string, int> steps_;
+    AchievementStore store_;
     static int failingOverride_;
 };
