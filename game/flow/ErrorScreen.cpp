@@ -33,14 +33,13 @@ mb::Text& Line(mb::Engine& e, mb::Object& parent, const char* name, float y, flo
     t.color = mb::Color::White();
     return t;
 }
+} // namespace
 
-// The player's language: the record's when there is one, else the device's.
-std::string LanguageCode(mb::Engine& e) {
+std::string ErrorScreen::PlayerLanguage(mb::Engine& e) {
     if (Save::current && Save::current->lang) return *Save::current->lang;
     if (auto* app = e.Get<mb::AppServices>()) return Intro::LanguageCodeFor(app->SystemLanguage());
     return "en";
 }
-} // namespace
 
 ErrorScreen& ErrorScreen::Show(mb::Engine& e, const std::string& titleKey, const std::string& detail,
                                bool log) {
@@ -49,7 +48,7 @@ ErrorScreen& ErrorScreen::Show(mb::Engine& e, const std::string& titleKey, const
         old->SetName("ErrorScreen (replaced)");
         old->Destroy();
     }
-    if (!TextManager::LoadLanguage("Menu_" + LanguageCode(e))) TextManager::LoadLanguage("Menu_en");
+    if (!TextManager::LoadLanguage("Menu_" + PlayerLanguage(e))) TextManager::LoadLanguage("Menu_en");
 
     mb::Object& root = e.ActiveScene().CreateObject("ErrorScreen");
     auto& canvas = Add<mb::Canvas>(e, root, "Canvas");

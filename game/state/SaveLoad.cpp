@@ -253,6 +253,8 @@ SaveFault SaveLoad::FaultOf(int error) {
         return SaveFault::TooManyFiles;
     case ELOOP:
         return SaveFault::BrokenLink;
+    case EFBIG:
+        return SaveFault::TooLarge;
     default:
         return SaveFault::Other;
     }
