@@ -16,7 +16,7 @@ struct AchievementStore {
 
     // Replaces store with what `text` holds. False, with `why`, when it is not an achievements file;
     // store is then empty. Entries of the wrong kind (an identifier that is not a text, a count that
-    // is not a whole number) are passed over.
+    // is not a number) are passed over.
     static bool Parse(std::string_view text, AchievementStore& store, std::string& why);
     // The file's text.
     std::string Dump() const;

@@ -103,6 +103,32 @@ TEST_F(GooglePlayTest, RepeatedEventsReportAgainAndIncrementsAddUp) {
     EXPECT_EQ(nextRun.Steps(AchievementIds::ACH_JUMPS), 390);
 }
 
+// A step count at the top of a 32-bit count stays there when stepped on, and a stored count beyond
+// what one can hold is read as the most it can hold, not cut to whatever its low bits say.
+TEST_F(GooglePlayTest, StepCountsSaturateAndAreClampedOnReading) {
+    const struct {
+        const char* stored;
+        int steps;
+        int expected;
+    } cases[] = {
+        {"2147483647", 10, 2147483647},  {"2147483640", 10, 2147483647}, {"4294967306", 10, 2147483647},
+        {"99999999999999999999", 10, 2147483647}, {"-5", 10, 10},        {"-9223372036854775808", 30, 30},
+        {"390", 10, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        flow_test::ResetGameState();
+        std::ofstream(game.dataDir / "achievements.json")
+            << "{\"unlocked\": [], \"steps\": {\"" << AchievementIds::ACH_JUMPS << "\": " << c.stored << "}}";
+        SignIn();
+        GooglePlay::IncrementAchivment(AchievementIds::ACH_JUMPS, c.steps);
+        game.Frames(1);
+        EXPECT_EQ(Local().Steps(AchievementIds::ACH_JUMPS), c.expected);
+        LocalGameServices nextRun;
+        EXPECT_EQ(nextRun.Steps(AchievementIds::ACH_JUMPS), c.expected) << "and so it is stored";
+    }
+}
+
 TEST_F(GooglePlayTest, DamagedStoreIsKeptAsideNotLost) {
     std::ofstream(game.dataDir / "achievements.json") << "{ not json";
     SignIn();
