@@ -27,7 +27,8 @@ mb::UIRect& Place(mb::Engine& e, mb::Object& o, mb::Vec2 anchor, mb::Vec2 positi
     return r;
 }
 
-void Line(mb::Engine& e, mb::Object& panel, const char* name, float y, std::string text, int size, bool bold) {
+void Line(mb::Engine& e, mb::Object& panel, const char* name, float y, std::string text, int size,
+          bool bold) {
     mb::Object& o = e.ActiveScene().CreateObject(name, &panel);
     Place(e, o, {0.5f, 0.5f}, {0, y}, {1160, static_cast<float>(size) + 16});
     auto& t = Add<mb::Text>(e, o, "Text");

@@ -35,8 +35,8 @@ bool AchievementStore::Parse(std::string_view text, AchievementStore& store, std
                 else if (n.is_number_integer())
                     store.steps[id] = static_cast<int>(std::clamp<int64_t>(n.get<int64_t>(), 0, kMostSteps));
                 else if (n.is_number_float()) // a whole number too long for 64 bits comes as one
-                    store.steps[id] =
-                        static_cast<int>(std::clamp<double>(n.get<double>(), 0, static_cast<double>(kMostSteps)));
+                    store.steps[id] = static_cast<int>(
+                        std::clamp<double>(n.get<double>(), 0, static_cast<double>(kMostSteps)));
             }
     }
     if (!ok) {

@@ -614,8 +614,8 @@ std::unique_ptr<GameSave> NrbfReader::ReadContainer() {
         sharedWith[i] = firstNaming.try_emplace(stored[i].langOffset, i).first->second;
     }
     if (textBytes > MaxRecordTextBytes)
-        Fail("the records name " + std::to_string(textBytes) + " bytes of language text between them, more than " +
-             std::to_string(MaxRecordTextBytes));
+        Fail("the records name " + std::to_string(textBytes) +
+             " bytes of language text between them, more than " + std::to_string(MaxRecordTextBytes));
 
     // Only the records' bytes are needed from here on.
     std::deque<Object>().swap(objects);
@@ -634,7 +634,8 @@ std::unique_ptr<GameSave> NrbfReader::ReadContainer() {
     // Records stored with few members are written back with all of them: a file the game could not
     // write again would fail every save from now on.
     if (const std::size_t size = NrbfWriter::Size(*container); size > MaxStreamSize)
-        Fail("written back, the save would take " + std::to_string(size) + " bytes, more than a save file may");
+        Fail("written back, the save would take " + std::to_string(size) +
+             " bytes, more than a save file may");
     return container;
 }
 

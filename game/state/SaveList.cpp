@@ -23,7 +23,8 @@ void SaveList::Restore(std::vector<std::unique_ptr<Save>> stored, int32_t stored
         throw std::invalid_argument("a save list cannot hold more records than its capacity");
     }
     for (std::size_t i = 0; i < sharedWith.size(); ++i)
-        if (sharedWith[i] > i) throw std::invalid_argument("a record can only share an earlier record's text");
+        if (sharedWith[i] > i)
+            throw std::invalid_argument("a record can only share an earlier record's text");
     records = std::move(stored);
     textSharedWith = std::move(sharedWith);
     capacity = storedCapacity;

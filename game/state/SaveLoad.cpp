@@ -126,7 +126,8 @@ bool SaveLoad::ReadBytes(const std::filesystem::path& path, std::string& bytes, 
         throw SaveOpenError(Reason("cannot open the folder of", path, errno), errno);
     }
     // Non-blocking, so a FIFO at the path is refused below instead of waiting for a writer.
-    FileDescriptor fd(::openat(folder.Fd(), folder.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor fd(
+        ::openat(folder.Fd(), folder.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.Get() < 0) {
         struct stat link {};
         if (errno == ENOENT && ::fstatat(folder.Fd(), folder.name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0)
@@ -156,7 +157,8 @@ bool SaveLoad::ReadBytes(const std::filesystem::path& path, std::string& bytes, 
 
 std::unique_ptr<GameSave> SaveLoad::ReadFile(const std::filesystem::path& path) {
     std::string bytes;
-    if (!ReadBytes(path, bytes, MaxFileSize)) throw SaveOpenError(Reason("cannot open", path, ENOENT), ENOENT);
+    if (!ReadBytes(path, bytes, MaxFileSize))
+        throw SaveOpenError(Reason("cannot open", path, ENOENT), ENOENT);
     return ReadStream(path, bytes);
 }
 
@@ -216,7 +218,8 @@ bool SaveLoad::KeepAside(const std::filesystem::path& path, std::filesystem::pat
         aside += n == 0 ? std::string(".unreadable") : ".unreadable." + std::to_string(n);
         const std::string asideName = aside.filename().string();
         // Never over an earlier kept file, nor into a directory that stands at the name.
-        if (::renameat2(folder.Fd(), name, folder.Fd(), asideName.c_str(), RENAME_NOREPLACE) == 0) return true;
+        if (::renameat2(folder.Fd(), name, folder.Fd(), asideName.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
         if (errno == EEXIST) continue;
         if (errno != EINVAL && errno != ENOSYS) return false;
         // A file system without the no-replace rename: a hard link cannot replace either.
@@ -308,8 +311,8 @@ void SaveLoad::WriteFile(const std::filesystem::path& path, std::string_view byt
         char suffix[32];
         std::snprintf(suffix, sizeof suffix, ".tmp.%016llx", static_cast<unsigned long long>(names()));
         temporary = folder.name + suffix;
-        fd.Reset(::openat(folder.Fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0644));
+        fd.Reset(::openat(folder.Fd(), temporary.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (fd.Get() < 0 && errno != EEXIST) break;
     }
     if (fd.Get() < 0) throw Failed("cannot create", folder.path / temporary, errno);
@@ -328,7 +331,8 @@ void SaveLoad::WriteFile(const std::filesystem::path& path, std::string_view byt
     }
     if (::fsync(fd.Get()) != 0) fail("cannot flush", folder.path / temporary);
     if (::close(fd.Release()) != 0) fail("cannot close", folder.path / temporary);
-    if (::renameat(folder.Fd(), temporary.c_str(), folder.Fd(), folder.name.c_str()) != 0) fail("cannot replace", path);
+    if (::renameat(folder.Fd(), temporary.c_str(), folder.Fd(), folder.name.c_str()) != 0)
+        fail("cannot replace", path);
 
     // The rename itself lives in the directory; without this a power cut could still lose it.
     if (::fsync(folder.Fd()) != 0) throw Failed("cannot flush the directory of", path, errno);

@@ -32,7 +32,16 @@
 // the same way is not told again, one that succeeds ends the failure.
 
 // Why the game's progress could not be kept, as the player is told it.
-enum class SaveFault { DiskFull, ReadOnly, NoPermission, FolderGone, TooManyFiles, BrokenLink, TooLarge, Other };
+enum class SaveFault {
+    DiskFull,
+    ReadOnly,
+    NoPermission,
+    FolderGone,
+    TooManyFiles,
+    BrokenLink,
+    TooLarge,
+    Other
+};
 
 struct SaveFailure {
     // The save file stands but could not be opened: it is left as it is and not written this run.

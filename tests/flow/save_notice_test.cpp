@@ -73,20 +73,23 @@ TEST(SaveNotice, AFailedSaveIsToldOnScreenInThePlayersLanguageOnce) {
 // Every line the notice can show has its text in each of the three languages.
 TEST(SaveNotice, EveryReasonIsWrittenInEveryLanguage) {
     std::vector<SaveFailure> failures;
-    for (SaveFault fault : {SaveFault::DiskFull, SaveFault::ReadOnly, SaveFault::NoPermission, SaveFault::FolderGone,
-                            SaveFault::TooManyFiles, SaveFault::BrokenLink, SaveFault::TooLarge, SaveFault::Other})
+    for (SaveFault fault :
+         {SaveFault::DiskFull, SaveFault::ReadOnly, SaveFault::NoPermission, SaveFault::FolderGone,
+          SaveFault::TooManyFiles, SaveFault::BrokenLink, SaveFault::TooLarge, SaveFault::Other})
         for (bool unopened : {false, true})
             failures.push_back({unopened, fault, ""});
     for (const char* lang : {"en", "cz", "it"}) {
         SCOPED_TRACE(lang);
-        std::ifstream in(std::filesystem::path(MOSSBREW_ASSET_DIR) / "Languages" / (std::string("Menu_") + lang + ".txt"));
+        std::ifstream in(std::filesystem::path(MOSSBREW_ASSET_DIR) / "Languages" /
+                         (std::string("Menu_") + lang + ".txt"));
         std::stringstream text;
         text << in.rdbuf();
         std::unordered_map<std::string, std::string> table;
         TextManager::Parse(text.str(), table);
         std::set<std::string> seen;
         for (const SaveFailure& f : failures)
-            for (const std::string& key : {SaveNotice::TitleKey(f), SaveNotice::ReasonKey(f), SaveNotice::HintKey(f)}) {
+            for (const std::string& key :
+                 {SaveNotice::TitleKey(f), SaveNotice::ReasonKey(f), SaveNotice::HintKey(f)}) {
                 EXPECT_FALSE(table[key].empty()) << key;
                 seen.insert(table[key]);
             }

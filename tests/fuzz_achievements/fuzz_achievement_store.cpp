@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     AchievementStore again;
     if (!AchievementStore::Parse(store.Dump(), again, why)) Fail("a written store does not read", why);
-    if (again.unlocked != store.unlocked || again.steps != store.steps) Fail("written and read, it changed", "");
+    if (again.unlocked != store.unlocked || again.steps != store.steps)
+        Fail("written and read, it changed", "");
 
     for (const auto& [id, steps] : store.steps) {
         AchievementStore stepped = store;

@@ -354,7 +354,8 @@ TEST(NrbfTest, ReaderAndWriterKeepToTheSameLimits) {
         // 9 records naming one 4 MB text would hold 36 MB of copies.
         {"copies of a shared text", SharingOneText(9, 4u << 20), "bytes of language text"},
         // Records stored without members are written back with all 47 of them.
-        {"records that grow when written", [] {
+        {"records that grow when written",
+         [] {
              NrbfStreamBuilder b;
              constexpr int32_t count = 200'000;
              std::vector<int32_t> refs;
@@ -381,7 +382,8 @@ TEST(NrbfTest, ReaderAndWriterKeepToTheSameLimits) {
     const auto read = NrbfReader::Read(SharingOneText(8, 4u << 20));
     EXPECT_NO_THROW(NrbfReader::Read(NrbfWriter::WriteWithinLimits(*read)));
     read->saves.Add(std::make_unique<Save>(read->saves[0]));
-    EXPECT_THROW(NrbfWriter::WriteWithinLimits(*read), std::length_error) << "a ninth copy is more than it reads";
+    EXPECT_THROW(NrbfWriter::WriteWithinLimits(*read), std::length_error)
+        << "a ninth copy is more than it reads";
     GameSave large = Container({Save()});
     large.saves[0].lang = std::string(NrbfReader::MaxStreamSize, 'x');
     EXPECT_THROW(NrbfWriter::WriteWithinLimits(large), std::length_error);

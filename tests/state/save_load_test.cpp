@@ -415,8 +415,9 @@ TEST_F(SaveLoadTest, ASaveThatCannotBeOpenedIsLeftAloneAndNotWrittenOver) {
         bool needsUnprivileged; // root opens every file whatever its permissions
     };
     const Case cases[] = {
-        {"a link that leads nowhere", [](const fs::path& p) { fs::create_symlink(p.parent_path() / "gone", p); },
-         SaveFault::BrokenLink, false},
+        {"a link that leads nowhere",
+         [](const fs::path& p) { fs::create_symlink(p.parent_path() / "gone", p); }, SaveFault::BrokenLink,
+         false},
         {"a link round in a loop", [](const fs::path& p) { fs::create_symlink(p.filename(), p); },
          SaveFault::BrokenLink, false},
         {"no permission to read",
@@ -545,12 +546,18 @@ TEST_F(SaveLoadTest, WritesGoToTheLockedFolderWhateverItsNameNowStandsFor) {
 // Start-up clears what a killed writer of the game left, and nothing that only looks like it.
 TEST_F(SaveLoadTest, StartUpRemovesOnlyTheGamesOwnTemporaryFiles) {
     const std::pair<const char*, bool> files[] = {
-        {"data.save.tmp.0123456789abcdef", true},          {"achievements.json.tmp.fedcba9876543210", true},
-        {"settings.json.tmp.00112233445566aa", true},      {"data.save.tmp-backup", false},
-        {"data.save.tmp", false},                          {"data.save.tmp.0123456789abcde", false},
-        {"data.save.tmp.0123456789abcdef0", false},        {"data.save.tmp.0123456789ABCDEF", false},
-        {"achievements.json.tmp.my-notes", false},         {"settings.json", false},
-        {"other.json.tmp.0123456789abcdef", false},        {"data.save", false},
+        {"data.save.tmp.0123456789abcdef", true},
+        {"achievements.json.tmp.fedcba9876543210", true},
+        {"settings.json.tmp.00112233445566aa", true},
+        {"data.save.tmp-backup", false},
+        {"data.save.tmp", false},
+        {"data.save.tmp.0123456789abcde", false},
+        {"data.save.tmp.0123456789abcdef0", false},
+        {"data.save.tmp.0123456789ABCDEF", false},
+        {"achievements.json.tmp.my-notes", false},
+        {"settings.json", false},
+        {"other.json.tmp.0123456789abcdef", false},
+        {"data.save", false},
     };
     for (const auto& [name, removed] : files)
         WriteBytes(dir / name, "x");
