@@ -2,10 +2,11 @@
 
 #include "engine/app/AppServices.h"
 #include "engine/core/Engine.h"
-#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "game/services/AchievementsScreen.h"
 #include "game/state/SaveLoad.h"
+#include "game/state/SaveOpenError.h"
+#include "game/state/UnreadableSaveError.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -94,24 +95,35 @@ void LocalGameServices::LoadStore() {
     storeLoaded_ = true;
     auto path = StoreFile();
     std::string text, why;
-    bool ok = mb::ReadRegularFile(path.string(), text, why, SaveLoad::MaxFileSize);
-    if (!ok && why.empty()) return; // none yet
-    if (ok && !AchievementStore::Parse(text, store_, why)) why = path.string() + " is " + why;
-    ok = ok && why.empty();
-    if (!ok) {
-        // Kept aside rather than overwritten, so what it held can still be looked at.
-        std::filesystem::path aside;
-        if (SaveLoad::KeepAside(path, aside))
-            mb::LogError("achievements could not be read (" + why + "); kept as " + aside.string() +
-                         " and started afresh");
-        else
-            mb::LogError("achievements could not be read (" + why + ") nor kept aside (" +
-                         std::strerror(errno) + "); they are not stored this run");
-        store_ = {};
+    try {
+        // Read as the save file is: through the locked data folder, a file that could not be
+        // opened left alone.
+        if (!SaveLoad::ReadBytes(path, text, SaveLoad::MaxFileSize)) return; // none yet
+        if (!AchievementStore::Parse(text, store_, why)) why = path.string() + " is " + why;
+    } catch (const SaveOpenError& e) {
+        mb::LogError(std::string("achievements could not be opened (") + e.what() +
+                     "); they are left as they are and not stored this run");
+        storeUnusable_ = true;
+        return;
+    } catch (const UnreadableSaveError& e) {
+        why = e.what();
     }
+    if (why.empty()) return;
+    // Kept aside rather than overwritten, so what it held can still be looked at.
+    std::filesystem::path aside;
+    if (SaveLoad::KeepAside(path, aside)) {
+        mb::LogError("achievements could not be read (" + why + "); kept as " + aside.string() +
+                     " and started afresh");
+    } else {
+        mb::LogError("achievements could not be read (" + why + ") nor kept aside (" + std::strerror(errno) +
+                     "); they are not stored this run");
+        storeUnusable_ = true;
+    }
+    store_ = {};
 }
 
 void LocalGameServices::WriteStore() {
+    if (storeUnusable_) return;
     try {
         SaveLoad::WriteFile(StoreFile(), store_.Dump());
     } catch (const std::exception& e) {

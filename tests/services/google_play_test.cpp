@@ -144,6 +144,21 @@ TEST_F(GooglePlayTest, DamagedStoreIsKeptAsideNotLost) {
     EXPECT_TRUE(nextRun.Unlocked(AchievementIds::ACH_FLY));
 }
 
+// A store that cannot even be opened may hold good achievements: it is neither kept aside nor
+// written over.
+TEST_F(GooglePlayTest, AStoreThatCannotBeOpenedIsLeftAlone) {
+    const auto file = game.dataDir / "achievements.json";
+    std::filesystem::create_symlink(game.dataDir / "elsewhere.json", file);
+    auto previous = mb::SetLogSink([](bool, std::string_view) {});
+    SignIn();
+    GooglePlay::UnlockAchivment(AchievementIds::ACH_FLY);
+    mb::SetLogSink(previous);
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_FALSE(std::filesystem::exists(game.dataDir / "elsewhere.json"));
+    EXPECT_FALSE(std::filesystem::exists(
+        std::filesystem::symlink_status(game.dataDir / "achievements.json.unreadable")));
+}
+
 // A FIFO at the store's path is refused without waiting for a writer; like a damaged store it is
 // kept aside under a free name, never over an earlier kept one.
 TEST_F(GooglePlayTest, SpecialOrDamagedStoresAreKeptAsideUnderFreeNames) {
