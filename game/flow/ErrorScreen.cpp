@@ -9,30 +9,13 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
 #include "game/flow/Intro.h"
+#include "game/flow/OverlayParts.h"
 #include "game/flow/TextManager.h"
 #include "game/state/Save.h"
 
 namespace {
-template <class T> T& Add(mb::Engine& e, mb::Object& o, const char* type) {
-    auto& c = o.AddComponent<T>();
-    e.registry.Tag(c, type);
-    return c;
-}
-
-mb::Text& Line(mb::Engine& e, mb::Object& parent, const char* name, float y, float height, std::string text,
-               int size) {
-    mb::Object& o = e.ActiveScene().CreateObject(name, &parent);
-    auto& r = Add<mb::UIRect>(e, o, "UIRect");
-    r.anchorMin = r.anchorMax = r.pivot = {0.5f, 0.5f};
-    r.anchoredPosition = {0, y};
-    r.sizeDelta = {1500, height};
-    auto& t = Add<mb::Text>(e, o, "Text");
-    t.text = std::move(text);
-    t.fontSize = size;
-    t.alignment = mb::TextAlign::MiddleCenter;
-    t.color = mb::Color::White();
-    return t;
-}
+using overlay::Add;
+using overlay::Line;
 } // namespace
 
 std::string ErrorScreen::PlayerLanguage(mb::Engine& e) {

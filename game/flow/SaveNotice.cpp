@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
 #include "game/flow/ErrorScreen.h"
+#include "game/flow/OverlayParts.h"
 #include "game/flow/TextManager.h"
 #include "game/state/SaveLoad.h"
 
@@ -13,31 +14,9 @@
 
 namespace {
 
-template <class T> T& Add(mb::Engine& e, mb::Object& o, const char* type) {
-    auto& c = o.AddComponent<T>();
-    e.registry.Tag(c, type);
-    return c;
-}
+using overlay::Add;
 
-mb::UIRect& Place(mb::Engine& e, mb::Object& o, mb::Vec2 anchor, mb::Vec2 position, mb::Vec2 size) {
-    auto& r = Add<mb::UIRect>(e, o, "UIRect");
-    r.anchorMin = r.anchorMax = r.pivot = anchor;
-    r.anchoredPosition = position;
-    r.sizeDelta = size;
-    return r;
-}
-
-void Line(mb::Engine& e, mb::Object& panel, const char* name, float y, std::string text, int size,
-          bool bold) {
-    mb::Object& o = e.ActiveScene().CreateObject(name, &panel);
-    Place(e, o, {0.5f, 0.5f}, {0, y}, {1160, static_cast<float>(size) + 16});
-    auto& t = Add<mb::Text>(e, o, "Text");
-    t.text = std::move(text);
-    t.fontSize = size;
-    t.bold = bold;
-    t.alignment = mb::TextAlign::MiddleCenter;
-    t.color = mb::Color::White();
-}
+constexpr float kLineWidth = 1160;
 
 const char* FaultName(SaveFault fault) {
     switch (fault) {
@@ -98,13 +77,16 @@ void SaveNotice::Show(const SaveFailure& failure) {
     Add<mb::Canvas>(e, root, "Canvas").sortOrder = sortOrder;
     Add<SaveNotice>(e, root, "SaveNotice");
     mb::Object& panel = e.ActiveScene().CreateObject("Panel", &root);
-    Place(e, panel, {0.5f, 0}, {0, 24}, {1200, 200});
+    auto& rect = Add<mb::UIRect>(e, panel, "UIRect");
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0.5f, 0};
+    rect.anchoredPosition = {0, 24};
+    rect.sizeDelta = {1200, 200};
     auto& shade = Add<mb::Image>(e, panel, "Image");
     shade.color = mb::Color{0.10f, 0.07f, 0.06f, 0.92f};
     shade.raycastTarget = false;
-    Line(e, panel, "Title", 56, say(TitleKey(failure)), 40, true);
-    Line(e, panel, "Reason", 0, say(ReasonKey(failure)), 32, false);
-    Line(e, panel, "Hint", -52, say(HintKey(failure)), 28, false);
+    overlay::Line(e, panel, "Title", 56, 56, say(TitleKey(failure)), 40, kLineWidth).bold = true;
+    overlay::Line(e, panel, "Reason", 0, 48, say(ReasonKey(failure)), 32, kLineWidth);
+    overlay::Line(e, panel, "Hint", -52, 44, say(HintKey(failure)), 28, kLineWidth);
     e.KeepAcrossLoads(root);
 }
 

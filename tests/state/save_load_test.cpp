@@ -84,6 +84,19 @@ protected:
     mb::LogSink previousSink;
 };
 
+// Runs `body` with files limited to `bytes`, writes past it failing instead of ending the process.
+void WithFileSizeLimit(rlim_t bytes, const std::function<void()>& body) {
+    struct rlimit was {};
+    ::getrlimit(RLIMIT_FSIZE, &was);
+    auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = was;
+    small.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    body();
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, previousSignal);
+}
+
 // Runs `body` with no descriptor left to open, as a game that leaks them would be.
 void WithoutFreeDescriptors(const std::function<void()>& body) {
     struct rlimit was {};
@@ -314,15 +327,7 @@ TEST_F(SaveLoadTest, AFailedWriteLeavesThePreviousFileAndLogsWhy) {
     const std::string before = Bytes(file());
     Save::current->money = 777;
     // A file size limit below the stream's makes the write fail, for root as for anyone.
-    struct rlimit was {};
-    ::getrlimit(RLIMIT_FSIZE, &was);
-    auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = was;
-    small.rlim_cur = 64;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    SaveLoad::SaveGame();
-    ::setrlimit(RLIMIT_FSIZE, &was);
-    std::signal(SIGXFSZ, previousSignal);
+    WithFileSizeLimit(64, [] { SaveLoad::SaveGame(); });
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("cannot write " + file().string() + ".tmp."), std::string::npos) << errors[0];
     EXPECT_EQ(Bytes(file()), before);
@@ -485,17 +490,9 @@ TEST_F(SaveLoadTest, AFailedSaveIsToldOncePerFailure) {
     ASSERT_TRUE(SaveLoad::CurrentFailure());
     EXPECT_EQ(errors.size(), 2u) << "each failed save is still logged";
 
-    // A full or refusing disk: the file size limit stands in for it, for root as for anyone.
+    // A disk that takes no more: the file size limit stands in for it, for root as for anyone.
     fs::rename(moved, dir);
-    struct rlimit was {};
-    ::getrlimit(RLIMIT_FSIZE, &was);
-    auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = was;
-    small.rlim_cur = 64;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    SaveLoad::SaveGame();
-    ::setrlimit(RLIMIT_FSIZE, &was);
-    std::signal(SIGXFSZ, previousSignal);
+    WithFileSizeLimit(64, [] { SaveLoad::SaveGame(); });
     ASSERT_EQ(told.size(), 2u) << "another reason is another failure";
     EXPECT_EQ(told[1].fault, SaveFault::TooLarge);
 
