@@ -116,6 +116,42 @@ std::string ManyMembers() {
     return b.U8(11).s;
 }
 
+// One text of half the input, named by as many records as fit in the other half: copied into every
+// record it would take thousands of times the input.
+std::string ManyCopiesOfOneText() {
+    const int32_t n = static_cast<int32_t>((MiB / 2 - 700) / 19);
+    constexpr int32_t textId = 2000000000;
+    const std::string text(MiB / 2, 'e');
+    Bytes b;
+    b.Header().Container();
+    b.U8(4)
+        .I32(3)
+        .Str("List")
+        .I32(3)
+        .Str("_items")
+        .Str("_size")
+        .Str("_version")
+        .U8(2)
+        .U8(0)
+        .U8(0)
+        .U8(8)
+        .U8(8);
+    b.U8(9).I32(4).I32(n).I32(n);
+    b.U8(16).I32(4).I32(n);
+    for (int32_t i = 0; i < n; ++i)
+        b.U8(9).I32(5 + i);
+    b.U8(5).I32(5).Str("Save").I32(1).Str("lang").U8(1).I32(2);
+    b.U8(6).I32(textId);
+    auto length = static_cast<uint32_t>(text.size());
+    for (; length >= 0x80; length >>= 7)
+        b.U8(static_cast<uint8_t>((length & 0x7F) | 0x80));
+    b.U8(static_cast<uint8_t>(length));
+    b.s += text;
+    for (int32_t i = 1; i < n; ++i)
+        b.U8(1).I32(5 + i).I32(5).U8(9).I32(textId);
+    return b.U8(11).s;
+}
+
 // References, all to one text, in one array.
 std::string ManyReferences() {
     const int32_t n = (MiB - 100) / 5;
@@ -195,6 +231,7 @@ void Hostile(benchmark::State& state, std::string (*make)()) {
 BENCHMARK_CAPTURE(Hostile, ReadManyRecords, ManyRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Hostile, ReadManyTexts, ManyTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Hostile, ReadManyMembers, ManyMembers)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Hostile, ReadManyCopiesOfOneText, ManyCopiesOfOneText)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Hostile, ReadManyReferences, ManyReferences)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Hostile, ReadDeepNesting, DeepNesting)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Hostile, ReadNestedRecords, NestedRecords)->Unit(benchmark::kMillisecond);

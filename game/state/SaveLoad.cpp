@@ -129,10 +129,11 @@ bool SaveLoad::ReadBytes(const std::filesystem::path& path, std::string& bytes, 
     FileDescriptor fd(
         ::openat(folder.Fd(), folder.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.Get() < 0) {
+        const int error = errno;
         struct stat link {};
-        if (errno == ENOENT && ::fstatat(folder.Fd(), folder.name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0)
+        if (error == ENOENT && ::fstatat(folder.Fd(), folder.name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0)
             return false;
-        throw SaveOpenError(Reason("cannot open", path, errno), errno);
+        throw SaveOpenError(Reason("cannot open", path, error), error);
     }
     struct stat info {};
     if (::fstat(fd.Get(), &info) != 0) throw SaveOpenError(Reason("cannot open", path, errno), errno);
