@@ -75,7 +75,8 @@ void SaveNotice::Show(const SaveFailure& failure) {
 
     mb::Object& root = e.CreateObject("SaveNotice");
     Add<mb::Canvas>(e, root, "Canvas").sortOrder = sortOrder;
-    Add<SaveNotice>(e, root, "SaveNotice");
+    Add<SaveNotice>(e, root, "SaveNotice").remaining_ =
+        failure.fileUnopened ? kShownAtStartSeconds : kShownSeconds;
     mb::Object& panel = e.ActiveScene().CreateObject("Panel", &root);
     auto& rect = Add<mb::UIRect>(e, panel, "UIRect");
     rect.anchorMin = rect.anchorMax = rect.pivot = {0.5f, 0};

@@ -10,11 +10,14 @@ struct SaveFailure;
 // over every screen and kept across scene loads, saying in the player's language what failed
 // (the save could not be written, or the saved game could not even be opened and is left alone),
 // why, and what happens now. It takes no presses, so the game goes on under it, and leaves after
-// kShownSeconds of real time. SaveLoad tells it of each new failure (see RegisterGameClasses).
+// kShownSeconds of real time (a saved game that could not be opened is found at start-up, under
+// the logo, so that notice stays longer: kShownAtStartSeconds). SaveLoad tells it of each new
+// failure (see RegisterGameClasses).
 class SaveNotice : public mb::Behaviour {
 public:
     static constexpr int sortOrder = 1900;
     static constexpr double kShownSeconds = 8.0;
+    static constexpr double kShownAtStartSeconds = 14.0;
 
     // Shows the notice for `failure` in the active game (one at a time: a new one replaces it).
     static void Show(const SaveFailure& failure);
