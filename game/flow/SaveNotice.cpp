@@ -62,21 +62,11 @@ void SaveNotice::Show(const SaveFailure& failure) {
         old->SetName("SaveNotice (replaced)");
         old->Destroy();
     }
-    // The notice's own table: the screen's text table stays the screen's (the shop looks its
-    // advertisement messages up in it later).
-    std::unordered_map<std::string, std::string> texts;
-    auto file = e.assets.ReadTextResource("Languages/Menu_" + ErrorScreen::PlayerLanguage(e));
-    if (!file) file = e.assets.ReadTextResource("Languages/Menu_en");
-    if (file) TextManager::Parse(*file, texts);
-    const auto say = [&](const std::string& key) {
-        auto it = texts.find(key);
-        return it == texts.end() || it->second.empty() ? key : it->second;
-    };
-
     mb::Object& root = e.CreateObject("SaveNotice");
     Add<mb::Canvas>(e, root, "Canvas").sortOrder = sortOrder;
-    Add<SaveNotice>(e, root, "SaveNotice").remaining_ =
-        failure.fileUnopened ? kShownAtStartSeconds : kShownSeconds;
+    auto& notice = Add<SaveNotice>(e, root, "SaveNotice");
+    notice.remaining_ = failure.fileUnopened ? kShownAtStartSeconds : kShownSeconds;
+    notice.keys_ = {TitleKey(failure), ReasonKey(failure), HintKey(failure)};
     mb::Object& panel = e.ActiveScene().CreateObject("Panel", &root);
     auto& rect = Add<mb::UIRect>(e, panel, "UIRect");
     rect.anchorMin = rect.anchorMax = rect.pivot = {0.5f, 0};
@@ -85,13 +75,34 @@ void SaveNotice::Show(const SaveFailure& failure) {
     auto& shade = Add<mb::Image>(e, panel, "Image");
     shade.color = mb::Color{0.10f, 0.07f, 0.06f, 0.92f};
     shade.raycastTarget = false;
-    overlay::Line(e, panel, "Title", 56, 56, say(TitleKey(failure)), 40, kLineWidth).bold = true;
-    overlay::Line(e, panel, "Reason", 0, 48, say(ReasonKey(failure)), 32, kLineWidth);
-    overlay::Line(e, panel, "Hint", -52, 44, say(HintKey(failure)), 28, kLineWidth);
+    auto& title = overlay::Line(e, panel, "Title", 56, 56, "", 40, kLineWidth);
+    title.bold = true;
+    notice.lines_[0] = mb::Ref<mb::Text>(&title);
+    notice.lines_[1] = mb::Ref<mb::Text>(&overlay::Line(e, panel, "Reason", 0, 48, "", 32, kLineWidth));
+    notice.lines_[2] = mb::Ref<mb::Text>(&overlay::Line(e, panel, "Hint", -52, 44, "", 28, kLineWidth));
+    notice.SayInPlayersLanguage();
     e.KeepAcrossLoads(root);
 }
 
+void SaveNotice::SayInPlayersLanguage() {
+    mb::Engine& e = engine();
+    language_ = ErrorScreen::PlayerLanguage(e);
+    // The notice's own table: the screen's text table stays the screen's (the shop looks its
+    // advertisement messages up in it later).
+    std::unordered_map<std::string, std::string> texts;
+    auto file = e.assets.ReadTextResource("Languages/Menu_" + language_);
+    if (!file) file = e.assets.ReadTextResource("Languages/Menu_en");
+    if (file) TextManager::Parse(*file, texts);
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        auto it = texts.find(keys_[i]);
+        if (mb::Text* line = lines_[i].get())
+            line->text = it == texts.end() || it->second.empty() ? keys_[i] : it->second;
+    }
+}
+
 void SaveNotice::Update() {
+    // Start-up may choose the player's language after the notice went up.
+    if (ErrorScreen::PlayerLanguage(engine()) != language_) SayInPlayersLanguage();
     remaining_ -= engine().time.unscaledDeltaTime;
     if (remaining_ <= 0) object().Destroy();
 }

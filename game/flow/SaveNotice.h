@@ -1,7 +1,10 @@
 #pragma once
 #include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Registry.h"
+#include "engine/ui/Text.h"
 
+#include <array>
 #include <string>
 
 struct SaveFailure;
@@ -11,8 +14,9 @@ struct SaveFailure;
 // (the save could not be written, or the saved game could not even be opened and is left alone),
 // why, and what happens now. It takes no presses, so the game goes on under it, and leaves after
 // kShownSeconds of real time (a saved game that could not be opened is found at start-up, under
-// the logo, so that notice stays longer: kShownAtStartSeconds). SaveLoad tells it of each new
-// failure (see RegisterGameClasses).
+// the logo, so that notice stays longer: kShownAtStartSeconds). It speaks the language the player
+// has at each moment, so a language that start-up settles on afterwards is the one it shows.
+// SaveLoad tells it of each new failure (see RegisterGameClasses).
 class SaveNotice : public mb::Behaviour {
 public:
     static constexpr int sortOrder = 1900;
@@ -30,5 +34,10 @@ public:
     static void Describe(mb::ClassBuilder<SaveNotice>& c);
 
 private:
+    void SayInPlayersLanguage();
+
     double remaining_ = kShownSeconds;
+    std::array<std::string, 3> keys_;
+    std::array<mb::Ref<mb::Text>, 3> lines_;
+    std::string language_;
 };

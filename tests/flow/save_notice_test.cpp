@@ -50,6 +50,13 @@ TEST(SaveNotice, AFailedSaveIsToldOnScreenInThePlayersLanguageOnce) {
         EXPECT_EQ(NoticeText(game, "Title"), c.title);
         EXPECT_EQ(NoticeText(game, "Reason"), c.reason);
         EXPECT_EQ(TextManager::GetText("BuyMana"), shopText) << "the screen's own texts stay";
+        // Start-up settles the language after its first save: the notice follows.
+        Save::current->lang = std::string(c.lang) == "en" ? "it" : "en";
+        game.Frames(1);
+        EXPECT_NE(NoticeText(game, "Title"), c.title);
+        Save::current->lang = c.lang;
+        game.Frames(1);
+        EXPECT_EQ(NoticeText(game, "Title"), c.title);
         EXPECT_FALSE(notice->FindChild("Panel")->GetComponent<mb::Image>()->raycastTarget)
             << "the game goes on under the notice";
 
