@@ -1,6 +1,7 @@
 #include "app/WindowSettings.h"
 
 #include "engine/core/FileRead.h"
+#include "game/state/SaveLoad.h"
 
 #include <nlohmann/json.hpp>
 
@@ -89,21 +90,13 @@ bool SaveWindowSettings(const std::string& dataDir, const WindowSettings& s, std
     w["fullscreen"] = s.fullscreen;
     const std::string text = nlohmann::ordered_json{{"window", w}}.dump(2) + "\n";
     const std::string path = dataDir + "/" + kFileName;
-    // A name of our own, created exclusively: never a file another writer or a link put there.
-    std::string temp = path + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+    // Written as the save file is: a temporary name of the game's own, which the next start
+    // clears away if this write is cut short, renamed into place inside the data folder.
+    try {
+        SaveLoad::WriteFile(path, text);
+        return true;
+    } catch (const std::exception& e) {
+        error = e.what();
         return false;
     }
-    fchmod(fd, 0644);
-    int saved = 0;
-    if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || fsync(fd) != 0)
-        saved = errno;
-    if (close(fd) != 0 && !saved) saved = errno;
-    if (!saved && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-    if (!saved) saved = errno;
-    unlink(temp.c_str());
-    error = "cannot write " + path + ": " + std::strerror(saved);
-    return false;
 }

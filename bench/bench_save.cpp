@@ -36,6 +36,16 @@ struct Bytes {
         U8(5).I32(1).Str("GameSave").I32(1).Str("saves").U8(3).Str("List").I32(2).U8(9).I32(3);
         return *this;
     }
+    // The container's list of n records, ids 5 on, its storage holding a reference to each.
+    Bytes& ListOf(int32_t n) {
+        U8(4).I32(3).Str("List").I32(3).Str("_items").Str("_size").Str("_version");
+        U8(2).U8(0).U8(0).U8(8).U8(8);
+        U8(9).I32(4).I32(n).I32(n);
+        U8(16).I32(4).I32(n);
+        for (int32_t i = 0; i < n; ++i)
+            U8(9).I32(5 + i);
+        return *this;
+    }
 };
 
 GameSave OneNewRecord() {
@@ -69,23 +79,7 @@ BENCHMARK(BM_SaveRead);
 std::string ManyRecords() {
     const int32_t n = (MiB - 700) / 14;
     Bytes b;
-    b.Header().Container();
-    b.U8(4)
-        .I32(3)
-        .Str("List")
-        .I32(3)
-        .Str("_items")
-        .Str("_size")
-        .Str("_version")
-        .U8(2)
-        .U8(0)
-        .U8(0)
-        .U8(8)
-        .U8(8);
-    b.U8(9).I32(4).I32(n).I32(n);
-    b.U8(16).I32(4).I32(n);
-    for (int32_t i = 0; i < n; ++i)
-        b.U8(9).I32(5 + i);
+    b.Header().Container().ListOf(n);
     b.U8(5).I32(5).Str("Save").I32(0).I32(2);
     for (int32_t i = 1; i < n; ++i)
         b.U8(1).I32(5 + i).I32(5);
@@ -113,6 +107,26 @@ std::string ManyMembers() {
     b.I32(2);
     for (int32_t i = 0; i < n; ++i)
         b.U8(10);
+    return b.U8(11).s;
+}
+
+// One text of half the input, named by as many records as fit in the other half: copied into every
+// record it would take thousands of times the input.
+std::string ManyCopiesOfOneText() {
+    const int32_t n = static_cast<int32_t>((MiB / 2 - 700) / 19);
+    constexpr int32_t textId = 2000000000;
+    const std::string text(MiB / 2, 'e');
+    Bytes b;
+    b.Header().Container().ListOf(n);
+    b.U8(5).I32(5).Str("Save").I32(1).Str("lang").U8(1).I32(2);
+    b.U8(6).I32(textId);
+    auto length = static_cast<uint32_t>(text.size());
+    for (; length >= 0x80; length >>= 7)
+        b.U8(static_cast<uint8_t>((length & 0x7F) | 0x80));
+    b.U8(static_cast<uint8_t>(length));
+    b.s += text;
+    for (int32_t i = 1; i < n; ++i)
+        b.U8(1).I32(5 + i).I32(5).U8(9).I32(textId);
     return b.U8(11).s;
 }
 
@@ -144,23 +158,7 @@ std::string NestedRecords() {
     const int32_t chains = (MiB - 700) / (perChain * 18 + 1); // 5 for its reference, 13 for the record
     const int32_t n = chains * perChain;
     Bytes b;
-    b.Header().Container();
-    b.U8(4)
-        .I32(3)
-        .Str("List")
-        .I32(3)
-        .Str("_items")
-        .Str("_size")
-        .Str("_version")
-        .U8(2)
-        .U8(0)
-        .U8(0)
-        .U8(8)
-        .U8(8);
-    b.U8(9).I32(4).I32(n).I32(n);
-    b.U8(16).I32(4).I32(n);
-    for (int32_t i = 0; i < n; ++i)
-        b.U8(9).I32(5 + i);
+    b.Header().Container().ListOf(n);
     for (int32_t c = 0; c < chains; ++c) {
         for (int32_t d = 0; d < perChain; ++d) {
             const int32_t id = 5 + c * perChain + d;
@@ -195,6 +193,7 @@ void Hostile(benchmark::State& state, std::string (*make)()) {
 BENCHMARK_CAPTURE(Hostile, ReadManyRecords, ManyRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Hostile, ReadManyTexts, ManyTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Hostile, ReadManyMembers, ManyMembers)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Hostile, ReadManyCopiesOfOneText, ManyCopiesOfOneText)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Hostile, ReadManyReferences, ManyReferences)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Hostile, ReadDeepNesting, DeepNesting)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Hostile, ReadNestedRecords, NestedRecords)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "game/GameRegistry.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneFile.h"
 #include "game/flow/EndVideo.h"
@@ -9,6 +10,7 @@
 #include "game/flow/Menu.h"
 #include "game/flow/MenuAmbience.h"
 #include "game/flow/MusicManager.h"
+#include "game/flow/SaveNotice.h"
 #include "game/flow/TextKey.h"
 #include "game/flow/TextManager.h"
 #include "game/flow/Video.h"
@@ -36,8 +38,11 @@
 #include "game/menus/MenuSettings.h"
 #include "game/menus/MenuShop.h"
 #include "game/services/AchievementsScreen.h"
+#include "game/services/Ads.h"
 #include "game/services/HouseBanner.h"
 #include "game/services/RewardedAdScreen.h"
+#include "game/state/Counters.h"
+#include "game/state/SaveLoad.h"
 
 // The one list of the game's classes, by subsystem. Keep renamed types as aliases
 // (registry.Alias("OldName", "NewName")) so older scene files still load.
@@ -53,10 +58,19 @@ void RegisterGameClasses(mb::ClassRegistry& r) {
     r.Register<EndVideo>("EndVideo");
     r.Register<TextKey>("TextKey");
     r.Register<ErrorScreen>("ErrorScreen");
+    r.Register<SaveNotice>("SaveNotice");
+    // A save that fails is told on screen, whichever screen asked for it.
+    SaveLoad::onFailure = [](const SaveFailure& failure) { SaveNotice::Show(failure); };
     // platform services
     r.Register<AchievementsScreen>("AchievementsScreen");
     r.Register<RewardedAdScreen>("RewardedAdScreen");
     r.Register<HouseBannerLine>("HouseBannerLine");
+    // A reward that arrives during a level counts in the level's coins, which its finish stores.
+    Ads::creditRunningLevel = [](int32_t coins) {
+        if (mb::Engine* engine = mb::Engine::CurrentOrNull())
+            if (Player* player = engine->FindObjectOfType<Player>())
+                player->coins = AddSaturated(player->coins, coins);
+    };
     // The achievements screen speaks the language of the screen that opened it.
     AchievementsScreen::translate = [](std::string_view key) { return TextManager::GetText(key); };
     // level play

@@ -9,38 +9,20 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
 #include "game/flow/Intro.h"
+#include "game/flow/OverlayParts.h"
 #include "game/flow/TextManager.h"
 #include "game/state/Save.h"
 
 namespace {
-template <class T> T& Add(mb::Engine& e, mb::Object& o, const char* type) {
-    auto& c = o.AddComponent<T>();
-    e.registry.Tag(c, type);
-    return c;
-}
+using overlay::Add;
+using overlay::Line;
+} // namespace
 
-mb::Text& Line(mb::Engine& e, mb::Object& parent, const char* name, float y, float height, std::string text,
-               int size) {
-    mb::Object& o = e.ActiveScene().CreateObject(name, &parent);
-    auto& r = Add<mb::UIRect>(e, o, "UIRect");
-    r.anchorMin = r.anchorMax = r.pivot = {0.5f, 0.5f};
-    r.anchoredPosition = {0, y};
-    r.sizeDelta = {1500, height};
-    auto& t = Add<mb::Text>(e, o, "Text");
-    t.text = std::move(text);
-    t.fontSize = size;
-    t.alignment = mb::TextAlign::MiddleCenter;
-    t.color = mb::Color::White();
-    return t;
-}
-
-// The player's language: the record's when there is one, else the device's.
-std::string LanguageCode(mb::Engine& e) {
+std::string ErrorScreen::PlayerLanguage(mb::Engine& e) {
     if (Save::current && Save::current->lang) return *Save::current->lang;
     if (auto* app = e.Get<mb::AppServices>()) return Intro::LanguageCodeFor(app->SystemLanguage());
     return "en";
 }
-} // namespace
 
 ErrorScreen& ErrorScreen::Show(mb::Engine& e, const std::string& titleKey, const std::string& detail,
                                bool log) {
@@ -49,7 +31,7 @@ ErrorScreen& ErrorScreen::Show(mb::Engine& e, const std::string& titleKey, const
         old->SetName("ErrorScreen (replaced)");
         old->Destroy();
     }
-    if (!TextManager::LoadLanguage("Menu_" + LanguageCode(e))) TextManager::LoadLanguage("Menu_en");
+    if (!TextManager::LoadLanguage("Menu_" + PlayerLanguage(e))) TextManager::LoadLanguage("Menu_en");
 
     mb::Object& root = e.ActiveScene().CreateObject("ErrorScreen");
     auto& canvas = Add<mb::Canvas>(e, root, "Canvas");

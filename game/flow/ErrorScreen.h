@@ -19,6 +19,8 @@ public:
     // logged unless the caller has logged it already.
     static ErrorScreen& Show(mb::Engine& engine, const std::string& titleKey, const std::string& detail,
                              bool log = true);
+    // The player's language code: the record's when there is one, else the device's.
+    static std::string PlayerLanguage(mb::Engine& engine);
     // From now on a scene that the engine fails to open shows this screen.
     static void ShowForFailedScenes(mb::Engine& engine);
 

@@ -12,6 +12,7 @@
 std::shared_ptr<RewardedAd> Ads::reward;
 std::shared_ptr<BannerAd> Ads::banner;
 std::string Ads::state;
+std::function<void(int32_t)> Ads::creditRunningLevel;
 std::shared_ptr<AdNetwork> Ads::network;
 Ads::RewardHandlers Ads::rewardHandlers;
 
@@ -122,6 +123,7 @@ void Ads::CreditWithoutShop(int32_t Save::*counter, int amount) {
     Save* save = Save::current;
     if (!save) return;
     save->*counter = AddSaturated(save->*counter, amount);
+    if (counter == &Save::money && creditRunningLevel) creditRunningLevel(amount);
     SaveLoad::SaveGame();
 }
 

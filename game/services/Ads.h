@@ -3,6 +3,7 @@
 #include "game/services/AdNetwork.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ public:
     // Empty until LoadBanner has created it.
     static std::shared_ptr<BannerAd> banner;
     static std::string state;
+    // Gives coins to the level that is running, if one is (set by the game). A reward credited
+    // while a level runs goes to the level's own count too: the level's finish stores that count
+    // as the record's coins and would otherwise take the reward away again.
+    static std::function<void(int32_t coins)> creditRunningLevel;
 
     // Initialises the network with the application identifier; throws when it fails (start-up
     // catches it).

@@ -2,12 +2,11 @@
 
 #include "engine/app/AppServices.h"
 #include "engine/core/Engine.h"
-#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "game/services/AchievementsScreen.h"
 #include "game/state/SaveLoad.h"
-
-#include <nlohmann/json.hpp>
+#include "game/state/SaveOpenError.h"
+#include "game/state/UnreadableSaveError.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -61,7 +60,7 @@ void LocalGameServices::ReportProgress(const std::string& id, double progress, D
     reports_.push_back({"unlock", id, 0});
     if (!signedIn_) return Deliver(std::move(done), false);
     LoadStore();
-    if (progress >= 100.0) unlocked_.insert(id);
+    if (progress >= 100.0) store_.unlocked.insert(id);
     WriteStore();
     Deliver(std::move(done), true);
 }
@@ -70,7 +69,7 @@ void LocalGameServices::IncrementAchievement(const std::string& id, int steps, D
     reports_.push_back({"increment", id, steps});
     if (!signedIn_) return Deliver(std::move(done), false);
     LoadStore();
-    steps_[id] += steps;
+    store_.Increment(id, steps);
     WriteStore();
     Deliver(std::move(done), true);
 }
@@ -82,13 +81,13 @@ void LocalGameServices::ShowAchievementsUI() {
 
 bool LocalGameServices::Unlocked(const std::string& id) {
     LoadStore();
-    return unlocked_.count(id) > 0;
+    return store_.unlocked.count(id) > 0;
 }
 
 int LocalGameServices::Steps(const std::string& id) {
     LoadStore();
-    auto it = steps_.find(id);
-    return it == steps_.end() ? 0 : it->second;
+    auto it = store_.steps.find(id);
+    return it == store_.steps.end() ? 0 : it->second;
 }
 
 void LocalGameServices::LoadStore() {
@@ -96,51 +95,37 @@ void LocalGameServices::LoadStore() {
     storeLoaded_ = true;
     auto path = StoreFile();
     std::string text, why;
-    bool ok = mb::ReadRegularFile(path.string(), text, why, SaveLoad::MaxFileSize);
-    if (!ok && why.empty()) return; // none yet
-    nlohmann::json doc;
-    if (ok) {
-        doc = nlohmann::json::parse(text, nullptr, false);
-        ok = doc.is_object();
-        if (!ok) why = path.string() + " is not an achievements file";
+    try {
+        // Read as the save file is: through the locked data folder, a file that could not be
+        // opened left alone.
+        if (!SaveLoad::ReadBytes(path, text, SaveLoad::MaxFileSize)) return; // none yet
+        if (!AchievementStore::Parse(text, store_, why)) why = path.string() + " is " + why;
+    } catch (const SaveOpenError& e) {
+        mb::LogError(std::string("achievements could not be opened (") + e.what() +
+                     "); they are left as they are and not stored this run");
+        storeUnusable_ = true;
+        return;
+    } catch (const UnreadableSaveError& e) {
+        why = e.what();
     }
-    if (ok && doc.contains("unlocked")) {
-        ok = doc["unlocked"].is_array();
-        if (ok)
-            for (auto& id : doc["unlocked"])
-                if (id.is_string()) unlocked_.insert(id.get<std::string>());
+    if (why.empty()) return;
+    // Kept aside rather than overwritten, so what it held can still be looked at.
+    std::filesystem::path aside;
+    if (SaveLoad::KeepAside(path, aside)) {
+        mb::LogError("achievements could not be read (" + why + "); kept as " + aside.string() +
+                     " and started afresh");
+    } else {
+        mb::LogError("achievements could not be read (" + why + ") nor kept aside (" + std::strerror(errno) +
+                     "); they are not stored this run");
+        storeUnusable_ = true;
     }
-    if (ok && doc.contains("steps")) {
-        ok = doc["steps"].is_object();
-        if (ok)
-            for (auto& [id, n] : doc["steps"].items())
-                if (n.is_number_integer()) steps_[id] = n.get<int>();
-    }
-    if (!ok) {
-        if (why.empty()) why = path.string() + " is not an achievements file";
-        // Kept aside rather than overwritten, so what it held can still be looked at.
-        std::filesystem::path aside;
-        if (SaveLoad::KeepAside(path, aside))
-            mb::LogError("achievements could not be read (" + why + "); kept as " + aside.string() +
-                         " and started afresh");
-        else
-            mb::LogError("achievements could not be read (" + why + ") nor kept aside (" +
-                         std::strerror(errno) + "); they are not stored this run");
-        unlocked_.clear();
-        steps_.clear();
-    }
+    store_ = {};
 }
 
 void LocalGameServices::WriteStore() {
-    nlohmann::json doc;
-    doc["unlocked"] = nlohmann::json::array();
-    for (auto& id : unlocked_)
-        doc["unlocked"].push_back(id);
-    doc["steps"] = nlohmann::json::object();
-    for (auto& [id, n] : steps_)
-        doc["steps"][id] = n;
+    if (storeUnusable_) return;
     try {
-        SaveLoad::WriteFile(StoreFile(), doc.dump(2) + "\n");
+        SaveLoad::WriteFile(StoreFile(), store_.Dump());
     } catch (const std::exception& e) {
         mb::LogError(std::string("achievements not stored: ") + e.what());
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/services/AchievementStore.h"
 #include "game/services/GameServicesClient.h"
 
 #include <filesystem>
@@ -54,7 +55,8 @@ private:
     int initializations_ = 0, activations_ = 0, signInAttempts_ = 0;
     std::vector<Report> reports_;
     bool storeLoaded_ = false;
-    std::set<std::string> unlocked_;
-    std::map<std::string, int> steps_;
+    // The file stands but could not be opened or kept aside: nothing is written over it this run.
+    bool storeUnusable_ = false;
+    AchievementStore store_;
     static int failingOverride_;
 };

@@ -3,7 +3,9 @@
 #include <bitset>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
+#include "game/state/NrbfWriter.h"
 #include "game/state/SaveFields.h"
 #include "game/state/UnreadableSaveError.h"
 
@@ -87,7 +89,7 @@ constexpr const char* RecordName(uint8_t type) {
 } // namespace
 
 std::unique_ptr<GameSave> NrbfReader::Read(std::string_view bytes) {
-    if (bytes.size() > std::numeric_limits<uint32_t>::max()) {
+    if (bytes.size() > MaxStreamSize) {
         throw UnreadableSaveError("save file: too large to be a save file");
     }
     if (bytes.empty()) {
@@ -601,6 +603,20 @@ std::unique_ptr<GameSave> NrbfReader::ReadContainer() {
     int32_t version = 0;
     const std::vector<StoredRecord> stored = ListedRecords(rootId, capacity, version);
 
+    // Records that name one text object keep naming one, so that writing them back stores it once.
+    uint64_t textBytes = 0;
+    std::vector<std::size_t> sharedWith(stored.size());
+    std::unordered_map<uint32_t, std::size_t> firstNaming;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        sharedWith[i] = i;
+        if (stored[i].langLength < 0) continue;
+        textBytes += static_cast<uint64_t>(stored[i].langLength);
+        sharedWith[i] = firstNaming.try_emplace(stored[i].langOffset, i).first->second;
+    }
+    if (textBytes > MaxRecordTextBytes)
+        Fail("the records name " + std::to_string(textBytes) +
+             " bytes of language text between them, more than " + std::to_string(MaxRecordTextBytes));
+
     // Only the records' bytes are needed from here on.
     std::deque<Object>().swap(objects);
     objectIds.Clear();
@@ -614,7 +630,12 @@ std::unique_ptr<GameSave> NrbfReader::ReadContainer() {
     for (const StoredRecord& record : stored)
         records.push_back(BuildRecord(record));
     auto container = std::make_unique<GameSave>();
-    container->saves.Restore(std::move(records), capacity, version);
+    container->saves.Restore(std::move(records), capacity, version, std::move(sharedWith));
+    // Records stored with few members are written back with all of them: a file the game could not
+    // write again would fail every save from now on.
+    if (const std::size_t size = NrbfWriter::Size(*container); size > MaxStreamSize)
+        Fail("written back, the save would take " + std::to_string(size) +
+             " bytes, more than a save file may");
     return container;
 }
 

@@ -26,6 +26,15 @@ public:
 
     static constexpr int MaxDepth = 12;
 
+    // The largest stream read, and the most language text the records read from one may hold
+    // between them (each record that names a shared text holds a copy of it, so a text named by
+    // thousands of records would otherwise take thousands of times its size). A stream whose
+    // container, written back, would be larger than MaxStreamSize is refused as well: the writer
+    // keeps to the same limits, so whatever the game reads it can write and whatever it writes it
+    // reads again.
+    static constexpr std::size_t MaxStreamSize = 16u << 20;
+    static constexpr uint64_t MaxRecordTextBytes = 32u << 20;
+
 private:
     enum class ObjectKind : uint8_t { Text, Instance, Array, OtherArray };
     enum class ClassKind : uint8_t { Other, Container, List, Record };

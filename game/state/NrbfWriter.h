@@ -19,4 +19,12 @@ public:
                       std::string_view libraryName = DefaultLibraryName);
 
     static std::string Write(const GameSave& container, std::string_view libraryName = DefaultLibraryName);
+
+    // The number of bytes Write gives for container under the default library name.
+    static std::size_t Size(const GameSave& container);
+
+    // Write, for a stream that goes to a file: throws std::length_error, saying why, when the
+    // reader would not take it back (larger than a save file may be, or more language text between
+    // the records than the reader copies), so whatever the game writes it reads again.
+    static std::string WriteWithinLimits(const GameSave& container);
 };

@@ -18,11 +18,15 @@ Save& SaveList::Add(std::unique_ptr<Save> record) {
 }
 
 void SaveList::Restore(std::vector<std::unique_ptr<Save>> stored, int32_t storedCapacity,
-                       int32_t storedVersion) {
+                       int32_t storedVersion, std::vector<std::size_t> sharedWith) {
     if (storedCapacity < 0 || stored.size() > static_cast<std::size_t>(storedCapacity)) {
         throw std::invalid_argument("a save list cannot hold more records than its capacity");
     }
+    for (std::size_t i = 0; i < sharedWith.size(); ++i)
+        if (sharedWith[i] > i)
+            throw std::invalid_argument("a record can only share an earlier record's text");
     records = std::move(stored);
+    textSharedWith = std::move(sharedWith);
     capacity = storedCapacity;
     version = storedVersion;
 }

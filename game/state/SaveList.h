@@ -25,11 +25,22 @@ public:
     int32_t Capacity() const { return capacity; }
     int32_t Version() const { return version; }
 
-    // The list as a file stored it. capacity is at least the record count.
-    void Restore(std::vector<std::unique_ptr<Save>> stored, int32_t storedCapacity, int32_t storedVersion);
+    // The list as a file stored it. capacity is at least the record count. textSharedWith, when
+    // given, holds for each record the first record whose language text object it shared in the
+    // file (its own index when none).
+    void Restore(std::vector<std::unique_ptr<Save>> stored, int32_t storedCapacity, int32_t storedVersion,
+                 std::vector<std::size_t> textSharedWith = {});
+
+    // The first record whose language text object record `index` shared in the file it was read
+    // from; `index` itself for a text of its own and for records added since. A writer keeps the
+    // sharing, so a text that many records name is still stored once.
+    std::size_t TextSharedWith(std::size_t index) const {
+        return index < textSharedWith.size() ? textSharedWith[index] : index;
+    }
 
 private:
     std::vector<std::unique_ptr<Save>> records;
+    std::vector<std::size_t> textSharedWith;
     int32_t capacity = 0;
     int32_t version = 0;
 };

@@ -25,7 +25,11 @@ SCREEN_KEYS = {
               "aboutCredits3", "aboutVersion", "ButtonSkip", "AchievementsTitle", "ButtonClose",
               "AchievementLocked", "AchievementUnlocked",
               # the damaged-save notice and the error screen
-              "noticeDamagedSave", "errorSceneTitle", "errorDataInUse", "errorBackToQuit"]
+              "noticeDamagedSave", "errorSceneTitle", "errorDataInUse", "errorBackToQuit",
+              # the notice that progress could not be saved, and its reasons
+              "noticeSaveFailed", "noticeSaveNotOpened", "noticeSaveGoOn", "noticeSaveLeftAlone"]
+             + ["saveFault" + k for k in ("DiskFull", "ReadOnly", "NoPermission", "FolderGone", "TooManyFiles",
+                                          "BrokenLink", "TooLarge", "Other")]
              + ["ACH_" + k + suffix for k in ("SHOOT_20", "POTION_SPECIAL_5", "FIRST_DEATH", "SPECIAL_COINS_5", "FLY", "LEAF",
                                      "OBSTACLE_HIT", "ENEMY_HIT", "INTRO_VIDEO", "END_VIDEO", "SPECIAL_COIN_MARKED",
                                      "POTION_SPECIAL_6", "POTION_SPECIAL_4", "POTION_SPECIAL_3", "COMBINATION_FAIL",

@@ -3,6 +3,7 @@
 #include "engine/ui/Text.h"
 #include "game/flow/TextManager.h"
 #include "game/level/Finish.h"
+#include "game/services/RewardedAdScreen.h"
 
 using nlohmann::json;
 
@@ -68,6 +69,32 @@ TEST_F(LevelFixture, FinishStoresManaCoinsAndTheIngredientAndWritesTheFile) {
         EXPECT_EQ(Obj("PlayerUI/Finish/Background/NextLevel/Text").GetComponent<mb::Text>()->text,
                   TextManager::GetText("ButtonNextLevel"));
     }
+}
+
+// The shop's advertisement ends while the level it led to runs: its coins are the player's, and the
+// level's finish, which stores the level's coins as the record's, keeps them.
+TEST_F(LevelFixture, CoinsOfAnAdvertisementWatchedDuringTheLevelSurviveItsFinish) {
+    save().money = 4;
+    Ads::LoadRewardAdd("Coins");
+    ASSERT_TRUE(OpenTemplate("Test", json::array({FinishAt(14, "daisy")})));
+    player().coins = 9; // five picked up on the way
+    // The house advertisement loads, counts down and earns its reward; the player closes it.
+    for (int i = 0; i < 60 * 8 && h.engine.FindObjectsOfType<RewardedAdScreen>().empty(); ++i)
+        Steps(1);
+    auto screens = h.engine.FindObjectsOfType<RewardedAdScreen>();
+    ASSERT_EQ(screens.size(), 1u);
+    for (int i = 0; i < 60 * 8 && screens[0]->Remaining() > 0; ++i)
+        Steps(1);
+    Steps(2);
+    EXPECT_EQ(save().money, 24) << "the reward is credited and written at once";
+    EXPECT_EQ(SaveLoad::ReadFile(SaveLoad::FilePath())->saves[0].money, 24);
+    EXPECT_EQ(player().coins, 29) << "and counts in the level's coins";
+    screens[0]->ButtonClose();
+    for (int i = 0; i < 60 * 6 && !Obj("PlayerUI/Finish").Shown(); ++i)
+        Steps(1);
+    ASSERT_TRUE(Obj("PlayerUI/Finish").Shown());
+    EXPECT_EQ(save().money, 29);
+    EXPECT_EQ(SaveLoad::ReadFile(SaveLoad::FilePath())->saves[0].money, 29);
 }
 
 TEST_F(LevelFixture, ProjectileInTheFinishChangesNothing) {

@@ -2,7 +2,8 @@
 // BinaryFormatter. The C++ tests run this program to write files for our reader, to read files our
 // writer made, and to time the platform serializer.
 //
-//   write FILE COUNT CAPACITY [i:]field=value ...   COUNT new records; CAPACITY -1 lets the list grow
+//   write FILE COUNT CAPACITY [i:]field=value ...   COUNT new records; CAPACITY -1 lets the list grow;
+//                                                   i:lang=@j gives record i record j's text object
 //   shaped FILE KIND                                one record written through a surrogate that shapes
 //                                                   its members: nooptional, reordered, extra
 //   dump FILE                                       the container as one JSON object
@@ -180,7 +181,11 @@ public static class SavePeer {
                         assignment = assignment.Substring(colon + 1);
                         eq = assignment.IndexOf('=');
                     }
-                    Set(g.saves[index], assignment.Substring(0, eq), assignment.Substring(eq + 1));
+                    string value = assignment.Substring(eq + 1);
+                    if (value.StartsWith("@"))
+                        g.saves[index].lang = g.saves[int.Parse(value.Substring(1), Inv)].lang;
+                    else
+                        Set(g.saves[index], assignment.Substring(0, eq), value);
                 }
                 Write(args[1], g, new BinaryFormatter());
                 return 0;

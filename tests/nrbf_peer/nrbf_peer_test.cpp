@@ -150,6 +150,8 @@ const PlatformCase platformCases[] = {
     {"three records, one empty slot as ObjectNull", {"3", "-1", "2:lang=null"}},
     {"five records in a list grown to 8", {"5", "-1", "4:item3=true"}},
     {"299 empty slots as ObjectNullMultiple", {"1", "300"}},
+    {"three records naming one text object", {"3", "-1", "0:lang=it", "1:lang=@0", "2:lang=@0"}},
+    {"a record sharing a text after one with its own", {"3", "-1", "2:lang=@1"}},
     {"empty list", {"0", "-1"}},
     {"empty list with room for six", {"0", "6"}},
 };

@@ -103,6 +103,36 @@ TEST_F(GooglePlayTest, RepeatedEventsReportAgainAndIncrementsAddUp) {
     EXPECT_EQ(nextRun.Steps(AchievementIds::ACH_JUMPS), 390);
 }
 
+// A step count at the top of a 32-bit count stays there when stepped on, and a stored count beyond
+// what one can hold is read as the most it can hold, not cut to whatever its low bits say.
+TEST_F(GooglePlayTest, StepCountsSaturateAndAreClampedOnReading) {
+    const struct {
+        const char* stored;
+        int steps;
+        int expected;
+    } cases[] = {
+        {"2147483647", 10, 2147483647},
+        {"2147483640", 10, 2147483647},
+        {"4294967306", 10, 2147483647},
+        {"99999999999999999999", 10, 2147483647},
+        {"-5", 10, 10},
+        {"-9223372036854775808", 30, 30},
+        {"390", 10, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        flow_test::ResetGameState();
+        std::ofstream(game.dataDir / "achievements.json")
+            << "{\"unlocked\": [], \"steps\": {\"" << AchievementIds::ACH_JUMPS << "\": " << c.stored << "}}";
+        SignIn();
+        GooglePlay::IncrementAchivment(AchievementIds::ACH_JUMPS, c.steps);
+        game.Frames(1);
+        EXPECT_EQ(Local().Steps(AchievementIds::ACH_JUMPS), c.expected);
+        LocalGameServices nextRun;
+        EXPECT_EQ(nextRun.Steps(AchievementIds::ACH_JUMPS), c.expected) << "and so it is stored";
+    }
+}
+
 TEST_F(GooglePlayTest, DamagedStoreIsKeptAsideNotLost) {
     std::ofstream(game.dataDir / "achievements.json") << "{ not json";
     SignIn();
@@ -112,6 +142,21 @@ TEST_F(GooglePlayTest, DamagedStoreIsKeptAsideNotLost) {
     EXPECT_EQ(kept, "{ not json");
     LocalGameServices nextRun;
     EXPECT_TRUE(nextRun.Unlocked(AchievementIds::ACH_FLY));
+}
+
+// A store that cannot even be opened may hold good achievements: it is neither kept aside nor
+// written over.
+TEST_F(GooglePlayTest, AStoreThatCannotBeOpenedIsLeftAlone) {
+    const auto file = game.dataDir / "achievements.json";
+    std::filesystem::create_symlink(game.dataDir / "elsewhere.json", file);
+    auto previous = mb::SetLogSink([](bool, std::string_view) {});
+    SignIn();
+    GooglePlay::UnlockAchivment(AchievementIds::ACH_FLY);
+    mb::SetLogSink(previous);
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_FALSE(std::filesystem::exists(game.dataDir / "elsewhere.json"));
+    EXPECT_FALSE(std::filesystem::exists(
+        std::filesystem::symlink_status(game.dataDir / "achievements.json.unreadable")));
 }
 
 // A FIFO at the store's path is refused without waiting for a writer; like a damaged store it is

@@ -296,4 +296,97 @@ TEST(NrbfTest, StopsAtTheNestingCap) {
     }
 }
 
+// `count` records, the first with its whole class description and a text of `textLength` bytes, the
+// others pointing back to its class and naming that same text (as the format allows).
+std::string SharingOneText(int32_t count, std::size_t textLength) {
+    constexpr int32_t textId = 1 << 24;
+    auto first = NrbfStreamBuilder::NewRecordMembers();
+    first[14] = {"lang", 's', double(textId), std::string(textLength, 'e')};
+    auto others = NrbfStreamBuilder::NewRecordMembers();
+    others[14] = {"lang", 'r', double(textId)};
+    std::vector<int32_t> refs;
+    for (int32_t i = 0; i < count; ++i)
+        refs.push_back(5 + i);
+    NrbfStreamBuilder b;
+    b.Header().Library().Container().List(3, 4, count, count).Items(4, count, refs).Record(5, first);
+    for (int32_t i = 1; i < count; ++i)
+        b.U8(1).I32(5 + i).I32(5).Values(others);
+    return b.End().bytes;
+}
+
+// A text that many records name is written back once, so a file never grows by being read and
+// written, and what is written reads again.
+TEST(NrbfTest, ATextSharedByRecordsStaysSharedWhenWrittenBack) {
+    const std::string bytes = SharingOneText(18, 1'000'000);
+    const auto read = NrbfReader::Read(bytes);
+    ASSERT_EQ(read->saves.Count(), 18u);
+    const std::string written = NrbfWriter::Write(*read);
+    // Apart from the writer's own library and list names, the size of an empty container's stream.
+    const std::size_t names = NrbfWriter::Size(GameSave{});
+    EXPECT_LE(written.size(), bytes.size() + names) << "written back, the file grew";
+    EXPECT_EQ(written.size(), NrbfWriter::Size(*read));
+    const auto again = NrbfReader::Read(written);
+    for (std::size_t i = 0; i < 18; ++i)
+        EXPECT_EQ(again->saves[i], read->saves[i]) << "record " << i;
+    EXPECT_EQ(NrbfWriter::Write(*again), written);
+
+    // The first record's language changed: the others still share the long text among themselves.
+    read->saves[0].lang = "cz";
+    const std::string changed = NrbfWriter::Write(*read);
+    EXPECT_LE(changed.size(), bytes.size() + names + 8);
+    const auto reread = NrbfReader::Read(changed);
+    EXPECT_EQ(reread->saves[0].lang, "cz");
+    EXPECT_EQ(reread->saves[17].lang, std::string(1'000'000, 'e'));
+    // Records that each own an equal text keep their own, as the platform's writer keeps them.
+    const std::string own = NrbfWriter::Write(Container({Save(), Save()}));
+    EXPECT_EQ(NrbfWriter::Write(*NrbfReader::Read(own)), own);
+    EXPECT_EQ(own.size() - NrbfWriter::Write(Container({Save()})).size(), 5u + 9u + 73u + 8u)
+        << "a reference, a record and a text of its own";
+}
+
+// The reader takes only what the writer can write back within the same limits.
+TEST(NrbfTest, ReaderAndWriterKeepToTheSameLimits) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    } refused[] = {
+        // 9 records naming one 4 MB text would hold 36 MB of copies.
+        {"copies of a shared text", SharingOneText(9, 4u << 20), "bytes of language text"},
+        // Records stored without members are written back with all 47 of them.
+        {"records that grow when written",
+         [] {
+             NrbfStreamBuilder b;
+             constexpr int32_t count = 200'000;
+             std::vector<int32_t> refs;
+             for (int32_t i = 0; i < count; ++i)
+                 refs.push_back(5 + i);
+             b.Header().Library().Container().List(3, 4, count, 1).Items(4, count, refs).Record(5, {});
+             for (int32_t i = 1; i < count; ++i)
+                 b.U8(1).I32(5 + i).I32(5);
+             return b.End().bytes;
+         }(),
+         "written back"},
+        {"a stream over the limit", std::string(NrbfReader::MaxStreamSize + 1, '\0'), "too large"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        try {
+            NrbfReader::Read(c.bytes);
+            ADD_FAILURE() << "read";
+        } catch (const UnreadableSaveError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    // Eight records sharing the text are within the limits both ways.
+    const auto read = NrbfReader::Read(SharingOneText(8, 4u << 20));
+    EXPECT_NO_THROW(NrbfReader::Read(NrbfWriter::WriteWithinLimits(*read)));
+    read->saves.Add(std::make_unique<Save>(read->saves[0]));
+    EXPECT_THROW(NrbfWriter::WriteWithinLimits(*read), std::length_error)
+        << "a ninth copy is more than it reads";
+    GameSave large = Container({Save()});
+    large.saves[0].lang = std::string(NrbfReader::MaxStreamSize, 'x');
+    EXPECT_THROW(NrbfWriter::WriteWithinLimits(large), std::length_error);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "game/state/MissingContainerError.h"
 #include "game/state/NrbfWriter.h"
 #include "game/state/SaveLoad.h"
+#include "game/state/SaveOpenError.h"
 #include "game/state/UnreadableSaveError.h"
 #include "state/NrbfStreamBuilder.h"
 
@@ -48,8 +50,10 @@ protected:
         previousSink = mb::SetLogSink([this](bool isError, std::string_view message) {
             if (isError) errors.emplace_back(message);
         });
+        SaveLoad::onFailure = [this](const SaveFailure& f) { told.push_back(f); };
     }
     void TearDown() override {
+        SaveLoad::onFailure = nullptr;
         mb::SetLogSink(previousSink);
         Save::current = nullptr;
         SaveLoad::save = std::make_unique<GameSave>();
@@ -76,8 +80,38 @@ protected:
 
     fs::path dir;
     std::vector<std::string> errors;
+    std::vector<SaveFailure> told; // what the player was told, in order
     mb::LogSink previousSink;
 };
+
+// Runs `body` with files limited to `bytes`, writes past it failing instead of ending the process.
+void WithFileSizeLimit(rlim_t bytes, const std::function<void()>& body) {
+    struct rlimit was {};
+    ::getrlimit(RLIMIT_FSIZE, &was);
+    auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = was;
+    small.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    body();
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, previousSignal);
+}
+
+// Runs `body` with no descriptor left to open, as a game that leaks them would be.
+void WithoutFreeDescriptors(const std::function<void()>& body) {
+    struct rlimit was {};
+    ::getrlimit(RLIMIT_NOFILE, &was);
+    struct rlimit few = was;
+    few.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+    std::vector<int> taken;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        taken.push_back(fd);
+    body();
+    for (int fd : taken)
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &was);
+}
 
 TEST_F(SaveLoadTest, NoFileGivesANewRecordAndCreatesTheFile) {
     SaveLoad::Load();
@@ -293,15 +327,7 @@ TEST_F(SaveLoadTest, AFailedWriteLeavesThePreviousFileAndLogsWhy) {
     const std::string before = Bytes(file());
     Save::current->money = 777;
     // A file size limit below the stream's makes the write fail, for root as for anyone.
-    struct rlimit was {};
-    ::getrlimit(RLIMIT_FSIZE, &was);
-    auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = was;
-    small.rlim_cur = 64;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    SaveLoad::SaveGame();
-    ::setrlimit(RLIMIT_FSIZE, &was);
-    std::signal(SIGXFSZ, previousSignal);
+    WithFileSizeLimit(64, [] { SaveLoad::SaveGame(); });
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("cannot write " + file().string() + ".tmp."), std::string::npos) << errors[0];
     EXPECT_EQ(Bytes(file()), before);
@@ -382,6 +408,178 @@ TEST_F(SaveLoadTest, TwoWritersAtOnceNeverLeaveABrokenFile) {
         }
         ASSERT_NO_THROW(SaveLoad::ReadFile(file())) << "round " << round;
     }
+}
+
+// A file that could not even be opened may be a good save: it is neither kept aside as damaged nor
+// written over, and the player is told once.
+TEST_F(SaveLoadTest, ASaveThatCannotBeOpenedIsLeftAloneAndNotWrittenOver) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        SaveFault fault;
+        bool needsUnprivileged; // root opens every file whatever its permissions
+    };
+    const Case cases[] = {
+        {"a link that leads nowhere",
+         [](const fs::path& p) { fs::create_symlink(p.parent_path() / "gone", p); }, SaveFault::BrokenLink,
+         false},
+        {"a link round in a loop", [](const fs::path& p) { fs::create_symlink(p.filename(), p); },
+         SaveFault::BrokenLink, false},
+        {"no permission to read",
+         [](const fs::path& p) {
+             WriteBytes(p, NrbfWriter::Write(GameSave{}));
+             fs::permissions(p, fs::perms::none);
+         },
+         SaveFault::NoPermission, true},
+        {"too many open files", [](const fs::path& p) { WriteBytes(p, "a good save, we cannot tell"); },
+         SaveFault::TooManyFiles, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsUnprivileged && ::geteuid() == 0) continue;
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        SaveLoad::SetDataDirectory(dir);
+        SaveLoad::save = std::make_unique<GameSave>();
+        Save::current = nullptr;
+        told.clear();
+        c.make(file());
+        const auto before = fs::symlink_status(file()).type();
+        const std::string bytes = fs::is_symlink(file()) ? fs::read_symlink(file()).string() : "";
+        if (c.fault == SaveFault::TooManyFiles)
+            WithoutFreeDescriptors([] { EXPECT_THROW(SaveLoad::Load(), SaveOpenError); });
+        else
+            EXPECT_THROW(SaveLoad::Load(), SaveOpenError);
+        EXPECT_FALSE(SaveLoad::HasUnreadableFile());
+        EXPECT_TRUE(SaveLoad::HasUnopenedFile());
+        Save::current = &SaveLoad::LoadOrCreate();
+        SaveLoad::SaveGame();
+        Save::current->money = 5;
+        SaveLoad::SaveGame();
+        EXPECT_EQ(fs::symlink_status(file()).type(), before) << "the file is where it was";
+        if (!bytes.empty()) {
+            EXPECT_EQ(fs::read_symlink(file()).string(), bytes);
+        }
+        if (c.fault == SaveFault::TooManyFiles) {
+            EXPECT_EQ(Bytes(file()), "a good save, we cannot tell");
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "data.save.unreadable"))) << "nothing kept aside";
+        ASSERT_EQ(told.size(), 1u) << "told once, not at every save";
+        EXPECT_TRUE(told[0].fileUnopened);
+        EXPECT_EQ(told[0].fault, c.fault);
+        EXPECT_NE(told[0].detail.find(file().string()), std::string::npos) << told[0].detail;
+        fs::permissions(dir, fs::perms::owner_all);
+        if (fs::is_regular_file(fs::symlink_status(file())))
+            fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
+// Progress that could not be written is told on screen once for each failure, with its reason; the
+// game goes on, and the next save that succeeds ends the failure.
+TEST_F(SaveLoadTest, AFailedSaveIsToldOncePerFailure) {
+    StartUp();
+    ASSERT_TRUE(told.empty());
+    const fs::path moved = dir.string() + ".moved";
+    fs::rename(dir, moved);
+    Save::current->money = 1;
+    SaveLoad::SaveGame();
+    SaveLoad::SaveGame();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_FALSE(told[0].fileUnopened);
+    EXPECT_EQ(told[0].fault, SaveFault::FolderGone);
+    ASSERT_TRUE(SaveLoad::CurrentFailure());
+    EXPECT_EQ(errors.size(), 2u) << "each failed save is still logged";
+
+    // A disk that takes no more: the file size limit stands in for it, for root as for anyone.
+    fs::rename(moved, dir);
+    WithFileSizeLimit(64, [] { SaveLoad::SaveGame(); });
+    ASSERT_EQ(told.size(), 2u) << "another reason is another failure";
+    EXPECT_EQ(told[1].fault, SaveFault::TooLarge);
+
+    SaveLoad::SaveGame();
+    EXPECT_FALSE(SaveLoad::CurrentFailure()) << "saved again";
+    EXPECT_EQ(SaveLoad::ReadFile(file())->saves[0].money, 1);
+    fs::remove_all(dir);
+    SaveLoad::SaveGame();
+    EXPECT_EQ(told.size(), 3u) << "a new failure after a good save is told again";
+
+    // A record too large for the reader to take back is not written at all.
+    fs::create_directories(dir);
+    SaveLoad::SaveGame();
+    const std::string good = Bytes(file());
+    Save::current->lang = std::string(SaveLoad::MaxFileSize, 'x');
+    SaveLoad::SaveGame();
+    ASSERT_EQ(told.size(), 4u);
+    EXPECT_EQ(told[3].fault, SaveFault::TooLarge);
+    EXPECT_EQ(Bytes(file()), good);
+}
+
+// The lock is held on the folder, not its name: with the folder renamed and a new one made under
+// the name, saves still go into the locked folder and nothing is written into the new one.
+TEST_F(SaveLoadTest, WritesGoToTheLockedFolderWhateverItsNameNowStandsFor) {
+    std::string error;
+    auto lock = DataFolderLock::Take(dir, error);
+    ASSERT_TRUE(lock) << error;
+    StartUp();
+    const fs::path moved = dir.string() + ".moved";
+    fs::rename(dir, moved);
+    fs::create_directories(dir);
+    Save::current->money = 31;
+    SaveLoad::SaveGame();
+    EXPECT_TRUE(told.empty()) << (told.empty() ? "" : told[0].detail);
+    EXPECT_TRUE(fs::is_empty(dir)) << "the new folder under the old name is not the game's";
+    EXPECT_EQ(SaveLoad::ReadFile(moved / "data.save")->saves[0].money, 31);
+    // Reads and the keeping aside of a damaged file go there too.
+    WriteBytes(moved / "data.save", "damaged");
+    SaveLoad::save = std::make_unique<GameSave>();
+    Save::current = &SaveLoad::LoadOrCreate();
+    SaveLoad::SaveGame();
+    EXPECT_EQ(Bytes(moved / "data.save.unreadable"), "damaged");
+    EXPECT_TRUE(fs::is_empty(dir));
+    lock.reset();
+    fs::remove_all(moved);
+}
+
+// Start-up clears what a killed writer of the game left, and nothing that only looks like it.
+TEST_F(SaveLoadTest, StartUpRemovesOnlyTheGamesOwnTemporaryFiles) {
+    const std::pair<const char*, bool> files[] = {
+        {"data.save.tmp.0123456789abcdef", true},
+        {"achievements.json.tmp.fedcba9876543210", true},
+        {"settings.json.tmp.00112233445566aa", true},
+        {"data.save.tmp-backup", false},
+        {"data.save.tmp", false},
+        {"data.save.tmp.0123456789abcde", false},
+        {"data.save.tmp.0123456789abcdef0", false},
+        {"data.save.tmp.0123456789ABCDEF", false},
+        {"achievements.json.tmp.my-notes", false},
+        {"settings.json", false},
+        {"other.json.tmp.0123456789abcdef", false},
+        {"data.save", false},
+    };
+    for (const auto& [name, removed] : files)
+        WriteBytes(dir / name, "x");
+    fs::create_directory(dir / "settings.json.tmp.aaaaaaaaaaaaaaaa");
+    std::string error;
+    auto lock = DataFolderLock::Take(dir, error);
+    ASSERT_TRUE(lock) << error;
+    for (const auto& [name, removed] : files)
+        EXPECT_EQ(fs::exists(dir / name), !removed) << name;
+    EXPECT_TRUE(fs::is_directory(dir / "settings.json.tmp.aaaaaaaaaaaaaaaa")) << "only files are removed";
+
+    // What a write leaves while it runs has a name the next start removes.
+    lock.reset();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        for (;;)
+            SaveLoad::WriteFile(dir / "settings.json", std::string(1 << 20, ' '));
+    }
+    bool seen = false;
+    for (int i = 0; i < 2000 && !seen; ++i)
+        for (const auto& e : fs::directory_iterator(dir))
+            seen = seen || DataFolderLock::IsTemporaryName(e.path().filename().string());
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(seen) << "a write's temporary name is one of the game's own";
 }
 
 } // namespace

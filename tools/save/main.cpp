@@ -41,7 +41,7 @@ int New(const std::filesystem::path& file) {
     }
     GameSave container;
     container.saves.Add(std::make_unique<Save>());
-    SaveLoad::WriteFile(file, NrbfWriter::Write(container));
+    SaveLoad::WriteFile(file, NrbfWriter::WriteWithinLimits(container));
     return 0;
 }
 
@@ -97,7 +97,7 @@ int Set(const std::filesystem::path& file, int count, char** assignments) {
     for (int i = 0; i < count; ++i)
         Assign(changed, assignments[i]);
     container->saves[0] = changed;
-    SaveLoad::WriteFile(file, NrbfWriter::Write(*container));
+    SaveLoad::WriteFile(file, NrbfWriter::WriteWithinLimits(*container));
     return 0;
 }
 
