@@ -48,7 +48,7 @@ for case, rows, want in ECONOMY:
 lv = level(0, 0, gap=[[10, 12.3], [30, 36], [50, 56]], platform=[[49, 57, 1.75]], obstacle=[[19]])
 presses = [("jump", 60, 55, 65), ("flight", 250, 240, 260)]  # 250 frames at 3.5 u/s is x 29.2
 tokens = [h[2] for h in design.hazards(lv, presses)]
-check("hazards in order, a covered gap left out", tokens, ["gap2.3", "stump", "flight6.0", "ledge8-low"])
+check("hazards in order, a covered gap left out", tokens, ["gap2.3", "stump", "flight6.0", "ledge8-mid"])
 check("pairs within 2.5 s", design.pairs(lv, design.hazards(lv, presses)), {"gap2.3>stump"})
 
 with tempfile.TemporaryDirectory() as tmp:

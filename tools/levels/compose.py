@@ -25,7 +25,8 @@ Stretches (x runs on; each leaves the cursor on open ground):
     stumps           two stumps in quick succession
     flytoad          a wide gap, then a toadstool soon after landing
     special N        a special coin over the next stretch (present while fewer than N are held)
-    hops [N] [W]     N short gaps (1.6) in a rhythm, one hop each, 4 units of ground between
+    hops [N] [W] [B] N short gaps (1.6) in a rhythm, one hop each, B (4) units of ground between;
+                     a faster run needs more ground between
     stairs [W]       a low ledge, then a higher one (top 2.6) from it, over one long gap; she
                      drops from the higher ledge's end onto the ground
     longjump [W]     a low ledge in a gap whose far side is W (3.0) past the ledge's end: a jump
@@ -34,6 +35,10 @@ Stretches (x runs on; each leaves the cursor on open ground):
                      ledge's end over the stump
     landtoad [W]     a gap (2.0) with a toadstool soon after the landing: shoot it first, or hop
                      it as soon as she is down
+    highstairs [W]   four ledges of W (6), each a short hop higher (1.25 to 2.85), then down to the ground
+    downstairs [W]   up a low ledge to a higher one and down by a second low one to the ground
+    ledgegap [W] [G] a low ledge, then two higher ones with a gap of G (1.8) between them
+    flyledge [W]     a wide gap (5.5) whose far side is a low ledge
 """
 import sys
 
@@ -191,14 +196,14 @@ class Draft:
         self.row(self.x + 11, 2)
         self.x += 15
 
-    def hops(self, n=3, w=1.6):
-        w = float(w)
+    def hops(self, n=3, w=1.6, between=4):
+        w, between = float(w), float(between)
         for k in range(int(n)):
             self.close_ground(self.x)
             self.lines.append("gap %g %g" % (round(self.x, 2), round(self.x + w, 2)))
             self.coin(self.x + w / 2, ARC_Y)
             self.open_ground(self.x + w)
-            self.x += w + 4
+            self.x += w + between
         self.x += 3
 
     def stairs(self, w=6):
@@ -249,6 +254,68 @@ class Draft:
         self.row(self.x + w + 7.5, 2)
         self.open_ground(self.x + w)
         self.x += w + 11
+
+    def highstairs(self, w=6):
+        w = float(w)
+        # Four steps up, each a short hop higher, the last a long one: a climb in a rhythm.
+        tops = (LEDGE_TOP - 0.5, LEDGE_TOP, LEDGE_TOP + 0.55, LEDGE_TOP + 1.1)
+        lengths = (w, w, w, w + 3)  # shorter steps than 6 make the climb a matter of frames
+        a = self.x + 1.2
+        self.close_ground(self.x)
+        end = a + sum(lengths) + 3.0
+        self.lines.append("gap %g %g" % (round(self.x, 2), round(end - 1.0, 2)))
+        x0 = a
+        for top, length in zip(tops, lengths):
+            self.lines.append("platform %g %g %g" % (round(x0, 2), round(x0 + length, 2), round(top, 2)))
+            self.row(x0 + 1, int(length / 2), top + 1.0, 2.0)
+            x0 += length + 1.0
+        self.special_here(x0 - 3, tops[-1] + 1.9)
+        self.open_ground(end - 1.0)
+        self.x = end + 6
+
+    def downstairs(self, w=5):
+        w = float(w)
+        # up to the higher ledge by the low one, then down again by a second low one
+        a = self.x + 1.2
+        ledges = ((a, LEDGE_TOP), (a + w + 1.0, HIGH_LEDGE_TOP), (a + 2 * w + 2.2, LEDGE_TOP))
+        self.close_ground(self.x)
+        end = a + 3 * w + 3.2
+        self.lines.append("gap %g %g" % (round(self.x, 2), round(end, 2)))
+        for x0, top in ledges:
+            self.lines.append("platform %g %g %g" % (round(x0, 2), round(x0 + w, 2), top))
+            self.row(x0 + 1, int(w / 2), top + 1.0, 2.0)
+        self.open_ground(end)
+        self.x = end + 6
+
+    def ledgegap(self, w=6, g=1.8):
+        w, g = float(w), float(g)
+        # two higher ledges with a gap between them, met from a low one
+        a = self.x + 1.2
+        b = a + w + 1.0
+        c = b + w + g
+        self.close_ground(self.x)
+        end = c + w
+        self.lines.append("gap %g %g" % (round(self.x, 2), round(end - 1.0, 2)))
+        self.lines.append("platform %g %g %g" % (round(a, 2), round(a + w, 2), LEDGE_TOP))
+        self.lines.append("platform %g %g %g" % (round(b, 2), round(b + w, 2), HIGH_LEDGE_TOP))
+        self.lines.append("platform %g %g %g" % (round(c, 2), round(c + w, 2), HIGH_LEDGE_TOP))
+        self.row(b + 1, int(w / 2), HIGH_LEDGE_TOP + 1.0, 2.0)
+        self.coin(b + w + g / 2, HIGH_LEDGE_TOP + 2.0)
+        self.open_ground(end - 1.0)
+        self.x = end + 6
+
+    def flyledge(self, w=5.5):
+        w = float(w)
+        # a wide gap whose far side is a low ledge, then a drop to the ground
+        self.x += 5
+        self.close_ground(self.x)
+        a = self.x + w
+        self.lines.append("gap %g %g" % (round(self.x, 2), round(a + 7, 2)))
+        self.lines.append("platform %g %g %g" % (round(a, 2), round(a + 7.5, 2), LEDGE_TOP))
+        self.row(self.x + 0.5, 4, HOVER_Y)
+        self.special_here(self.x + w / 2, 4.6)
+        self.open_ground(a + 7)
+        self.x = a + 13
 
     def special(self, num):
         self.special_next = int(num)

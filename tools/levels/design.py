@@ -10,7 +10,7 @@ For each level (every level of assets/levels/levels.json when none is named):
 - new: the ideas this level brings that no earlier world had: a token, or a pair of dangers met
   within 2.5 s of each other ("gap2.3>stump");
 - alike: the other level whose hazard sequence is most like this one's, with difflib's ratio;
-- shape: where the densest 10 s of dangers lie (0 = start, 1 = finish), the calmest stretch
+- shape: where the densest 10 s of presses lie (0 = start, 1 = finish), the calmest stretch
   between two dangers, the run-out from the last danger to the finish, and the closest two
   dangers, all in seconds at the level's speed;
 - window: the narrowest window among the stored solution's presses, in frames (a shot's press
@@ -31,14 +31,19 @@ from draw import read_presses  # noqa: E402
 
 PAIR_SECONDS = 2.5
 LONG_JUMP_FROM = 1.5  # past a ledge's end, a gap narrower than this is walked off
+FAR_LEDGE_FROM = 3.0  # a ledge farther than this into its gap is the far side of a jump or flight
 DENSE_SECONDS = 10.0
 NEW_RECORD_MANA = 4
 MANA_PRICE, MANA_GAIN = 10, 5
 
 
 def band(top):
-    """The camera's height bands for what she stands on."""
-    return "low" if top < 2.4 else ("mid" if top < 3.5 else "high")
+    """The camera's height band she is in, standing on a ledge whose top is `top`.
+
+    The bands are of her middle, a unit above her feet: up to 2.3 the ground's framing, 2.4 to 3.4
+    the raised one, above 3.5 the highest."""
+    middle = top + 1.0
+    return "low" if middle < 2.35 else ("mid" if middle < 3.45 else "high")
 
 
 def hazards(level, presses):
@@ -50,13 +55,16 @@ def hazards(level, presses):
     for x0, x1 in level["gap"]:
         covered = [p for p in ledges if p[0] < x1 and p[1] > x0]
         width = x1 - x0
-        flown = any(x0 - 6 <= speed * f[1] / 30.0 <= x1 for f in flights)
+        flown = any(x0 - 6 <= speed * f[1] / 30.0 <= x0 + min(width, 6) for f in flights)
         if covered:
             # A ledge over the gap is the danger; what is left of the gap past the last ledge is
             # a jump down from a height when it is too wide to walk off.
             rest = x1 - max(p[1] for p in covered)
             if rest > LONG_JUMP_FROM:
                 out.append((x1 - rest, x1, "longjump%.1f" % rest))
+            lead = min(p[0] for p in covered) - x0
+            if lead > FAR_LEDGE_FROM:  # the ledge is the far side of a wide gap
+                out.append((x0, x0 + lead, ("flight%.1f>ledge" if flown else "gap%.1f>ledge") % lead))
             continue
         out.append((x0, x1, ("flight%.1f" if flown else "gap%.1f") % width))
     for x0, x1, top in ledges:
@@ -78,11 +86,15 @@ def pairs(level, seq):
     return {"%s>%s" % (a[2], b[2]) for a, b in zip(seq, seq[1:]) if (b[0] - a[1]) / speed <= PAIR_SECONDS}
 
 
-def shape(level, seq):
+def shape(level, seq, presses=()):
+    """Where the level asks most of the hands, and its calm and run-out.
+
+    The density is of the stored solution's presses (where she must do something), placed along
+    the run at the level's speed; without a solution, of the dangers' starts."""
     speed, finish = level["speed"], level["finish"]
     if not seq:
         return None
-    starts = [h[0] for h in seq]
+    starts = [speed * p[1] / 30.0 for p in presses] or [h[0] for h in seq]
     span = DENSE_SECONDS * speed
     best, where = 0, 0.0
     for x in starts:
@@ -159,7 +171,7 @@ def report(levels):
                      "ideas": ({h[2] for h in seqs[name]} | pairs(level, seqs[name])) - before[w],
                      "alike": alike, "ratio": ratio, "ratios_later": others,
                      "window": min([last - first + 1 for _, _, first, last in presses if first is not None] or [0]),
-                     "shape": shape(level, seqs[name]) or {"densest": 0, "dense_count": 0, "calm": 0, "closest": 0,
+                     "shape": shape(level, seqs[name], presses) or {"densest": 0, "dense_count": 0, "calm": 0, "closest": 0,
                                                            "runout": 0},
                      "sizes": {kind: {t for t in tokens if t.startswith(kind)} for kind in ("gap", "ledge", "bog")}})
     worlds = {}
