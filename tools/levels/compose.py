@@ -39,6 +39,10 @@ Stretches (x runs on; each leaves the cursor on open ground):
     downstairs [W]   up a low ledge to a higher one and down by a second low one to the ground
     ledgegap [W] [G] a low ledge, then two higher ones with a gap of G (1.8) between them
     flyledge [W]     a wide gap (5.5) whose far side is a low ledge
+    flyhigh [W]      a wide gap (5.0) whose far side is a higher ledge (2.6)
+    highstump [W]    up a low ledge to a higher one of W (12) with a stump on it
+    hightoad [W]     up a low ledge to a higher one of W (12) with a toadstool on it
+    bogrun [N] [W] [B]  N bogs of W (0.9) in a rhythm, B (3.8) apart: a hop each
 """
 import sys
 
@@ -316,6 +320,56 @@ class Draft:
         self.special_here(self.x + w / 2, 4.6)
         self.open_ground(a + 7)
         self.x = a + 13
+
+    def flyhigh(self, w=5.0):
+        w = float(w)
+        # a wide gap whose far side is a higher ledge: the flight must also climb
+        self.x += 5
+        self.close_ground(self.x)
+        a = self.x + w
+        self.lines.append("gap %g %g" % (round(self.x, 2), round(a + 8, 2)))
+        self.lines.append("platform %g %g %g" % (round(a, 2), round(a + 9, 2), HIGH_LEDGE_TOP))
+        self.row(self.x + 0.5, 4, HOVER_Y + 0.4)
+        self.open_ground(a + 8)
+        self.x = a + 14
+
+    def highstump(self, w=12):
+        w = float(w)
+        # up a low ledge to a higher one with a stump on it
+        a = self.x + 1.2
+        b = a + 6 + 1.0
+        self.close_ground(self.x)
+        self.lines.append("gap %g %g" % (round(self.x, 2), round(b + w - 1.0, 2)))
+        self.lines.append("platform %g %g %g" % (round(a, 2), round(a + 6, 2), LEDGE_TOP))
+        self.lines.append("platform %g %g %g" % (round(b, 2), round(b + w, 2), HIGH_LEDGE_TOP))
+        # far enough in that the step up and the hop over it are two presses, a second apart
+        self.lines.append("obstacle %g %g" % (round(b + w * 0.6, 2), HIGH_LEDGE_TOP))
+        self.coin(b + w * 0.6, HIGH_LEDGE_TOP + 2.05)
+        self.open_ground(b + w - 1.0)
+        self.x = b + w + 6
+
+    def hightoad(self, w=12):
+        w = float(w)
+        # up a low ledge to a higher one with a toadstool on it: shoot it from below, or hop it
+        a = self.x + 1.2
+        b = a + 6 + 1.0
+        self.close_ground(self.x)
+        self.lines.append("gap %g %g" % (round(self.x, 2), round(b + w - 1.0, 2)))
+        self.lines.append("platform %g %g %g" % (round(a, 2), round(a + 6, 2), LEDGE_TOP))
+        self.lines.append("platform %g %g %g" % (round(b, 2), round(b + w, 2), HIGH_LEDGE_TOP))
+        self.lines.append("enemy %g %g" % (round(b + w * 0.65, 2), HIGH_LEDGE_TOP))
+        self.row(b + w * 0.65 + 1.2, 2, HIGH_LEDGE_TOP + 1.0, 1.5)
+        self.open_ground(b + w - 1.0)
+        self.x = b + w + 6
+
+    def bogrun(self, n=4, w=0.9, between=3.8):
+        w, between = float(w), float(between)
+        # bogs in a rhythm, each a hop, closer than a gap's hops
+        for k in range(int(n)):
+            a = self.x + 2 + k * (w + between)
+            self.lines.append("floor %g %g" % (round(a, 2), round(a + w, 2)))
+            self.coin(a + w / 2, ARC_Y)
+        self.x += 2 + int(n) * (w + between) + 4
 
     def special(self, num):
         self.special_next = int(num)

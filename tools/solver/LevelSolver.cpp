@@ -99,14 +99,17 @@ struct Choice {
     const Kind* kind = nullptr;
     Window window;
     int manaLeft = 0;
+    std::optional<Window> flight; // for a jump with a flight: the flight's own window
+    // A jump with a flight is only as easy as the harder of its two presses.
+    int Width() const { return flight ? std::min(window.Width(), flight->Width()) : window.Width(); }
 };
 
 // Prefer a wide window that spends no mana; then the widest.
 bool Better(const Choice& a, const Choice& b) {
-    bool aw = a.window.Width() >= kWide, bw = b.window.Width() >= kWide;
+    bool aw = a.Width() >= kWide, bw = b.Width() >= kWide;
     if (aw != bw) return aw;
     if (aw && a.manaLeft != b.manaLeft) return a.manaLeft > b.manaLeft;
-    if (a.window.Width() != b.window.Width()) return a.window.Width() > b.window.Width();
+    if (a.Width() != b.Width()) return a.Width() > b.Width();
     return a.manaLeft > b.manaLeft;
 }
 
@@ -189,7 +192,18 @@ struct Solver {
                 std::optional<Window> w = Widest(Trials(from, f, candidates, &manaLeft), from);
                 if (!w) continue;
                 // What it really costs: a "jump" pressed in the air is a flight.
-                Choice c{&kind, *w, manaLeft[static_cast<size_t>(w->Middle() - from)]};
+                Choice c{&kind, *w, manaLeft[static_cast<size_t>(w->Middle() - from)], std::nullopt};
+                if (kind.make(0).size() == 2) {
+                    // The flight's own window, with the jump in the middle of its window: judged
+                    // before choosing, so a flight that must be pressed on one frame loses to a
+                    // plain answer a person can meet.
+                    int jumpAt = w->Middle();
+                    std::vector<std::vector<Press>> flights;
+                    for (int d = kFlightFirst; d <= kFlightLast; ++d)
+                        flights.push_back({{jumpAt, "jump"}, {jumpAt + d, "jump"}});
+                    plays += static_cast<int>(flights.size());
+                    c.flight = Widest(Trials(from, f, flights), jumpAt + kFlightFirst).value_or(Window{});
+                }
                 if (!best || Better(c, *best)) best = c;
             }
             if (best) {
@@ -197,14 +211,9 @@ struct Solver {
                 std::vector<std::string> addedNotes = {Note(best->window)};
                 if (added.size() == 2) {
                     // The flight in the middle of its own window, with the jump where it is now.
-                    int jumpAt = added[0].frame;
-                    std::vector<std::vector<Press>> candidates;
-                    for (int d = kFlightFirst; d <= kFlightLast; ++d)
-                        candidates.push_back({{jumpAt, "jump"}, {jumpAt + d, "jump"}});
-                    plays += static_cast<int>(candidates.size());
-                    if (auto fw = Widest(Trials(from, f, candidates), jumpAt + kFlightFirst)) {
-                        added[1].frame = fw->Middle();
-                        addedNotes.push_back("flight " + Note(*fw));
+                    if (best->flight && best->flight->Width() > 0) {
+                        added[1].frame = best->flight->Middle();
+                        addedNotes.push_back("flight " + Note(*best->flight));
                     } else {
                         addedNotes.push_back("flight");
                     }
