@@ -43,6 +43,9 @@ Stretches (x runs on; each leaves the cursor on open ground):
     highstump [W]    up a low ledge to a higher one of W (12) with a stump on it
     hightoad [W]     up a low ledge to a higher one of W (12) with a toadstool on it
     bogrun [N] [W] [B]  N bogs of W (0.9) in a rhythm, B (3.8) apart: a hop each
+    flystump [W]     a wide gap (5.5) and a stump soon after its far side
+    highhops [N] [G] up a low ledge to N higher ones with gaps of G (1.4) between them
+    dropbog [W]      a jump down from a ledge over a gap of W (2.4), a bog where a short one lands
 """
 import sys
 
@@ -370,6 +373,39 @@ class Draft:
             self.lines.append("floor %g %g" % (round(a, 2), round(a + w, 2)))
             self.coin(a + w / 2, ARC_Y)
         self.x += 2 + int(n) * (w + between) + 4
+
+    def flystump(self, w=5.5):
+        w = float(w)
+        # a wide gap and a stump soon after the far side: hop it as soon as she is down
+        self.wide(w)
+        self.x -= 7
+        self.lines.append("obstacle %g" % round(self.x + 8, 2))
+        self.coin(self.x + 8, ARC_Y)
+        self.x += 15
+
+    def highhops(self, n=3, g=1.4):
+        g = float(g)
+        # up a low ledge to a row of higher ones with short gaps between: hops high up
+        a = self.x + 1.2
+        self.close_ground(self.x)
+        self.lines.append("platform %g %g %g" % (round(a, 2), round(a + 6, 2), LEDGE_TOP))
+        x0 = a + 7.0
+        for k in range(int(n)):
+            self.lines.append("platform %g %g %g" % (round(x0, 2), round(x0 + 7, 2), HIGH_LEDGE_TOP))
+            self.row(x0 + 1, 3, HIGH_LEDGE_TOP + 1.0, 2.0)
+            x0 += 7 + g
+        end = x0 - g
+        self.lines.append("gap %g %g" % (round(self.x, 2), round(end - 1.0, 2)))
+        self.open_ground(end - 1.0)
+        self.x = end + 6
+
+    def dropbog(self, w=2.4):
+        w = float(w)
+        # a jump down from a ledge over a gap, with a bog where a short jump lands
+        self.longjump(w)
+        self.x -= 6
+        self.lines.append("floor %g %g" % (round(self.x + 0.2, 2), round(self.x + 1.1, 2)))
+        self.x += 8
 
     def special(self, num):
         self.special_next = int(num)
