@@ -27,6 +27,9 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include "backends/web/WebFrame.h"
+#endif
 
 namespace mb {
 
@@ -356,6 +359,13 @@ void SdlPlatform::ToggleFullscreen() {
 }
 
 void SdlPlatform::StartAudioOpen() {
+#ifdef __EMSCRIPTEN__
+    // The browser's audio context belongs to the page's thread: SDL opens it there.
+    audioOpened_ = MixerAudioDevice::Open(audioError_);
+    audioTried_.store(true);
+    audioOpener_ = std::thread([] {});
+    return;
+#endif
     audioOpener_ = std::thread([this] {
         audioOpened_ = MixerAudioDevice::Open(audioError_);
         audioTried_.store(true);
@@ -578,6 +588,15 @@ double SdlPlatform::PaceFrame(int targetFrameRate) {
     // Sleep the whole wait: the kernel wakes a sleeping thread within a few tens of microseconds
     // of its time, which frames at 30 or 60 a second do not notice, and a spinning core would
     // be a core the software renderer and the battery do not get.
+#ifdef __EMSCRIPTEN__
+    // The page draws only when the game gives the browser its thread back: wait on animation
+    // frames, at least one, until the next would come later than the deadline.
+    while (true) {
+        const double rafSeconds = WaitForAnimationFrame();
+        now = SDL_GetPerformanceCounter();
+        if (now + static_cast<Uint64>(rafSeconds * freq / 2) >= deadline_) break;
+    }
+#endif
     while (true) {
         now = SDL_GetPerformanceCounter();
         if (now >= deadline_) break;
@@ -622,8 +641,10 @@ bool SdlPlatform::Screenshot(Engine& engine, const std::string& file, std::strin
     return ok;
 }
 
+#ifndef __EMSCRIPTEN__ // the web backend makes its own
 std::unique_ptr<Platform> MakeWindowPlatform() {
     return std::make_unique<SdlPlatform>();
 }
+#endif
 
 } // namespace mb

@@ -1,0 +1,29 @@
+#include "backends/web/WebFrame.h"
+
+#include <emscripten.h>
+
+// clang-format off
+EM_ASYNC_JS(double, mossbrew_wait_frame, (), {
+    return await new Promise(resolve => {
+        const start = performance.now();
+        if (document.hidden) {
+            setTimeout(() => resolve(0.1), 100);
+            return;
+        }
+        requestAnimationFrame(t => {
+            const last = Module.mossbrewLastFrame || start;
+            Module.mossbrewLastFrame = t;
+            const step = (t - last) / 1000;
+            resolve(step > 0.001 && step < 0.1 ? step : 1 / 60);
+        });
+    });
+});
+// clang-format on
+
+namespace mb {
+
+double WaitForAnimationFrame() {
+    return mossbrew_wait_frame();
+}
+
+} // namespace mb

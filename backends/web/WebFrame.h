@@ -1,0 +1,11 @@
+#pragma once
+
+namespace mb {
+
+// Gives the page's thread back to the browser until its next animation frame (it draws the
+// canvas then) and returns the browser's frame interval in seconds. A hidden tab has no
+// animation frames: it then comes back after a tenth of a second, so the game still sees the
+// background event, pauses and writes its save.
+double WaitForAnimationFrame();
+
+} // namespace mb
