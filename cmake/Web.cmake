@@ -29,6 +29,8 @@ target_link_libraries(mb_backend_web PUBLIC mb_engine mb_backend_sdl PRIVATE Pkg
 
 add_subdirectory(${CMAKE_SOURCE_DIR}/game ${CMAKE_BINARY_DIR}/game)
 
+# Debian's emscripten finds the JavaScript tools of its link step only through NODE_PATH.
+set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
 file(GLOB app_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp)
 add_executable(mossbrew ${app_srcs})
 target_link_libraries(mossbrew PRIVATE mb_game mb_engine mb_backend_web)
@@ -44,8 +46,12 @@ target_link_options(mossbrew PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -sMAXIMUM_MEMORY=2147483648
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sFETCH=1 -lidbfs.js -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=web,worker
-  -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ENV,addRunDependency,removeRunDependency
-)
+  # The page starts main itself, as an asynchronous call, to hear the status it returns: main
+  # gives the thread back at every frame, and emscripten would not tell.
+  -sINVOKE_RUN=0 -sEXPORTED_FUNCTIONS=_main,_malloc
+  -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ENV,addRunDependency,removeRunDependency,ccall,setValue,stringToUTF8,lengthBytesUTF8
+  # What SDL's audio and its callbacks call (emscripten's own SDL port would pull them in).
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/backends/web/library-funcs.json)
 
 # The data package: what the game loads at run time (the level sources are the tools' input).
 find_program(PYTHON3 python3 REQUIRED)

@@ -222,6 +222,22 @@
     if (!params.has("script")) notice(T.ended, true);
   }
 
+  // main(argc, argv) as an asynchronous call: it resolves with main's status when the game ends.
+  function runMain(args) {
+    const all = ["./mossbrew"].concat(args);
+    const argv = Module._malloc(4 * (all.length + 1));
+    all.forEach((a, i) => {
+      const n = Module.lengthBytesUTF8(a) + 1;
+      const p = Module._malloc(n);
+      Module.stringToUTF8(a, p, n);
+      Module.setValue(argv + 4 * i, p, "i32");
+    });
+    Module.setValue(argv + 4 * all.length, 0, "i32");
+    Promise.resolve(Module.ccall("main", "number", ["number", "number"], [all.length, argv], { async: true }))
+      .then(status => { flush(); end(status); })
+      .catch(e => { if (e !== "unwind") { fail(T.failed + e); end(1); } });
+  }
+
   async function start(openElsewhere) {
     if (!self.crossOriginIsolated || typeof SharedArrayBuffer === "undefined") {
       fail(T.noThreads);
@@ -285,6 +301,7 @@
       onRuntimeInitialized: () => {
         $("loader").style.display = "none";
         canvas.focus();
+        runMain(Module.arguments);
       },
       onExit: status => { flush(); end(status); },
       onAbort: what => { fail(T.failed + what); end(1); },
