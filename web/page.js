@@ -65,7 +65,9 @@
   }
 
   // The browsers' autoplay rule: an audio context made before the player touched the page stays
-  // suspended until a tap or a key resumes it.
+  // suspended until a tap or a key resumes it. The page holds it so itself in a browser that
+  // would let it play (a headless one, a site the player allowed), so sound starts alike
+  // everywhere: on the first tap or key.
   const contexts = [];
   for (const name of ["AudioContext", "webkitAudioContext"]) {
     const Original = window[name];
@@ -75,6 +77,7 @@
         super(...args);
         contexts.push(this);
         if (unlocked) this.resume();
+        else this.suspend();
       }
     };
   }
@@ -214,6 +217,11 @@
     return args;
   }
 
+  // What the driver printed and when (ms since navigation), for the web report's timings.
+  const printed = [];
+  window.mossbrewPrinted = printed;
+  window.mossbrewFirstFrameMs = () => (window.Module && Module.mossbrewFirstFrameMs) || 0;
+
   let ended = false;
   function end(status) {
     if (ended) return;
@@ -260,7 +268,10 @@
       canvas,
       arguments: driverArguments(script),
       mossbrewOpenElsewhere: openElsewhere,
-      print: line => console.log("mossbrew| " + line),
+      print: line => {
+        printed.push([performance.now(), line]);
+        console.log("mossbrew| " + line);
+      },
       printErr: line => {
         if (line.startsWith("error: ")) console.error("mossbrew| " + line);
         else console.info(line);

@@ -8,6 +8,8 @@ const FILES = [
   @FILES@
 ];
 
+const OWN = new Set(FILES.map(f => new URL(f, self.location).href));
+
 self.addEventListener("install", event => {
   event.waitUntil(caches.open(CACHE).then(c => c.addAll(FILES)).then(() => self.skipWaiting()));
 });
@@ -32,15 +34,21 @@ self.addEventListener("fetch", event => {
   const request = event.request;
   if (request.method !== "GET" || new URL(request.url).origin !== location.origin) return;
   // The site's own files from the cache (the page whatever its query); anything else (a
-  // driver script, a test's file) from the network, else from the cache.
+  // driver script, a test's file) from the network, kept for offline use, else from the cache.
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
-    const hit = await cache.match(request, { ignoreSearch: request.mode === "navigate" });
-    if (hit) return isolated(hit);
+    const url = new URL(request.url);
+    if (request.mode === "navigate" || OWN.has(url.origin + url.pathname)) {
+      const hit = await cache.match(request, { ignoreSearch: true });
+      if (hit) return isolated(hit);
+    }
     try {
-      return isolated(await fetch(request));
+      const response = await fetch(request);
+      if (response.ok) await cache.put(request, response.clone());
+      return isolated(response);
     } catch (e) {
-      return Response.error();
+      const kept = await cache.match(request);
+      return kept ? isolated(kept) : Response.error();
     }
   })());
 });

@@ -6,6 +6,9 @@
 EM_ASYNC_JS(double, mossbrew_wait_frame, (), {
     return await new Promise(resolve => {
         const start = performance.now();
+        // The first frame is drawn when the game first waits for the next one (timed from the
+        // page's navigation, for the web report).
+        if (!Module.mossbrewFirstFrameMs) Module.mossbrewFirstFrameMs = start;
         if (document.hidden) {
             setTimeout(() => resolve(0.1), 100);
             return;

@@ -183,7 +183,7 @@ class Page:
     def wait_for(self, expression, timeout=60):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            if self.evaluate(expression):
+            if self.evaluate(expression, await_promise=True):
                 return True
             time.sleep(0.1)
         raise TimeoutError("%s stayed false for %d s; console:\n%s"
