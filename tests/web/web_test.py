@@ -163,9 +163,11 @@ def case_touch(site, browser, _tool):
     while first.startswith("error: "):
         first = page.lines.get(timeout=120)
     before = json.loads(first)["numOfJumps"]
-    # The Jump control takes the screen's left side; two taps a second apart.
+    # The Jump button: 482 reference units from the left, 244 up, of a 1080-unit-high canvas
+    # scaled to the screen's height. Two taps a second apart.
+    scale = 390 / 1080
     for _ in range(2):
-        point = [{"x": 844 * 0.2, "y": 390 * 0.6, "id": 1}]
+        point = [{"x": 482 * scale, "y": 390 - 244 * scale, "id": 1}]
         page.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
         time.sleep(0.08)
         page.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
@@ -240,9 +242,13 @@ def case_second_tab(site, browser, _tool):
 
 
 def case_offline(site, browser, _tool):
-    page = browser.open(site.url("?script=" + site.script("online.txt", "await Menu 30\nprint scene\n")), desktop)
+    url = site.url("?script=" + site.script("online.txt", "await Menu 30\nprint scene\n"))
+    page = browser.open(url, desktop)
     run_script(page, 120)
     page.wait_for("navigator.serviceWorker.ready.then(() => true)", 30)
+    # The second visit runs under the worker, which keeps the driver script too.
+    page.navigate(url)
+    run_script(page, 120)
     page.wait_for("(async () => { const k = await caches.keys(); if (!k.length) return false;"
                   " const c = await caches.open(k[0]); return (await c.keys()).length >= 8; })()", 60)
     site.stop()
