@@ -591,8 +591,8 @@ double SdlPlatform::PaceFrame(int targetFrameRate) {
 #ifdef __EMSCRIPTEN__
     // The page draws only when the game gives the browser its thread back: wait on animation
     // frames, at least one, until the next would come later than the deadline.
-    while (true) {
-        const double rafSeconds = WaitForAnimationFrame();
+    for (bool first = true;; first = false) {
+        const double rafSeconds = WaitForAnimationFrame(first);
         now = SDL_GetPerformanceCounter();
         if (now + static_cast<Uint64>(rafSeconds * freq / 2) >= deadline_) break;
     }

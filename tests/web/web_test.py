@@ -147,9 +147,9 @@ def case_level1(site, browser, tool):
     dump = subprocess.run([tool, "dump", path], capture_output=True, text=True)
     if dump.returncode != 0:
         fail("mossbrew-save cannot read the exported save: " + dump.stderr)
-    if not any(l.split() == [LEVEL1_FLAG, "true"] or (LEVEL1_FLAG in l and "true" in l)
-               for l in dump.stdout.splitlines()):
-        fail("the exported save does not have %s:\n%s" % (LEVEL1_FLAG, dump.stdout))
+    records = json.loads(dump.stdout)["saves"]
+    if not records or records[0].get(LEVEL1_FLAG) is not True or records[0].get("money") != save.get("money"):
+        fail("the exported save does not have level 1's progress:\n%s" % dump.stdout)
     print("level 1 finished with %s coins; kept across a reload and exported" % save.get("money"))
 
 
