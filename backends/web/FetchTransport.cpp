@@ -17,7 +17,8 @@ public:
         emscripten_fetch_attr_t attr;
         emscripten_fetch_attr_init(&attr);
         std::strcpy(attr.requestMethod, "GET");
-        attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_SYNCHRONOUS | EMSCRIPTEN_FETCH_REPLACE;
+        attr.attributes =
+            EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_SYNCHRONOUS | EMSCRIPTEN_FETCH_REPLACE;
         attr.timeoutMSecs = static_cast<unsigned long>(timeoutSeconds > 0 ? timeoutSeconds : 1) * 1000;
         emscripten_fetch_t* fetch = emscripten_fetch(&attr, url.c_str());
         if (!fetch) return false;

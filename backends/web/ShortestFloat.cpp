@@ -10,16 +10,14 @@
 
 namespace {
 
-template <typename T>
-bool ReadsBack(const char* text, T value) {
+template <typename T> bool ReadsBack(const char* text, T value) {
     if constexpr (sizeof(T) == sizeof(float))
         return std::strtof(text, nullptr) == value;
     else
         return std::strtod(text, nullptr) == value;
 }
 
-template <typename T>
-std::to_chars_result Shortest(char* first, char* last, T value) {
+template <typename T> std::to_chars_result Shortest(char* first, char* last, T value) {
     std::string out;
     if (std::isnan(value)) {
         out = std::signbit(value) ? "-nan" : "nan";

@@ -6,7 +6,8 @@
 #include <sys/file.h>
 
 extern "C" int flock(int, int operation) {
-    if ((operation & LOCK_EX) != 0 && MAIN_THREAD_EM_ASM_INT({ return Module.mossbrewOpenElsewhere ? 1 : 0; })) {
+    if ((operation & LOCK_EX) != 0 &&
+        MAIN_THREAD_EM_ASM_INT({ return Module.mossbrewOpenElsewhere ? 1 : 0; })) {
         errno = EWOULDBLOCK;
         return -1;
     }
