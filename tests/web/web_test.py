@@ -6,7 +6,9 @@
 startup      the start-up reaches the main menu
 level1       level 1 played by its stored presses finishes, the save says so, and a reload of
              the same profile finds the progress in IndexedDB; the save exported from the page is
-             one `mossbrew-save dump` reads, with the same progress
+             one `mossbrew-save dump` reads, with the same progress; a save made by mossbrew-save
+             and imported through the page is the one the next start plays
+damaged      a damaged stored save is kept aside and a new record starts, as on the desktop
 touch        on a phone-sized landscape viewport with touch emulation, taps on the Jump control
              jump in the first seconds of level 1
 video        the intro video shows moving frames and its first subtitle
@@ -150,7 +152,44 @@ def case_level1(site, browser, tool):
     records = json.loads(dump.stdout)["saves"]
     if not records or records[0].get(LEVEL1_FLAG) is not True or records[0].get("money") != save.get("money"):
         fail("the exported save does not have level 1's progress:\n%s" % dump.stdout)
-    print("level 1 finished with %s coins; kept across a reload and exported" % save.get("money"))
+    # A save made by the desktop's tool, imported through the page's file picker, is the one the
+    # next start plays; the one it replaced is kept.
+    imported = os.path.join(browser.profile, "imported.save")
+    for args in (["new", imported], ["set", imported, "money=77", "daisy=true"]):
+        subprocess.run([tool] + args, check=True, capture_output=True)
+    picker = page.send("Runtime.evaluate", expression="document.getElementById('import-file')")["result"]
+    page.send("DOM.enable")
+    page.send("DOM.setFileInputFiles", files=[imported], objectId=picker["objectId"])
+    page.lines.get(timeout=120)  # the reload's "Menu": the import was taken before the game started
+    page.navigate(site.url("?script=" + site.script("imported.txt", "await Menu 30\nprint save\n")))
+    now = json.loads(run_script(page, 120)[-1])
+    if now.get("money") != 77 or now.get("daisy") is not True:
+        fail("the imported save is not the one played: %s" % now, page)
+    kept = page.evaluate("Module.FS.readdir('/data').filter(n => n.startsWith('data.save.replaced-')).length")
+    if kept != 1:
+        fail("the save the import replaced was not kept (%s copies)" % kept, page)
+    print("level 1 finished with %s coins; kept across a reload, exported and replaced by an import"
+          % save.get("money"))
+
+
+def case_damaged(site, browser, _tool):
+    page = browser.open(site.url("?script=" + site.script("menu.txt", "await Menu 30\nprint scene\n")), desktop)
+    run_script(page, 120)
+    # The game has ended; its stored folder gets a damaged save.
+    page.evaluate("Module.FS.writeFile('/data/data.save', new Uint8Array([0, 1, 2, 3, 200, 201]));"
+                  "new Promise(r => Module.FS.syncfs(false, r))", await_promise=True)
+    # The next start finds the damaged file: a new record, and the file kept at its first write
+    # (the background event writes the save).
+    script = "await Menu 30\napp background\nframes 5\napp foreground\nprint save\n"
+    page.navigate(site.url("?script=" + site.script("damaged.txt", script)))
+    save = json.loads(run_script(page, 120)[-1])
+    names = page.evaluate("Module.FS.readdir('/data')")
+    if save.get("money") != 0 or "data.save.unreadable" not in names or "data.save" not in names:
+        fail("a damaged save was not kept aside for a new one: %s, %s" % (names, save), page)
+    kept = page.evaluate("Array.from(Module.FS.readFile('/data/data.save.unreadable'))")
+    if kept != [0, 1, 2, 3, 200, 201]:
+        fail("the kept file is not the damaged one: %s" % kept, page)
+    print("damaged save: kept as data.save.unreadable, a new record started")
 
 
 def case_touch(site, browser, _tool):
