@@ -10,35 +10,54 @@
   const SAVE = DATA + "/data.save";
   const IMPORTED = DATA + "/import.pending";
 
-  // The page's own words in the player's language (the game's menus have theirs).
+  // The page's own words, in English, Czech and Italian (the game's menus have theirs).
   const WORDS = {
-    en: {
-      loading: "Loading", fullscreen: "Full screen", exportSave: "Export save", importSave: "Import save",
-      rotate: "Turn your phone sideways to play.", noThreads: "This browser cannot run Mossbrew: it lacks shared memory for the game's threads (the site must be served with its cross-origin isolation headers).",
-      noWebgl: "This browser cannot run Mossbrew: it has no WebGL 2.", failed: "Mossbrew could not load: ",
-      noSave: "There is no save to export yet.", imported: "The save was imported; the game restarts with it.",
-      notSave: "That file is not a Mossbrew save.", ended: "Mossbrew has closed. Reload the page to play again.",
-      elsewhere: "Mossbrew is already open in another tab.", storage: "Your progress cannot be stored in this browser (private mode?): it lasts until the tab closes.",
-    },
-    cs: {
-      loading: "Načítání", fullscreen: "Celá obrazovka", exportSave: "Exportovat uložení", importSave: "Importovat uložení",
-      rotate: "Otočte telefon na šířku.", noThreads: "Tento prohlížeč Mossbrew nespustí: chybí mu sdílená paměť pro vlákna hry (stránka musí mít hlavičky izolace původu).",
-      noWebgl: "Tento prohlížeč Mossbrew nespustí: nemá WebGL 2.", failed: "Mossbrew se nepodařilo načíst: ",
-      noSave: "Zatím není co exportovat.", imported: "Uložení bylo importováno; hra se s ním spustí znovu.",
-      notSave: "Tento soubor není uložení hry Mossbrew.", ended: "Mossbrew skončil. Pro novou hru stránku načtěte znovu.",
-      elsewhere: "Mossbrew je už otevřený v jiné kartě.", storage: "Tento prohlížeč nemůže uložit váš postup (anonymní režim?): vydrží jen do zavření karty.",
-    },
-    it: {
-      loading: "Caricamento", fullscreen: "Schermo intero", exportSave: "Esporta salvataggio", importSave: "Importa salvataggio",
-      rotate: "Ruota il telefono in orizzontale per giocare.", noThreads: "Questo browser non può eseguire Mossbrew: manca la memoria condivisa per i thread del gioco (il sito va servito con le intestazioni di isolamento).",
-      noWebgl: "Questo browser non può eseguire Mossbrew: non ha WebGL 2.", failed: "Impossibile caricare Mossbrew: ",
-      noSave: "Non c'è ancora un salvataggio da esportare.", imported: "Salvataggio importato; il gioco riparte con esso.",
-      notSave: "Questo file non è un salvataggio di Mossbrew.", ended: "Mossbrew si è chiuso. Ricarica la pagina per giocare ancora.",
-      elsewhere: "Mossbrew è già aperto in un'altra scheda.", storage: "Questo browser non può conservare i progressi (modalità privata?): durano fino alla chiusura della scheda.",
-    },
+    loading: ["Loading",
+      "Načítání",
+      "Caricamento"],
+    fullscreen: ["Full screen",
+      "Celá obrazovka",
+      "Schermo intero"],
+    exportSave: ["Export save",
+      "Exportovat uložení",
+      "Esporta salvataggio"],
+    importSave: ["Import save",
+      "Importovat uložení",
+      "Importa salvataggio"],
+    rotate: ["Turn your phone sideways to play.",
+      "Otočte telefon na šířku.",
+      "Ruota il telefono in orizzontale per giocare."],
+    noThreads: ["This browser cannot run Mossbrew: it lacks shared memory for the game's threads (the site must be served with its cross-origin isolation headers).",
+      "Tento prohlížeč Mossbrew nespustí: chybí mu sdílená paměť pro vlákna hry (stránka musí mít hlavičky izolace původu).",
+      "Questo browser non può eseguire Mossbrew: manca la memoria condivisa per i thread del gioco (il sito va servito con le intestazioni di isolamento)."],
+    noWebgl: ["This browser cannot run Mossbrew: it has no WebGL 2.",
+      "Tento prohlížeč Mossbrew nespustí: nemá WebGL 2.",
+      "Questo browser non può eseguire Mossbrew: non ha WebGL 2."],
+    failed: ["Mossbrew could not load: ",
+      "Mossbrew se nepodařilo načíst: ",
+      "Impossibile caricare Mossbrew: "],
+    noSave: ["There is no save to export yet.",
+      "Zatím není co exportovat.",
+      "Non c'è ancora un salvataggio da esportare."],
+    imported: ["The save was imported; the game restarts with it.",
+      "Uložení bylo importováno; hra se s ním spustí znovu.",
+      "Salvataggio importato; il gioco riparte con esso."],
+    notSave: ["That file is not a Mossbrew save.",
+      "Tento soubor není uložení hry Mossbrew.",
+      "Questo file non è un salvataggio di Mossbrew."],
+    ended: ["Mossbrew has closed. Reload the page to play again.",
+      "Mossbrew skončil. Pro novou hru stránku načtěte znovu.",
+      "Mossbrew si è chiuso. Ricarica la pagina per giocare ancora."],
+    elsewhere: ["Mossbrew is already open in another tab.",
+      "Mossbrew je už otevřený v jiné kartě.",
+      "Mossbrew è già aperto in un'altra scheda."],
+    storage: ["Your progress cannot be stored in this browser (private mode?): it lasts until the tab closes.",
+      "Tento prohlížeč nemůže uložit váš postup (anonymní režim?): vydrží jen do zavření karty.",
+      "Questo browser non può conservare i progressi (modalità privata?): durano fino alla chiusura della scheda."],
   };
   const lang = (navigator.language || "en").slice(0, 2).toLowerCase();
-  const T = WORDS[lang === "cz" ? "cs" : lang] || WORDS.en;
+  const column = { cs: 1, cz: 1, it: 2 }[lang] || 0;
+  const T = Object.fromEntries(Object.entries(WORDS).map(([k, v]) => [k, v[column]]));
 
   const $ = id => document.getElementById(id);
   const params = new URLSearchParams(location.search);
