@@ -13,6 +13,7 @@ touch        on a phone-sized landscape viewport with touch emulation, taps on t
              jump in the first seconds of level 1
 video        the intro video shows moving frames and its first subtitle
 sound        the sound stays suspended until the first tap, then runs
+background   a hidden tab pauses the level and its sound and stores the save
 second_tab   a second tab of the same profile says the game is open elsewhere and stores nothing
 offline      after a first visit, the page reloads and plays with the server gone
 """
@@ -260,6 +261,27 @@ def case_sound(site, browser, _tool):
     if app.get("soundsPaused"):
         fail("the game has its sounds paused: %s" % app, page)
     print("sound: %s before the first tap, running after" % before)
+
+
+def case_background(site, browser, _tool):
+    # Leaving the tab hides the page: the browser's visibility change, played here by the page's
+    # own event with document.hidden made true.
+    script = "await Level1\nprint scene\nwait 1.5\nprint app\nprint shown PlayerUI/Pause\n"
+    page = browser.open(site.url("?scene=Level1&script=" + site.script("background.txt", script)), desktop)
+    line = page.lines.get(timeout=120)
+    while line != "Level1":
+        line = page.lines.get(timeout=120)
+    flushes = page.evaluate("window.mossbrewFlushes || 0")
+    page.evaluate("Object.defineProperty(document, 'hidden', {get: () => true});"
+                  "Object.defineProperty(document, 'visibilityState', {get: () => 'hidden'});"
+                  "document.dispatchEvent(new Event('visibilitychange'))")
+    lines = run_script(page, 120)
+    app, paused = json.loads(lines[-2]), lines[-1]
+    if not app.get("soundsPaused") or app.get("timeScale") != 0 or paused != "true":
+        fail("a hidden tab did not pause the level and its sound: %s, pause shown %s" % (app, paused), page)
+    if page.evaluate("window.mossbrewFlushes || 0") <= flushes:
+        fail("a hidden tab did not write the save to IndexedDB", page)
+    print("background: %s, pause screen shown, save stored" % app)
 
 
 def case_second_tab(site, browser, _tool):
