@@ -260,6 +260,10 @@ def case_sound(site, browser, _tool):
     app = json.loads(run_script(page)[-1])
     if app.get("soundsPaused"):
         fail("the game has its sounds paused: %s" % app, page)
+    # The music decodes (SDL_mixer's Ogg Vorbis is linked in) and plays on a real device.
+    silent = [c for c in page.console if "plays silently" in c or "no sound device" in c]
+    if silent:
+        fail("the game plays without sound: %s" % silent, page)
     print("sound: %s before the first tap, running after" % before)
 
 
