@@ -30,22 +30,23 @@ def desktop(page):
 
 
 def renderer_rss_mb(profile):
-    total = 0
+    """The resident memory of the game tab's process: the largest renderer of this profile."""
+    most = 0
     for pid in os.listdir("/proc"):
         if not pid.isdigit():
             continue
         try:
             with open("/proc/%s/cmdline" % pid, "rb") as f:
                 cmd = f.read().decode(errors="replace")
-            if "--type=renderer" not in cmd or profile not in cmd and "chromium" not in cmd:
+            if "--type=renderer" not in cmd or profile not in cmd:
                 continue
             with open("/proc/%s/status" % pid) as f:
                 for line in f:
                     if line.startswith("VmRSS:"):
-                        total += int(line.split()[1])
+                        most = max(most, int(line.split()[1]))
         except OSError:
             continue
-    return total / 1024
+    return most / 1024
 
 
 print("== sizes (bytes: raw, gzip -6)")
@@ -98,10 +99,8 @@ try:
             heap = p.evaluate("Module.HEAP8 ? Module.HEAP8.length : 0")
             js = p.evaluate("performance.memory ? performance.memory.usedJSHeapSize : 0")
             stats = json.loads(last)
-        gaps = sorted(b2 - a for a, b2 in zip(ends, ends[1:]))[:]
-        gaps = gaps if gaps else [0]
-        ordered = [b2 - a for a, b2 in zip(ends, ends[1:])]
-        late = sum(1 for g in ordered if g > 1.5 * 1000 / 30)
+        gaps = sorted(b2 - a for a, b2 in zip(ends, ends[1:])) or [0]
+        late = sum(1 for g in gaps if g > 1.5 * 1000 / 30)
         med = statistics.median(gaps)
         p99 = gaps[min(len(gaps) - 1, int(len(gaps) * 0.99))]
         print("== %s at 1280x720: %d frames in %.0f s; frame interval median %.1f ms (%.1f a second), p99 %.1f ms, "

@@ -216,7 +216,7 @@
   $("import-file").addEventListener("change", async ev => {
     const file = ev.target.files[0];
     ev.target.value = "";
-    if (!file || Module.mossbrewOpenElsewhere) return;
+    if (!file || !window.Module || !Module.FS || Module.mossbrewOpenElsewhere) return;
     const bytes = new Uint8Array(await file.arrayBuffer());
     // A BinaryFormatter stream opens with its header record: type 0, root id, header id, 1, 0.
     const header = bytes.length > 17 && bytes[0] === 0 && bytes[9] === 1 && bytes[13] === 0;

@@ -11,8 +11,6 @@ import base64
 import json
 import os
 import queue
-import random
-import select
 import shutil
 import socket
 import struct
@@ -300,7 +298,3 @@ class Chromium:
 
     def __exit__(self, *exc):
         self.close()
-
-
-def jitter_seed():
-    return random.randrange(1 << 30)
