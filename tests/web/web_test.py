@@ -138,7 +138,7 @@ def case_level1(site, browser, tool):
         fail("after a reload the save lost level 1's progress: %s" % again, page)
     # Exported from the page, the file is the desktop's.
     page.navigate(site.url("?script=" + site.script("idle.txt", "await Menu 30\nprint scene\nwait 30\n")))
-    page.lines.get(timeout=120)
+    page.until("Menu")
     page.evaluate("document.getElementById('export').click()")
     path = os.path.join(browser.downloads, "mossbrew.save")
     deadline = time.monotonic() + 20
@@ -161,7 +161,7 @@ def case_level1(site, browser, tool):
     picker = page.send("Runtime.evaluate", expression="document.getElementById('import-file')")["result"]
     page.send("DOM.enable")
     page.send("DOM.setFileInputFiles", files=[imported], objectId=picker["objectId"])
-    page.lines.get(timeout=120)  # the reload's "Menu": the import was taken before the game started
+    page.until("Menu")  # the reload's: the import was taken before the game started
     page.navigate(site.url("?script=" + site.script("imported.txt", "await Menu 30\nprint save\n")))
     now = json.loads(run_script(page, 120)[-1])
     if now.get("money") != 77 or now.get("daisy") is not True:
@@ -247,9 +247,7 @@ def case_video(site, browser, _tool):
 def case_sound(site, browser, _tool):
     script = "await Menu 30\nprint scene\nwait 6\nprint app\n"
     page = browser.open(site.url("?script=" + site.script("sound.txt", script)), desktop)
-    line = page.lines.get(timeout=120)
-    while line != "Menu":
-        line = page.lines.get(timeout=120)
+    page.until("Menu")
     time.sleep(0.5)
     before = page.evaluate("mossbrewAudioState()")
     if not before or any(s == "running" for s in before):
@@ -272,9 +270,7 @@ def case_background(site, browser, _tool):
     # own event with document.hidden made true.
     script = "await Level1\nprint scene\nwait 1.5\nprint app\nprint shown PlayerUI/Pause\n"
     page = browser.open(site.url("?scene=Level1&script=" + site.script("background.txt", script)), desktop)
-    line = page.lines.get(timeout=120)
-    while line != "Level1":
-        line = page.lines.get(timeout=120)
+    page.until("Level1")
     flushes = page.evaluate("window.mossbrewFlushes || 0")
     page.evaluate("Object.defineProperty(document, 'hidden', {get: () => true});"
                   "Object.defineProperty(document, 'visibilityState', {get: () => 'hidden'});"
@@ -290,9 +286,7 @@ def case_background(site, browser, _tool):
 
 def case_second_tab(site, browser, _tool):
     first = browser.open(site.url("?script=" + site.script("first.txt", "await Menu 30\nprint scene\nwait 40\n")), desktop)
-    line = first.lines.get(timeout=120)
-    while line != "Menu":
-        line = first.lines.get(timeout=120)
+    first.until("Menu")
     probe = "frames 5\nprint text ErrorScreen/Panel/Title\nprint scene\n"
     second = browser.open(site.url("?script=" + site.script("second.txt", probe)), desktop)
     lines = run_script(second, 120)

@@ -178,6 +178,17 @@ class Page:
                 return int(line[4:]), out
             out.append(line)
 
+    def until(self, wanted, timeout=120):
+        """Waits for the game to print the line `wanted` (the driver's mark that a moment came)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                line = self.lines.get(timeout=max(0.1, deadline - time.monotonic()))
+            except queue.Empty:
+                raise TimeoutError("no %r in %d s; console:\n%s" % (wanted, timeout, "\n".join(self.console[-40:])))
+            if line == wanted:
+                return
+
     def wait_for(self, expression, timeout=60):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
