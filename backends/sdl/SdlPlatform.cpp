@@ -27,6 +27,9 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include "backends/web/WebFrame.h"
+#endif
 
 namespace mb {
 
@@ -386,10 +389,18 @@ void SdlPlatform::ToggleFullscreen() {
 }
 
 void SdlPlatform::StartAudioOpen() {
+#ifdef __EMSCRIPTEN__
+    // The browser's audio context belongs to the page's thread: SDL opens it there. The empty
+    // worker stands for the desktop's opener, so FinishAudioOpen hands the device over alike.
+    audioOpened_ = MixerAudioDevice::Open(audioError_);
+    audioTried_.store(true);
+    audioOpener_ = std::thread([] {});
+#else
     audioOpener_ = std::thread([this] {
         audioOpened_ = MixerAudioDevice::Open(audioError_);
         audioTried_.store(true);
     });
+#endif
 }
 
 // On the main thread, once the worker has its answer: until then sources play on the silent
@@ -605,6 +616,17 @@ double SdlPlatform::PaceFrame(int targetFrameRate) {
     // More than a frame late (a stall, a dragged window): start counting again from now rather
     // than rushing frames to catch up.
     if (now > deadline_ + period) deadline_ = now;
+#ifdef __EMSCRIPTEN__
+    // The page draws only when the game gives the browser its thread back: wait on animation
+    // frames, at least one, until the next would come later than the deadline.
+    bool frameEnd = true;
+    while (true) {
+        const double rafSeconds = WaitForAnimationFrame(frameEnd);
+        frameEnd = false;
+        now = SDL_GetPerformanceCounter();
+        if (now + static_cast<Uint64>(rafSeconds * freq / 2) >= deadline_) break;
+    }
+#endif
     // Sleep the whole wait: the kernel wakes a sleeping thread within a few tens of microseconds
     // of its time, which frames at 30 or 60 a second do not notice, and a spinning core would
     // be a core the software renderer and the battery do not get.
@@ -652,8 +674,10 @@ bool SdlPlatform::Screenshot(Engine& engine, const std::string& file, std::strin
     return ok;
 }
 
+#ifndef __EMSCRIPTEN__ // the web backend makes its own
 std::unique_ptr<Platform> MakeWindowPlatform() {
     return std::make_unique<SdlPlatform>();
 }
+#endif
 
 } // namespace mb
