@@ -116,15 +116,16 @@ TEST_F(HudFixture, HeartsManaAndTheRunsCoinsAreCountsThatFollowPlay) {
     EXPECT_EQ(Text("PlayerUI/Coins/Text"), "12");
     EXPECT_EQ(Text("PlayerUI/Coins/Run"), "");
 
-    // Into the row of coins from 20 on: the coin picture pops at each, the counts follow.
+    // Onto the coins at 20 and 40: the coin picture pops at each, the counts follow.
     auto& coinIcon = *Obj("PlayerUI/Coins/Icon").GetComponent<mb::UIRect>();
     const mb::Vec2 iconSize = coinIcon.sizeDelta;
     PutAt(19.2f);
     Seconds(0.3);
     EXPECT_EQ(player().coins, 13);
     EXPECT_GT(coinIcon.sizeDelta.x, iconSize.x);
-    Seconds(1.0);
-    EXPECT_GT(player().coins, 13);
+    PutAt(39.2f); // the next coin
+    Seconds(0.3);
+    EXPECT_EQ(player().coins, 14);
     EXPECT_EQ(Text("PlayerUI/Coins/Text"), std::to_string(player().coins));
     EXPECT_EQ(Text("PlayerUI/Coins/Run"), "+" + std::to_string(player().coins - 12));
 
@@ -160,7 +161,7 @@ TEST_F(HudFixture, HeartsManaAndTheRunsCoinsAreCountsThatFollowPlay) {
     ASSERT_TRUE(h.Shown("PlayerUI/Finish"));
     EXPECT_EQ(Text("PlayerUI/Finish/Background/Coins"),
               "Coins taken: " + std::to_string(player().coins - 12));
-    EXPECT_GT(player().coins - 12, 2);
+    EXPECT_GE(player().coins - 12, 2);
 }
 
 // She dies by a fall, by her last heart, or by a fall at a gap only a flight crosses with no mana

@@ -4,8 +4,10 @@
 Each level source states the mana its solution spends ("needs") and the coins it collects
 ("gives"); the replay test holds the solutions to those figures. Here, in play order:
 - no level needs more mana than a new record holds (4);
-- the coins a level gives buy, in the shop (10 coins for 5 mana), at least the mana the next
-  level needs;
+- a player who buys in the shop (10 coins for 5 mana) only the mana the next level lacks is never
+  stranded, and by the end has spent at least 60% of the coins the levels gave: coins are scarce
+  enough that hearts, mana and what is left over are a choice;
+- at most four special coins lie in levels 1-15, so immortality is a prize of the last worlds;
 - special coins: those of the first block of five levels are present only while fewer than 1 or
   2 are held (numToHide 1 or 2), later ones need higher counts, and once the game's 25 levels
   are all listed every count from 1 to 5 is used, so five can be held and immortality bought;
@@ -19,6 +21,8 @@ import sys
 NEW_RECORD_MANA = 4
 MANA_PRICE, MANA_GAIN = 10, 5
 BLOCK = 5
+MIN_SPENT_SHARE = 0.6
+MAX_EARLY_SPECIALS, EARLY_LEVELS = 4, 15
 
 
 def read(path):
@@ -54,10 +58,26 @@ def main():
             if i >= BLOCK and not 3 <= n <= 5:
                 faults.append("%s: a special coin after the first block with numToHide %d (3 to 5 wanted)"
                               % (scene, n))
-    for (scene, _, gives, _, _), (after, needs, _, _, _) in zip(levels, levels[1:]):
-        buys = gives // MANA_PRICE * MANA_GAIN
-        if buys < needs:
-            faults.append("%s gives %d coins, which buy %d mana; %s needs %d" % (scene, gives, buys, after, needs))
+    # A whole game played by a player who buys in the shop only the mana the next level lacks.
+    money, mana, spent, earned = 0, NEW_RECORD_MANA, 0, 0
+    for scene, needs, gives, _, _ in levels:
+        packs = -(-max(0, needs - mana) // MANA_GAIN)
+        if packs * MANA_PRICE > money:
+            faults.append("a player who buys only what each level needs has %d coins before %s, which needs %d "
+                          "mana with %d held: stranded" % (money, scene, needs, mana))
+            break
+        money -= packs * MANA_PRICE
+        spent += packs * MANA_PRICE
+        mana += packs * MANA_GAIN - needs
+        money += gives
+        earned += gives
+    if len(rows) >= 25 and spent < MIN_SPENT_SHARE * earned:
+        faults.append("that player spends %d of the %d coins earned: the coins ask no choice (at least %d%% wanted)"
+                      % (spent, earned, round(100 * MIN_SPENT_SHARE)))
+    early = sum(len(specials) for _, _, _, specials, i in levels if i < EARLY_LEVELS)
+    if early > MAX_EARLY_SPECIALS:
+        faults.append("%d special coins in levels 1-%d, where at most %d keep immortality a prize of the last worlds"
+                      % (early, EARLY_LEVELS, MAX_EARLY_SPECIALS))
     used = {n for _, _, _, specials, _ in levels for n in specials}
     if not {1, 2} <= used:
         faults.append("the first block offers special coins with numToHide %s; 1 and 2 wanted" % sorted(used))

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""The shop end to end, as a player meets it: start the game, play the first level with its stored
-winning presses, take the finish screen's next-level control to the shop, buy mana, watch a coins
+"""The shop end to end, as a player meets it: start the game with a few coins from earlier play,
+play the first level with its stored winning presses, take the finish screen's next-level control to the shop, buy mana, watch a coins
 advertisement to its reward and close it, then Continue into the second level. A second run with
 the advertising network unreachable shows the failure message and credits nothing.
 
@@ -31,7 +31,11 @@ print text Canvas/Page1/Counter/Mana/Value
 print text Canvas/Page1/Counter/Hearts/Value
 """
 
+# Coins are scarce: a level gives a few, so the player arrives with what earlier play left her.
+BROUGHT = 10
+
 with tempfile.TemporaryDirectory(prefix="mossbrew-shop-") as data:
+    game.new_save(data, "money=%d" % BROUGHT)
     out = run(data, """\
 await Menu 10
 load Level1
@@ -68,7 +72,7 @@ print scene
     check(finished == "true", "the stored solution finishes the first level")
     check(after_level.get("leaf") is True, "the finish records the leaf")
     money, mana, hearts = after_level["money"], after_level["mana"], after_level["hearths"]
-    check(money >= 10, "the first level gives at least the price of mana (%d coins)" % money)
+    check(money > BROUGHT, "the first level's coins add to the %d brought (%d coins)" % (BROUGHT, money))
     rest = out[2:]
     check(rest[0] == "shown", "the shop shows the banner: %r" % rest[0])
     check(rest[1:4] == [str(money), str(mana), str(hearts)], "the shop shows the record's counters: %r" % rest[1:4])
