@@ -81,6 +81,25 @@ def hazards(level, presses):
     return out
 
 
+FALLS = ("gap", "flight", "longjump", "ledge")
+ANSWER_REACH = 8.0  # units ahead of a press in which the danger it answers starts
+
+
+def windows(level, seq, presses):
+    """The windows of the stored presses, as (fatal, no-hurt) lists: a press answers the first
+    danger it has not yet passed; missing one before a gap, a flight or a ledge over a gap is a
+    fall, missing one before a stump, a toadstool or a bog costs a heart."""
+    fatal, hurt = [], []
+    for _, frame, first, last in presses:
+        if first is None:
+            continue
+        x = level["speed"] * frame / 30.0
+        ahead = [h for h in seq if h[1] >= x and h[0] <= x + ANSWER_REACH]
+        kind = ahead[0][2] if ahead else "gap"
+        (fatal if kind.startswith(FALLS) else hurt).append(last - first + 1)
+    return fatal, hurt
+
+
 def pairs(level, seq):
     speed = level["speed"]
     return {"%s>%s" % (a[2], b[2]) for a, b in zip(seq, seq[1:]) if (b[0] - a[1]) / speed <= PAIR_SECONDS}
@@ -170,7 +189,9 @@ def report(levels):
         rows.append({"name": name, "number": n, "world": w, "level": level, "tokens": tokens,
                      "ideas": ({h[2] for h in seqs[name]} | pairs(level, seqs[name])) - before[w],
                      "alike": alike, "ratio": ratio, "ratios_later": others,
-                     "window": min([last - first + 1 for _, _, first, last in presses if first is not None] or [0]),
+                     "window": min(windows(level, seqs[name], presses)[0] or [0]),
+                     "hurt_window": min(windows(level, seqs[name], presses)[1] or [0]),
+                     "all_windows": [b - a + 1 for _, _, a, b in presses if a is not None],
                      "shape": shape(level, seqs[name], presses) or {"densest": 0, "dense_count": 0, "calm": 0, "closest": 0,
                                                            "runout": 0},
                      "sizes": {kind: {t for t in tokens if t.startswith(kind)} for kind in ("gap", "ledge", "bog")}})
@@ -180,13 +201,32 @@ def report(levels):
     return rows, worlds, {w: ideas_by_world[w] - before[w] for w in ideas_by_world}
 
 
+def curve(members):
+    """What a world asks of the hands: the median window of all its presses, the means of its
+    levels' narrowest, its densest stretches' presses and its running speed."""
+    every = sorted(x for r in members for x in r["all_windows"])
+    mean = lambda xs: sum(xs) / len(xs) if xs else 0.0  # noqa: E731
+    return {"median": every[len(every) // 2] if every else 0, "speed": mean([r["level"]["speed"] for r in members]),
+            "fatal": mean([r["window"] for r in members if r["window"]]),
+            "hurt": mean([r["hurt_window"] for r in members if r["hurt_window"]]),
+            "chain": mean([r["shape"]["dense_count"] for r in members])}
+
+
 def faults(rows, worlds, new_ideas, economy_figures):
     out = []
+    previous = None
+    for w, members in sorted(worlds.items()):
+        c = curve(members)
+        if previous and not (c["median"] <= previous["median"] and c["speed"] > previous["speed"]):
+            out.append("world %d asks no more than world %d: press windows median %.1f against %.1f, speed %.2f "
+                       "against %.2f" % (w, w - 1, c["median"], previous["median"], c["speed"], previous["speed"]))
+        previous = c
     for r in rows:
         s, name = r["shape"], r["name"]
         least = MIN_WINDOW_FIRST_WORLD if r["world"] == 1 else MIN_WINDOW
         if r["window"] and r["window"] < least:
-            out.append("%s: a press's window is %d frames (at least %d)" % (name, r["window"], least))
+            out.append("%s: a press that saves her from a fall has a window of %d frames (at least %d)"
+                       % (name, r["window"], least))
         if s["closest"] and s["closest"] < MIN_APART:
             out.append("%s: two dangers %.2f s apart (at least %.1f): %s" % (name, s["closest"], MIN_APART,
                                                                               s["closest_pair"]))
@@ -244,13 +284,15 @@ def main(argv):
             continue
         s = r["shape"]
         print("%-8s world %d speed %.2f: %d hazards, new %s, alike %s %.2f, densest at %.2f (%d in %ds), "
-              "calm %.1fs, closest %.1fs, run-out %.1fs, window %d" % (
+              "calm %.1fs, closest %.1fs, run-out %.1fs, narrowest window %d (a fall) %d (a hurt)" % (
                   r["name"], r["world"], r["level"]["speed"], len(r["tokens"]), ",".join(sorted(r["ideas"])) or "-",
                   r["alike"], r["ratio"], s["densest"], s["dense_count"], DENSE_SECONDS, s["calm"], s["closest"],
-                  s["runout"], r["window"]))
+                  s["runout"], r["window"], r["hurt_window"]))
     for w, members in sorted(worlds.items()):
-        mean = sum(r["window"] for r in members) / len(members)
-        print("world %d: %d new ideas, narrowest windows mean %.1f frames" % (w, len(new_ideas[w]), mean))
+        c = curve(members)
+        print("world %d: %d new ideas, speed %.2f, press windows median %.1f frames, narrowest %.1f (a fall) %.1f "
+              "(a hurt) on average, up to %.1f presses in 10 s" % (w, len(new_ideas[w]), c["speed"], c["median"],
+                                                                   c["fatal"], c["hurt"], c["chain"]))
     e = economy([(name, level) for name, level, _ in levels])
     if "stranded" in e:
         print("economy: a player who buys only what is needed is stranded before %s" % e["stranded"])
