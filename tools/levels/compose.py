@@ -2,7 +2,7 @@
 """Drafts a level source from a list of named stretches, for a designer to start from.
 
     /usr/bin/python3 tools/levels/compose.py "run 10; gap; run 8; ledgebog; ..." [TITLE] [--speed S]
-        [--world B] [--runout UNITS] > LevelN.txt
+        [--world B] [--runout UNITS] [--reach UNITS] > LevelN.txt
 
 Each stretch lays the ground, the hazard and the coins a player would take on the usual line
 through it, so the draft's coins and mana follow from its shape. The output is an ordinary level
@@ -54,10 +54,15 @@ ARC_Y = 3.0        # coins over a jump
 LEDGE_TOP = 1.75
 HIGH_LEDGE_TOP = 2.6  # a step up from a low ledge, within a jump's reach (it rises about 1.15)
 HOVER_Y = 4.1      # coins along a flight
+FLIGHT_COIN_Y = 4.8  # coins only a flight takes: a hop's top must not graze them
 
 
 class Draft:
-    def __init__(self):
+    def __init__(self, reach=0.0):
+        # Extra distance to every jump onto or between ledges: a later world's ledges lie farther
+        # apart, so the presses that meet them have fewer frames to spare.
+        self.approach = 1.2 + reach
+        self.step = 1.0 + reach
         self.x = 12.0
         self.ground_from = -12.0
         self.lines = []
@@ -151,7 +156,7 @@ class Draft:
         for k in range(3):
             a = self.x + 3 + k * 5.8
             self.lines.append("floor %g %g" % (a, a + 1.2))
-        self.row(self.x + 3, 9, HOVER_Y)
+        self.row(self.x + 3, 9, FLIGHT_COIN_Y)
         self.special_here(self.x + 9, 4.6)
         self.x += 3 + 3 * 5.8 + 6
 
@@ -215,9 +220,9 @@ class Draft:
 
     def stairs(self, w=6):
         w = float(w)
-        a = self.x + 1.2
+        a = self.x + self.approach
         b = a + w
-        c, d = b + 1.0, b + 1.0 + w
+        c, d = b + self.step, b + self.step + w
         self.close_ground(self.x)
         self.lines.append("gap %g %g" % (round(self.x, 2), round(d - 1.0, 2)))
         self.lines.append("platform %g %g %g" % (round(a, 2), round(b, 2), LEDGE_TOP))
@@ -230,7 +235,8 @@ class Draft:
 
     def longjump(self, w=3.0):
         w = float(w)
-        a, b = self.x + 1.2, self.x + 7.2
+        a = self.x + self.approach
+        b = a + 6
         self.close_ground(self.x)
         self.lines.append("gap %g %g" % (round(self.x, 2), round(b + w, 2)))
         self.lines.append("platform %g %g %g" % (round(a, 2), round(b, 2), LEDGE_TOP))
@@ -242,7 +248,8 @@ class Draft:
 
     def ledgeend(self, w=7):
         w = float(w)
-        a, b = self.x + 1.2, self.x + 1.2 + w
+        a = self.x + self.approach
+        b = a + w
         self.close_ground(self.x)
         self.lines.append("gap %g %g" % (round(self.x, 2), round(b + 0.8, 2)))
         self.lines.append("platform %g %g %g" % (round(a, 2), round(b, 2), LEDGE_TOP))
@@ -267,15 +274,15 @@ class Draft:
         # Four steps up, each a short hop higher, the last a long one: a climb in a rhythm.
         tops = (LEDGE_TOP - 0.5, LEDGE_TOP, LEDGE_TOP + 0.55, LEDGE_TOP + 1.1)
         lengths = (w, w, w, w + 3)  # shorter steps than 6 make the climb a matter of frames
-        a = self.x + 1.2
+        a = self.x + self.approach
         self.close_ground(self.x)
-        end = a + sum(lengths) + 3.0
+        end = a + sum(lengths) + 3 * self.step
         self.lines.append("gap %g %g" % (round(self.x, 2), round(end - 1.0, 2)))
         x0 = a
         for top, length in zip(tops, lengths):
             self.lines.append("platform %g %g %g" % (round(x0, 2), round(x0 + length, 2), round(top, 2)))
             self.row(x0 + 1, int(length / 2), top + 1.0, 2.0)
-            x0 += length + 1.0
+            x0 += length + self.step
         self.special_here(x0 - 3, tops[-1] + 1.9)
         self.open_ground(end - 1.0)
         self.x = end + 6
@@ -283,10 +290,10 @@ class Draft:
     def downstairs(self, w=5):
         w = float(w)
         # up to the higher ledge by the low one, then down again by a second low one
-        a = self.x + 1.2
-        ledges = ((a, LEDGE_TOP), (a + w + 1.0, HIGH_LEDGE_TOP), (a + 2 * w + 2.2, LEDGE_TOP))
+        a = self.x + self.approach
+        ledges = ((a, LEDGE_TOP), (a + w + self.step, HIGH_LEDGE_TOP), (a + 2 * w + 2 * self.step + 0.2, LEDGE_TOP))
         self.close_ground(self.x)
-        end = a + 3 * w + 3.2
+        end = a + 3 * w + 2 * self.step + 1.2
         self.lines.append("gap %g %g" % (round(self.x, 2), round(end, 2)))
         for x0, top in ledges:
             self.lines.append("platform %g %g %g" % (round(x0, 2), round(x0 + w, 2), top))
@@ -297,8 +304,8 @@ class Draft:
     def ledgegap(self, w=6, g=1.8):
         w, g = float(w), float(g)
         # two higher ledges with a gap between them, met from a low one
-        a = self.x + 1.2
-        b = a + w + 1.0
+        a = self.x + self.approach
+        b = a + w + self.step
         c = b + w + g
         self.close_ground(self.x)
         end = c + w
@@ -339,8 +346,8 @@ class Draft:
     def highstump(self, w=12):
         w = float(w)
         # up a low ledge to a higher one with a stump on it
-        a = self.x + 1.2
-        b = a + 6 + 1.0
+        a = self.x + self.approach
+        b = a + 6 + self.step
         self.close_ground(self.x)
         self.lines.append("gap %g %g" % (round(self.x, 2), round(b + w - 1.0, 2)))
         self.lines.append("platform %g %g %g" % (round(a, 2), round(a + 6, 2), LEDGE_TOP))
@@ -354,8 +361,8 @@ class Draft:
     def hightoad(self, w=12):
         w = float(w)
         # up a low ledge to a higher one with a toadstool on it: shoot it from below, or hop it
-        a = self.x + 1.2
-        b = a + 6 + 1.0
+        a = self.x + self.approach
+        b = a + 6 + self.step
         self.close_ground(self.x)
         self.lines.append("gap %g %g" % (round(self.x, 2), round(b + w - 1.0, 2)))
         self.lines.append("platform %g %g %g" % (round(a, 2), round(a + 6, 2), LEDGE_TOP))
@@ -386,10 +393,10 @@ class Draft:
     def highhops(self, n=3, g=1.4):
         g = float(g)
         # up a low ledge to a row of higher ones with short gaps between: hops high up
-        a = self.x + 1.2
+        a = self.x + self.approach
         self.close_ground(self.x)
         self.lines.append("platform %g %g %g" % (round(a, 2), round(a + 6, 2), LEDGE_TOP))
-        x0 = a + 7.0
+        x0 = a + 6 + self.step
         for k in range(int(n)):
             self.lines.append("platform %g %g %g" % (round(x0, 2), round(x0 + 7, 2), HIGH_LEDGE_TOP))
             self.row(x0 + 1, 3, HIGH_LEDGE_TOP + 1.0, 2.0)
@@ -411,8 +418,8 @@ class Draft:
         self.special_next = int(num)
 
 
-def compose(stretches, title, speed, world, needs=4, gives=0, runout=10):
-    d = Draft()
+def compose(stretches, title, speed, world, needs=4, gives=0, runout=10, reach=0.0):
+    d = Draft(reach)
     d.row(4, 4)
     for part in [p.strip() for p in stretches.split(";") if p.strip()]:
         word, *args = part.split()
@@ -442,5 +449,6 @@ if __name__ == "__main__":
     parser.add_argument("--speed", type=float, default=3.5)
     parser.add_argument("--world", type=int, default=2)
     parser.add_argument("--runout", type=float, default=10, help="units of ground from the last stretch to the finish")
+    parser.add_argument("--reach", type=float, default=0, help="extra units to every jump onto or between ledges")
     args = parser.parse_args()
-    print(compose(args.stretches, args.title, args.speed, args.world, runout=args.runout), end="")
+    print(compose(args.stretches, args.title, args.speed, args.world, runout=args.runout, reach=args.reach), end="")
