@@ -10,6 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UISystem.h"
@@ -514,7 +516,34 @@ int SdlPlatform::MeshesDrawn() const {
     return scene_ ? scene_->MeshesDrawn() : 0;
 }
 
+// Before a new scene's first drawing the pictures only the old one used go, so the two scenes'
+// pictures are never held at once; and now and then the scene's hidden ones (a turned page)
+// beyond a few megabytes.
+void SdlPlatform::TrimPictures(Engine& engine) {
+    const bool changed = engine.SceneSerial() != trimmedSerial_;
+    if (!changed && engine.ActiveSceneFrames() % kTrimFrames != 0) return;
+    trimmedSerial_ = engine.SceneSerial();
+    TextureCache::PicturesInUse use;
+    for (Image* image : engine.FindObjectsOfType<Image>()) {
+        use.named.insert(image->sprite);
+        if (image->IsActive()) use.shown.insert(image->sprite);
+    }
+    // A mesh hidden now may come back in any frame: its texture counts as shown.
+    for (MeshRenderer* mesh : engine.FindObjectsOfType<MeshRenderer>())
+        use.named.insert(mesh->texture), use.shown.insert(mesh->texture);
+    for (SpriteRenderer* sprite : engine.FindObjectsOfType<SpriteRenderer>())
+        use.inScene.insert(sprite->sprite);
+    textures_->Trim(use);
+#if defined(__GLIBC__)
+    // The heap keeps what is freed for the next frame (see Start), and so it would keep the old
+    // scene's objects, its parsed file and its pictures' decoding for good: when a scene comes,
+    // and once its own loading is over, the free pages go back to the kernel.
+    if (changed || engine.ActiveSceneFrames() == kTrimFrames) malloc_trim(0);
+#endif
+}
+
 void SdlPlatform::Present(Engine& engine) {
+    TrimPictures(engine);
     if (lifecycle_.Hidden()) {
         // Nothing to see; keep the CPU and battery free. What the window showed is gone.
         showAgain_ = true;

@@ -57,6 +57,7 @@ private:
     static bool OnSomeDisplay(int x, int y, int w, int h);
     void NoteWindowedGeometry();
     void AdaptQuality(double workMs, double budgetMs);
+    void TrimPictures(Engine& engine);
     void ToggleFullscreen();
     void StartPads();
     void StartAudioOpen();
@@ -78,6 +79,8 @@ private:
     bool showAgain_ = true;
     bool plainLayers_ = false;  // a screenshot: every UI layer drawn as it is, no tint folded
     bool listedHidden_ = false; // the active scene's hidden pictures went to the decoding worker
+    long long trimmedSerial_ = -1; // the scene whose first drawing went without the last one's pictures
+    static constexpr long long kTrimFrames = 30;
     bool stickPushedX_ = false;
     bool stickPushedY_ = false;
     // The window's size and place out of full screen, kept for the next run.

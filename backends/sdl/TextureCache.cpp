@@ -57,9 +57,23 @@ void TextureCache::Prefetch(std::function<std::vector<FirstPicture>()> names) {
 }
 
 void TextureCache::PrefetchHidden(const std::vector<std::string>& names) {
-    std::vector<FirstPicture> add;
+    // The smallest first: a level's cards are a few small pictures, a menu's hidden pages each a
+    // backdrop of many megabytes.
+    std::vector<std::pair<size_t, std::string>> sized;
     for (const std::string& n : names)
-        if (!n.empty() && !pictures_.count(n) && !scenePictures_.count(n)) add.push_back({n, false});
+        if (!n.empty() && !pictures_.count(n) && !scenePictures_.count(n) &&
+            std::none_of(sized.begin(), sized.end(), [&](const auto& s) { return s.second == n; })) {
+            const auto px = PictureSize::Of(assets_, n);
+            sized.emplace_back(px ? static_cast<size_t>(px->width) * static_cast<size_t>(px->height) * 4 : 0, n);
+        }
+    std::sort(sized.begin(), sized.end());
+    std::vector<FirstPicture> add;
+    size_t ahead = 0;
+    for (auto& [bytes, n] : sized) {
+        if (ahead + bytes > kAheadBytes) break;
+        ahead += bytes;
+        add.push_back({n, false});
+    }
     std::lock_guard lock(prefetchMutex_);
     if (listing_) return; // the first scene's own list is still being made
     // Decoded for a scene that has gone and never shown: their memory goes back.
@@ -278,6 +292,67 @@ const GlTexture& TextureCache::Picture(const std::string& name) {
         t = Placeholder();
     }
     return pictures_.emplace(name, t).first->second;
+}
+
+namespace {
+size_t TextureBytes(const GlTexture& t) {
+    return static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
+}
+} // namespace
+
+void TextureCache::Trim(const PicturesInUse& use) {
+    const auto &named = use.named, &shown = use.shown;
+    auto drop = [&](GlTexture& t) {
+        if (t.id && t.id != placeholder_.id) glDeleteTextures(1, &t.id);
+        t = {};
+    };
+    // Pictures named in the scene but not shown now, smallest first, kept while they fit.
+    std::vector<std::pair<size_t, std::string>> idle;
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (!named.count(it->first)) {
+            drop(it->second);
+            it = pictures_.erase(it);
+            continue;
+        }
+        if (!shown.count(it->first)) idle.emplace_back(TextureBytes(it->second), it->first);
+        ++it;
+    }
+    std::sort(idle.begin(), idle.end());
+    size_t kept = 0;
+    for (auto& [bytes, name] : idle) {
+        if (kept + bytes <= kIdleBytes) {
+            kept += bytes;
+            continue;
+        }
+        auto it = pictures_.find(name);
+        drop(it->second);
+        pictures_.erase(it);
+    }
+    // The 3D scene's pictures are all drawn while it is there; only another scene's go.
+    for (auto it = scenePictures_.begin(); it != scenePictures_.end();) {
+        if (use.inScene.count(it->first)) {
+            ++it;
+            continue;
+        }
+        drop(it->second.texture);
+        it = scenePictures_.erase(it);
+    }
+    std::lock_guard lock(prefetchMutex_);
+    if (listing_) return; // the first scene's own list, all of it named
+    for (auto it = prefetched_.begin(); it != prefetched_.end();) {
+        if (named.count(it->first) || use.inScene.count(it->first)) {
+            ++it;
+            continue;
+        }
+        if (it->second.rgba) SDL_FreeSurface(it->second.rgba);
+        it = prefetched_.erase(it);
+    }
+    // Still to decode for the scene that went; the one in the worker's hands it finishes.
+    const auto from = prefetching_.begin() + (working_ && !prefetching_.empty() ? 1 : 0);
+    prefetching_.erase(
+        std::remove_if(from, prefetching_.end(),
+                       [&](const FirstPicture& p) { return !named.count(p.name) && !use.inScene.count(p.name); }),
+        prefetching_.end());
 }
 
 const ScenePicture& TextureCache::ForScene(const std::string& name, bool halved) {

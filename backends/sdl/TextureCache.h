@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,8 +51,22 @@ public:
     void Prefetch(std::function<std::vector<FirstPicture>()> names);
     // Decodes on the worker the pictures of a scene that are not shown yet (a level's pause,
     // death and finish cards), so showing one does not stall a frame; pictures decoded ahead for
-    // an earlier scene and never shown are let go.
+    // an earlier scene and never shown are let go. Only the smallest of them, up to
+    // kAheadBytes in all, are decoded ahead: a hidden page's backdrop is better decoded under
+    // the fade that turns to it than kept in memory all the while.
     void PrefetchHidden(const std::vector<std::string>& names);
+    // The pictures a scene's objects (the kept ones with them) name: those drawn flat (images,
+    // textures of meshes), shown or hidden, those of them shown now, and the 3D scene's sprites.
+    struct PicturesInUse {
+        std::set<std::string, std::less<>> named, shown, inScene;
+    };
+    // Lets go of the pictures the scene does not name and, of those it names but does not show,
+    // of all but the smallest up to kIdleBytes: called before a new scene's first drawing, the
+    // old scene's pictures are gone before the new one's are loaded, and a menu's turned pages
+    // do not pile up. A picture let go is decoded again when it is next drawn.
+    void Trim(const PicturesInUse& use);
+    static constexpr size_t kAheadBytes = 8u << 20;
+    static constexpr size_t kIdleBytes = 8u << 20;
     const GlTexture& White();
     // A picture for the 3D scene. `halved` asks for one of half the width and height, each pixel
     // the average of four: a backdrop seen at half its size or less on screen looks the same (it
