@@ -263,11 +263,19 @@ bool SceneRenderer::MakeShadowMap(int size) {
 }
 
 void SceneRenderer::SetShadowStep(int step) {
-    step = std::clamp(step, 0, ShadowQuality::kCoarsest);
-    if (step == shadowStep_) return;
-    shadowStep_ = step;
-    if (kShadowSteps[step].mapSize != shadowSize_ && !MakeShadowMap(kShadowSteps[step].mapSize))
-        LogError("the shadow map of " + std::to_string(kShadowSteps[step].mapSize) + " texels is incomplete");
+    shadowStep_ = std::clamp(step, 0, ShadowQuality::kCoarsest);
+}
+
+void SceneRenderer::Release() {
+    for (int v = 0; v < kLitVariants; ++v) {
+        lit_[v].Reset();
+        litTried_[v] = litBuilt_[v] = false;
+    }
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    shadowFbo_ = shadowTex_ = 0;
+    shadowSize_ = 0;
+    DropSceneTarget();
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -318,12 +326,9 @@ bool SceneRenderer::BuildLit(int v) {
 }
 
 bool SceneRenderer::Init(std::string& error) {
-    // The variants with lamps are built when a lamp first reaches a mesh: most levels have none.
-    bool built = true;
-    for (int v = 0; v < kLampVariants; ++v)
-        built = BuildLit(v) && built;
-    if (!built || !depth_.Build("depth", kDepthVs, kDepthFs) ||
-        !sprite_.Build("sprite", kSpriteVs, kTintedTextureFs) ||
+    // The lit variants are built when a mesh first needs one (with lamps only where a lamp
+    // reaches it, and with the shadow step's taps), the shadow map when shadows are first drawn.
+    if (!depth_.Build("depth", kDepthVs, kDepthFs) || !sprite_.Build("sprite", kSpriteVs, kTintedTextureFs) ||
         !stretch_.Build("stretch", kStretchVs, kStretchFs) || !veil_.Build("veil", kStretchVs, kVeilFs)) {
         error = "the scene shaders do not compile (see the log)";
         return false;
@@ -343,10 +348,6 @@ bool SceneRenderer::Init(std::string& error) {
     sTex_ = sprite_.Uniform("uTex");
     sBand_ = sprite_.Uniform("uBand");
 
-    if (!MakeShadowMap(kShadowSteps[0].mapSize)) {
-        error = "the shadow map framebuffer is incomplete";
-        return false;
-    }
     for (auto [sampler, filter] :
          {std::pair{&hardSampler_, GL_NEAREST}, std::pair{&softSampler_, GL_LINEAR}}) {
         glGenSamplers(1, sampler);
@@ -594,12 +595,20 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
     if (target != 0 && target == sceneFbo_ && key == keptKey_) return;
     keptKey_ = std::move(key);
     meshesDrawn_ = spritesDrawn_ = 0;
+    if (shadowMode != 0 && shadowSize_ != kShadowSteps[shadowStep_].mapSize) {
+        const bool failedBefore = shadowMapFailed_;
+        shadowMapFailed_ = !MakeShadowMap(kShadowSteps[shadowStep_].mapSize);
+        if (shadowMapFailed_ && !failedBefore)
+            LogError("the shadow map of " + std::to_string(shadowSize_) +
+                     " texels is incomplete; the scene is drawn without shadows");
+    }
+    if (shadowMapFailed_) shadowMode = 0;
     drewShadows_ = shadowMode != 0;
     clearTarget();
 
     // ---- shadow map ----
     Mat4 lightViewProj;
-    float texel = 1.0f / static_cast<float>(shadowSize_);
+    float texel = 1.0f / static_cast<float>(std::max(shadowSize_, 1));
     float normalOffset = 0;
     if (shadowMode != 0) {
         float tanHalf = std::tan(cam->fieldOfView * kDegToRad * 0.5f);
@@ -736,6 +745,8 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
     for (auto& it : items) {
         if (!SphereVisible(viewProj, it.centre, it.radius)) continue;
         bool textured = !it.texture->empty();
+        // A variant that does not compile (logged once) leaves its meshes out.
+        if (!BuildLit((textured ? 3 : 0) + tapsVariant)) continue;
         lightsOf(it);
         if (useVariant(!lit.empty(), textured)) lastLit.assign(1, static_cast<size_t>(-1));
         SetMat4(U->model, it.model);

@@ -485,6 +485,7 @@ bool SdlPlatform::Draw(Engine& engine, bool afresh) {
     DrawableSize(w, h);
     UpdateCanvasSizes(engine);
     if (!Camera::Main(engine)) {
+        scene_->Release();
         switch (ui_->DrawKept(engine, w, h, afresh)) {
         case UiRenderer::Kept::Drawn:
             return true;

@@ -77,8 +77,8 @@ private:
     FrameQuality quality_;
     // The next frame is presented even if it has not changed (the window lost its picture).
     bool showAgain_ = true;
-    bool plainLayers_ = false;  // a screenshot: every UI layer drawn as it is, no tint folded
-    bool listedHidden_ = false; // the active scene's hidden pictures went to the decoding worker
+    bool plainLayers_ = false;     // a screenshot: every UI layer drawn as it is, no tint folded
+    bool listedHidden_ = false;    // the active scene's hidden pictures went to the decoding worker
     long long trimmedSerial_ = -1; // the scene whose first drawing went without the last one's pictures
     static constexpr long long kTrimFrames = 30;
     bool stickPushedX_ = false;

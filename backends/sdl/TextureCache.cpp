@@ -64,7 +64,8 @@ void TextureCache::PrefetchHidden(const std::vector<std::string>& names) {
         if (!n.empty() && !pictures_.count(n) && !scenePictures_.count(n) &&
             std::none_of(sized.begin(), sized.end(), [&](const auto& s) { return s.second == n; })) {
             const auto px = PictureSize::Of(assets_, n);
-            sized.emplace_back(px ? static_cast<size_t>(px->width) * static_cast<size_t>(px->height) * 4 : 0, n);
+            sized.emplace_back(px ? static_cast<size_t>(px->width) * static_cast<size_t>(px->height) * 4 : 0,
+                               n);
         }
     std::sort(sized.begin(), sized.end());
     std::vector<FirstPicture> add;
@@ -349,10 +350,11 @@ void TextureCache::Trim(const PicturesInUse& use) {
     }
     // Still to decode for the scene that went; the one in the worker's hands it finishes.
     const auto from = prefetching_.begin() + (working_ && !prefetching_.empty() ? 1 : 0);
-    prefetching_.erase(
-        std::remove_if(from, prefetching_.end(),
-                       [&](const FirstPicture& p) { return !named.count(p.name) && !use.inScene.count(p.name); }),
-        prefetching_.end());
+    prefetching_.erase(std::remove_if(from, prefetching_.end(),
+                                      [&](const FirstPicture& p) {
+                                          return !named.count(p.name) && !use.inScene.count(p.name);
+                                      }),
+                       prefetching_.end());
 }
 
 const ScenePicture& TextureCache::ForScene(const std::string& name, bool halved) {
