@@ -133,8 +133,8 @@ bool SdlPlatform::Start(Engine& engine, const PlatformOptions& options, std::str
     scene_ = std::make_unique<SceneRenderer>(engine.assets, *textures_);
     ui_ = std::make_unique<UiRenderer>(engine.assets, *textures_);
     if (!scene_->Init(error) || !ui_->Init(error)) return false;
-    scene_->SetShadowStep(quality_.Shadows().Step());
-    scene_->SetRenderScale(quality_.Scale().Current());
+    qualityByRate_ = options.quality;
+    ApplyQuality();
 
     engine.Provide<AppServices>(&app_);
     Input::Of(engine);
@@ -176,7 +176,37 @@ bool SdlPlatform::WindowGeometry(PlatformOptions& out) const {
     out.y = windowed_.y;
     out.fullscreen =
         (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    out.quality = qualityByRate_;
+    if (qualityRate_) out.quality[qualityRate_] = {quality_.Scale().Step(), quality_.Shadows().Step()};
     return true;
+}
+
+bool SdlPlatform::PictureQuality(float& renderScale, int& shadowStep) const {
+    if (!scene_) return false;
+    renderScale = scene_->RenderScaleNow();
+    shadowStep = scene_->DrewShadows() ? ShadowQuality::kCoarsest + 1 - scene_->ShadowStepIndex() : 0;
+    return true;
+}
+
+void SdlPlatform::QualityForRate(int frameRate) {
+    if (frameRate == qualityRate_) return;
+    if (qualityRate_) qualityByRate_[qualityRate_] = {quality_.Scale().Step(), quality_.Shadows().Step()};
+    qualityRate_ = frameRate;
+    // A rate this machine has not run at yet goes on from where the other one stands.
+    if (auto it = qualityByRate_.find(frameRate); it != qualityByRate_.end()) {
+        quality_.StartAt(it->second.renderScale, it->second.shadows);
+        LogInfo("at " + std::to_string(frameRate) + " frames a second the scene starts at " +
+                std::to_string(static_cast<int>(std::lround(quality_.Scale().Current() * 100))) +
+                "% of the window's size and shadow step " + std::to_string(quality_.Shadows().Step()) +
+                ", where the last run ended");
+    }
+    ApplyQuality();
+}
+
+void SdlPlatform::ApplyQuality() {
+    if (!scene_) return;
+    scene_->SetShadowStep(quality_.Shadows().Step());
+    scene_->SetRenderScale(quality_.Scale().Current());
 }
 
 bool SdlPlatform::SendAppEvent(Engine&, const std::string& name, std::string& error) {
@@ -553,6 +583,7 @@ void SdlPlatform::Present(Engine& engine) {
     if (!Draw(engine, showAgain_)) return; // the window still shows this very picture
     showAgain_ = false;
     SDL_GL_SwapWindow(window_);
+    presented_ = true;
     StartPads();
     // Once a scene's first frames are on screen, the pictures of what it does not show yet are
     // decoded on the worker, ready for the moment a card opens.
@@ -574,7 +605,8 @@ void SdlPlatform::AdaptQuality(double workMs, double budgetMs) {
     // A paused game's frames, and a scene's first ones (its pictures uploading, its shaders
     // being built), say little about what play costs.
     if (engine_ &&
-        (engine_->time.timeScale <= 0 || engine_->ActiveSceneFrames() < FrameQuality::kSettleFrames)) {
+        (engine_->time.timeScale <= 0 ||
+         engine_->ActiveSceneFrames() < QualityLadder::FramesIn(FrameQuality::kSettleSeconds, budgetMs))) {
         quality_.Paused();
         return;
     }
@@ -599,6 +631,9 @@ double SdlPlatform::PaceFrame(int targetFrameRate) {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const Uint64 period = static_cast<Uint64>(freq / (targetFrameRate > 0 ? targetFrameRate : 60));
     Uint64 now = SDL_GetPerformanceCounter();
+    QualityForRate(targetFrameRate > 0 ? targetFrameRate : 60);
+    if (engine_) engine_->stats.presents.Frame(static_cast<double>(now) / freq, presented_);
+    presented_ = false;
     AdaptQuality(static_cast<double>(now - lastFrame_) / freq * 1000.0,
                  static_cast<double>(period) / freq * 1000.0);
     deadline_ += period;

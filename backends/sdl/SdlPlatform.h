@@ -32,6 +32,7 @@ public:
     bool Screenshot(Engine& engine, const std::string& file, std::string& error) override;
     bool Windowed() const override { return true; }
     bool WindowGeometry(PlatformOptions& out) const override;
+    bool PictureQuality(float& renderScale, int& shadowStep) const override;
     bool SendAppEvent(Engine& engine, const std::string& name, std::string& error) override;
     AppServices& App() override { return app_; }
 
@@ -57,6 +58,9 @@ private:
     static bool OnSomeDisplay(int x, int y, int w, int h);
     void NoteWindowedGeometry();
     void AdaptQuality(double workMs, double budgetMs);
+    // Keeps the ladders' steps of the frame rate left and takes up those of `frameRate`.
+    void QualityForRate(int frameRate);
+    void ApplyQuality();
     void TrimPictures(Engine& engine);
     void ToggleFullscreen();
     void StartPads();
@@ -75,6 +79,9 @@ private:
     Uint64 deadline_ = 0;
     AppLifecycle lifecycle_;
     FrameQuality quality_;
+    std::map<int, QualitySteps> qualityByRate_; // the other frame rates' steps, as last left
+    int qualityRate_ = 0;                       // the frame rate quality_ is for (0: none yet)
+    bool presented_ = false;                    // this frame was shown
     // The next frame is presented even if it has not changed (the window lost its picture).
     bool showAgain_ = true;
     bool plainLayers_ = false;     // a screenshot: every UI layer drawn as it is, no tint folded

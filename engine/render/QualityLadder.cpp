@@ -1,6 +1,13 @@
 #include "engine/render/QualityLadder.h"
 
+#include <cmath>
+
 namespace mb {
+
+int QualityLadder::FramesIn(double seconds, double budgetMs) {
+    const long long frames = std::llround(seconds * 1000.0 / budgetMs);
+    return frames < 1 ? 1 : static_cast<int>(frames);
+}
 
 void QualityLadder::Frame(double workMs, double budgetMs, bool mayCoarsen, bool mayRefine) {
     if (budgetMs <= 0) return;
@@ -16,21 +23,25 @@ void QualityLadder::Frame(double workMs, double budgetMs, bool mayCoarsen, bool 
         }
         late_[lateCount_++] = frames_;
     }
-    const bool oftenLate = lateCount_ == kLateFramesToStepDown && frames_ - late_[0] < kLateWindow;
-    over_ = mayCoarsen && average_ > 0.9 * budgetMs ? over_ + 1 : 0;
+    const bool oftenLate =
+        lateCount_ == kLateFramesToStepDown && frames_ - late_[0] < FramesIn(kLateSeconds, budgetMs);
+    over_ = mayCoarsen && average_ > kOverShare * budgetMs ? over_ + 1 : 0;
     slowRun_ = mayCoarsen && workMs > 1.5 * budgetMs ? slowRun_ + 1 : 0;
-    under_ = mayRefine && average_ < 0.5 * budgetMs ? under_ + 1 : 0;
-    const bool trial = sinceStepUp_ < kFramesToStepUp;
-    if ((over_ >= (trial ? kFramesToStepBack : kFramesToStepDown) || slowRun_ >= kFramesFarOverToStepDown ||
-         oftenLate) &&
+    under_ = mayRefine && workMs < kWellInsideShare * budgetMs ? under_ + 1 : 0;
+    farUnder_ = mayRefine && workMs < kFarInsideShare * budgetMs ? farUnder_ + 1 : 0;
+    const bool trial = sinceStepUp_ < FramesIn(kSecondsOfTrial, budgetMs);
+    const int overToStep = FramesIn(trial ? kSecondsToStepBack : kSecondsToStepDown, budgetMs);
+    if ((over_ >= overToStep || slowRun_ >= FramesIn(kSecondsFarOverToStepDown, budgetMs) || oftenLate) &&
         step_ < coarsest_) {
         // Too slow soon after a step up: that finer step is out of reach on this machine.
         if (trial) finest_ = step_ + 1;
         ++step_;
         Moved();
         // The step gone back to already held before: it is judged by the two seconds again.
-        sinceStepUp_ = 1 << 30;
-    } else if (under_ >= kFramesToStepUp && step_ > finest_) {
+        sinceStepUp_ = 1LL << 40;
+    } else if ((under_ >= FramesIn(kSecondsToStepUp, budgetMs) ||
+                farUnder_ >= FramesIn(kSecondsFarInsideToStepUp, budgetMs)) &&
+               step_ > finest_) {
         --step_;
         Moved();
         sinceStepUp_ = 0;

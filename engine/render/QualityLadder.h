@@ -3,7 +3,9 @@
 namespace mb {
 
 // Steps from the finest (0) to the coarsest drawing of something, chosen from what the frames
-// cost: a slow machine gets a coarser picture rather than a stuttering game.
+// cost: a slow machine gets a coarser picture rather than a stuttering game, a fast one the
+// finest picture it can keep. Its rules are written in seconds, so they mean the same at 30
+// frames a second and at 60.
 class QualityLadder {
 public:
     explicit QualityLadder(int coarsest) : coarsest_(coarsest) {}
@@ -13,11 +15,12 @@ public:
     void Frame(double workMs, double budgetMs, bool mayCoarsen = true, bool mayRefine = true);
     // A frame that did not draw what this ladder sets says nothing about what that costs.
     void Idle() {
-        over_ = under_ = slowRun_ = 0;
+        over_ = under_ = farUnder_ = slowRun_ = 0;
         lateCount_ = 0;
     }
 
-    // Where a machine known to be slow starts; it still steps up when its frames allow.
+    // Where a machine known to be slow starts, or where the last run ended; it still steps
+    // either way as its frames say.
     void StartAt(int step) {
         step_ = step < 0 ? 0 : step > coarsest_ ? coarsest_ : step;
         Moved();
@@ -28,20 +31,31 @@ public:
     bool AtFinest() const { return step_ == 0; }
     bool AtCoarsest() const { return step_ == coarsest_; }
 
-    // Two seconds over 90% of the budget steps down; ten seconds under half of it steps back
-    // up, except to a step that was already too slow (it would only stutter again).
-    static constexpr int kFramesToStepDown = 60;
-    static constexpr int kFramesToStepUp = 300;
+    // How many frames of `budgetMs` each make that many seconds (at least one).
+    static int FramesIn(double seconds, double budgetMs);
+
+    // Two seconds over 90% of the budget step down.
+    static constexpr double kSecondsToStepDown = 2;
+    static constexpr double kOverShare = 0.9;
     // A quarter of a second of frames each over one and a half budgets is no passing hitch
     // (a picture loading is one frame): the step goes down without waiting out the two seconds.
-    static constexpr int kFramesFarOverToStepDown = 8;
+    static constexpr double kSecondsFarOverToStepDown = 0.25;
     // A step just taken up that is over 90% of the budget is judged in half a second, not two:
     // every frame of the trial may be a late one, and the step is barred for good afterwards.
-    static constexpr int kFramesToStepBack = 15;
+    static constexpr double kSecondsToStepBack = 0.5;
+    static constexpr double kSecondsOfTrial = 3;
     // Frames whose average is under the budget can still be late one in a few, which the player
-    // sees as a stutter: this many late frames within kLateWindow frames step down too.
+    // sees as a stutter: this many late frames within kLateSeconds step down too.
     static constexpr int kLateFramesToStepDown = 6;
-    static constexpr int kLateWindow = 90;
+    static constexpr double kLateSeconds = 3;
+    // Up one step after three seconds in which every frame took under half the budget, or one
+    // second in which every frame took under a quarter of it. Every frame, not their average:
+    // the finer step costs a third more or so, and a frame that was near the budget would be
+    // a late one there.
+    static constexpr double kSecondsToStepUp = 3;
+    static constexpr double kWellInsideShare = 0.5;
+    static constexpr double kSecondsFarInsideToStepUp = 1;
+    static constexpr double kFarInsideShare = 0.25;
 
 private:
     void Moved() {
@@ -52,13 +66,15 @@ private:
     int coarsest_;
     int step_ = 0;
     int finest_ = 0; // finer steps than this proved too slow
-    int over_ = 0, under_ = 0, slowRun_ = 0;
+    // Frames in a row: over 90% on average, each over one and a half budgets, each well inside
+    // and each far inside the budget.
+    int over_ = 0, slowRun_ = 0, under_ = 0, farUnder_ = 0;
     // The frame numbers of the latest late frames, oldest first (lateCount_ of them).
     long long late_[kLateFramesToStepDown] = {};
     int lateCount_ = 0;
     long long frames_ = 0;
     double average_ = -1;
-    int sinceStepUp_ = 1 << 30;
+    long long sinceStepUp_ = 1LL << 40;
 };
 
 } // namespace mb
