@@ -77,6 +77,7 @@ bool SdlPlatform::Start(Engine& engine, const PlatformOptions& options, std::str
     }
     sdlStarted_ = true;
     textures_ = std::make_unique<TextureCache>(engine.assets);
+    textures_->SetWindowSize(std::max(64, options.width), std::max(64, options.height));
     textures_->Prefetch(options.firstPictures);
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -513,6 +514,7 @@ void SdlPlatform::DrawFrame(Engine& engine) {
 bool SdlPlatform::Draw(Engine& engine, bool afresh) {
     int w = 0, h = 0;
     DrawableSize(w, h);
+    textures_->SetWindowSize(w, h);
     UpdateCanvasSizes(engine);
     if (!Camera::Main(engine)) {
         scene_->Release();

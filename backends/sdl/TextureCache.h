@@ -3,6 +3,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -68,6 +69,10 @@ public:
     static constexpr size_t kAheadBytes = 8u << 20;
     static constexpr size_t kIdleBytes = 8u << 20;
     const GlTexture& White();
+    // The window's size in pixels. A flat picture larger than the window each way (a menu's
+    // backdrop) is kept only as large as it takes to cover it, which is as much as the window
+    // can show; the window growing past that has them made again.
+    void SetWindowSize(int width, int height);
     // A picture for the 3D scene. `halved` asks for one of half the width and height, each pixel
     // the average of four: a backdrop seen at half its size or less on screen looks the same (it
     // is smoother, sampled without aliasing) and takes a quarter of the memory and of the fetch
@@ -89,18 +94,25 @@ private:
         bool measured = false; // `rows` and `half` made ahead for the scene
         Rows rows;
         std::vector<uint8_t> half; // the half-size copy, R, G, B, A rows without padding
+        // A flat picture's copy made to the window's size (see SetWindowSize), the same way.
+        std::vector<uint8_t> reduced;
+        int reducedW = 0, reducedH = 0;
     };
     static Decoded Decode(const AssetStore& assets, const std::string& name);
     static Rows MeasureRows(const SDL_Surface* rgba);
     static std::vector<uint8_t> Halve(const SDL_Surface* rgba);
+    // The size a flat picture of w x h is kept at for a window of windowW x windowH: smaller
+    // only where that saves a third of it or more. False when it is kept as it is.
+    static bool ReducedSize(int w, int h, int windowW, int windowH, int& outW, int& outH);
+    // Each pixel the average of the source pixels it covers, weighted by their share of it and
+    // their cover (so clear pixels leave no dark fringe), as Halve does for exactly two.
+    static std::vector<uint8_t> Reduce(const SDL_Surface* rgba, int outW, int outH);
     // The worker's loop: decodes `prefetching_` front to back until it is empty.
     void DrainPrefetch();
     // As Take, with what the worker worked out ahead.
-    Decoded TakeDecoded(const std::string& name);
+    // `wholeWanted`: the picture at its own size, even where only a smaller copy was made ahead.
+    Decoded TakeDecoded(const std::string& name, bool wholeWanted);
     const GlTexture& Placeholder();
-    // The picture as R, G, B, A bytes (ABGR8888), from the worker when it was asked for it, else
-    // decoded now; null with the reason logged. The caller frees it.
-    SDL_Surface* Take(const std::string& name);
     const AssetStore& assets_;
     std::thread prefetcher_;
     std::mutex prefetchMutex_;
@@ -110,6 +122,8 @@ private:
     bool listing_ = false;                                   // the list is not known yet
     bool working_ = false;                                   // a worker is draining the list
     std::map<std::string, GlTexture, std::less<>> pictures_;
+    std::set<std::string, std::less<>> reduced_; // of pictures_, those kept smaller than they are
+    std::atomic<int> windowW_{0}, windowH_{0};
     std::map<std::string, ScenePicture, std::less<>> scenePictures_;
     GlTexture white_, placeholder_;
 };
