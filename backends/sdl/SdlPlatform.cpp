@@ -516,6 +516,7 @@ bool SdlPlatform::Draw(Engine& engine, bool afresh) {
     DrawableSize(w, h);
     textures_->SetWindowSize(w, h);
     UpdateCanvasSizes(engine);
+    drewScene_ = false;
     if (!Camera::Main(engine)) {
         scene_->Release();
         switch (ui_->DrawKept(engine, w, h, afresh)) {
@@ -530,9 +531,11 @@ bool SdlPlatform::Draw(Engine& engine, bool afresh) {
     // A veil over the whole window behind a card is blended into the scene's picture at its
     // smaller size, before the stretch, rather than over every pixel of the window again. A
     // screenshot draws it the plain way, layer by layer, to check the window against.
+    ui_->DropKept();
     const std::vector<Object*> order = UISystem::Of(engine).DrawOrder();
     const auto veil = plainLayers_ ? std::nullopt : UiRenderer::FindVeil(order, w, h);
     const bool folded = scene_->Draw(engine, w, h, veil ? &veil->color : nullptr);
+    drewScene_ = Camera::Main(engine) != nullptr;
     ui_->Draw(engine, order, w, h, folded ? veil : std::nullopt);
     return true;
 }
@@ -576,6 +579,7 @@ void SdlPlatform::TrimPictures(Engine& engine) {
 }
 
 void SdlPlatform::Present(Engine& engine) {
+    drewScene_ = false;
     TrimPictures(engine);
     if (lifecycle_.Hidden()) {
         // Nothing to see; keep the CPU and battery free. What the window showed is gone.
@@ -604,11 +608,11 @@ void SdlPlatform::Present(Engine& engine) {
 // machine keeps its frame rate; the setting still decides whether there are shadows at all.
 void SdlPlatform::AdaptQuality(double workMs, double budgetMs) {
     if (!scene_) return;
-    // A paused game's frames, and a scene's first ones (its pictures uploading, its shaders
-    // being built), say little about what play costs.
-    if (engine_ &&
-        (engine_->time.timeScale <= 0 ||
-         engine_->ActiveSceneFrames() < QualityLadder::FramesIn(FrameQuality::kSettleSeconds, budgetMs))) {
+    // A paused game's frames, a scene's first ones (its pictures uploading, its shaders being
+    // built) and those without a 3D scene (a menu's) say little about what play costs.
+    const bool settling =
+        engine_ && engine_->ActiveSceneFrames() < QualityLadder::FramesIn(FrameQuality::kSettleSeconds, budgetMs);
+    if (!drewScene_ || settling || (engine_ && engine_->time.timeScale <= 0)) {
         quality_.Paused();
         return;
     }

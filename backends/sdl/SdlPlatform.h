@@ -82,6 +82,7 @@ private:
     std::map<int, QualitySteps> qualityByRate_; // the other frame rates' steps, as last left
     int qualityRate_ = 0;                       // the frame rate quality_ is for (0: none yet)
     bool presented_ = false;                    // this frame was shown
+    bool drewScene_ = false;                    // this frame drew a 3D scene
     // The next frame is presented even if it has not changed (the window lost its picture).
     bool showAgain_ = true;
     bool plainLayers_ = false;     // a screenshot: every UI layer drawn as it is, no tint folded

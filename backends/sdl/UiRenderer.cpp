@@ -527,11 +527,14 @@ void UiRenderer::End() {
     }
 }
 
-void UiRenderer::Draw(Engine& engine, const std::vector<Object*>& order, int width, int height,
-                      const std::optional<Veil>& folded) {
-    // A kept picture is of no use over a 3D scene; its memory goes back.
+void UiRenderer::DropKept() {
     FreeCache(kept_);
     keptLayers_.clear();
+}
+
+void UiRenderer::Draw(Engine& engine, const std::vector<Object*>& order, int width, int height,
+                      const std::optional<Veil>& folded) {
+    DropKept();
     Frame f = Begin(engine, order, width, height, false);
     // Videos outside any canvas fill the screen, under the UI.
     for (VideoPlayer* vp : engine.FindObjectsOfType<VideoPlayer>())
