@@ -610,8 +610,8 @@ void SdlPlatform::AdaptQuality(double workMs, double budgetMs) {
     if (!scene_) return;
     // A paused game's frames, a scene's first ones (its pictures uploading, its shaders being
     // built) and those without a 3D scene (a menu's) say little about what play costs.
-    const bool settling =
-        engine_ && engine_->ActiveSceneFrames() < QualityLadder::FramesIn(FrameQuality::kSettleSeconds, budgetMs);
+    const bool settling = engine_ && engine_->ActiveSceneFrames() <
+                                         QualityLadder::FramesIn(FrameQuality::kSettleSeconds, budgetMs);
     if (!drewScene_ || settling || (engine_ && engine_->time.timeScale <= 0)) {
         quality_.Paused();
         return;

@@ -303,10 +303,10 @@ TextureCache::Decoded TextureCache::TakeDecoded(const std::string& name, bool wh
     }
     if (!found) d = Decode(assets_, name);
     if (!d.rgba && !d.reduced.empty() && wholeWanted) d = Decode(assets_, name);
-    if (!d.rgba && d.reduced.empty()) LogError("textures/" + name + ".png: " + d.why + "; showing a placeholder");
+    if (!d.rgba && d.reduced.empty())
+        LogError("textures/" + name + ".png: " + d.why + "; showing a placeholder");
     return d;
 }
-
 
 TextureCache::Rows TextureCache::MeasureRows(const SDL_Surface* rgba) {
     const auto* src = static_cast<const uint8_t*>(rgba->pixels);

@@ -27,8 +27,11 @@ void QualityLadder::Frame(double workMs, double budgetMs, bool mayCoarsen, bool 
         lateCount_ == kLateFramesToStepDown && frames_ - late_[0] < FramesIn(kLateSeconds, budgetMs);
     over_ = mayCoarsen && average_ > kOverShare * budgetMs ? over_ + 1 : 0;
     slowRun_ = mayCoarsen && workMs > 1.5 * budgetMs ? slowRun_ + 1 : 0;
-    under_ = mayRefine && workMs < kWellInsideShare * budgetMs ? under_ + 1 : 0;
-    farUnder_ = mayRefine && workMs < kFarInsideShare * budgetMs ? farUnder_ + 1 : 0;
+    auto inside = [&](double share, double most) {
+        return mayRefine && average_ < share * budgetMs && workMs < most * budgetMs;
+    };
+    under_ = inside(kWellInsideShare, kWellInsideMostShare) ? under_ + 1 : 0;
+    farUnder_ = inside(kFarInsideShare, kFarInsideMostShare) ? farUnder_ + 1 : 0;
     const bool trial = sinceStepUp_ < FramesIn(kSecondsOfTrial, budgetMs);
     const int overToStep = FramesIn(trial ? kSecondsToStepBack : kSecondsToStepDown, budgetMs);
     if ((over_ >= overToStep || slowRun_ >= FramesIn(kSecondsFarOverToStepDown, budgetMs) || oftenLate) &&

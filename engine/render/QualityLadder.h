@@ -48,14 +48,14 @@ public:
     // sees as a stutter: this many late frames within kLateSeconds step down too.
     static constexpr int kLateFramesToStepDown = 6;
     static constexpr double kLateSeconds = 3;
-    // Up one step after three seconds in which every frame took under half the budget, or one
-    // second in which every frame took under a quarter of it. Every frame, not their average:
-    // the finer step costs a third more or so, and a frame that was near the budget would be
-    // a late one there.
+    // Up one step after three seconds in which the frames took under half the budget on average
+    // and none over three quarters of it, or one second under a quarter on average and none
+    // over half. The slowest frame counts as well as the average: the finer step costs a third
+    // more or so, and a frame that was near the budget would be a late one there.
     static constexpr double kSecondsToStepUp = 3;
-    static constexpr double kWellInsideShare = 0.5;
+    static constexpr double kWellInsideShare = 0.5, kWellInsideMostShare = 0.75;
     static constexpr double kSecondsFarInsideToStepUp = 1;
-    static constexpr double kFarInsideShare = 0.25;
+    static constexpr double kFarInsideShare = 0.25, kFarInsideMostShare = 0.5;
 
 private:
     void Moved() {
@@ -66,8 +66,8 @@ private:
     int coarsest_;
     int step_ = 0;
     int finest_ = 0; // finer steps than this proved too slow
-    // Frames in a row: over 90% on average, each over one and a half budgets, each well inside
-    // and each far inside the budget.
+    // Frames in a row: over 90% on average, each over one and a half budgets, well inside and
+    // far inside the budget.
     int over_ = 0, slowRun_ = 0, under_ = 0, farUnder_ = 0;
     // The frame numbers of the latest late frames, oldest first (lateCount_ of them).
     long long late_[kLateFramesToStepDown] = {};

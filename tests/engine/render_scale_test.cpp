@@ -105,8 +105,8 @@ TEST(FrameQuality, ASoftwareRendererStartsCoarseAndStepsUpWhenItsFramesAllow) {
     EXPECT_EQ(q.Scale().Step(), mb::FrameQuality::kSoftwareScaleStep);
     Feed(q, 10 * kDown, 25);
     EXPECT_EQ(q.Scale().Step(), mb::FrameQuality::kSoftwareScaleStep) << "frames within budget stay put";
-    // Three seconds of frames each under half the budget.
-    Feed(q, kUp, 10);
+    // A second for the short average to come down from 25 ms, then three seconds under half the budget.
+    Feed(q, 30 + kUp, 10);
     EXPECT_EQ(q.Scale().Step(), mb::FrameQuality::kSoftwareScaleStep - 1) << "a fast one is not held back";
 }
 
@@ -162,9 +162,9 @@ TEST(FrameQuality, APauseBreaksARunOfSlowFrames) {
     EXPECT_EQ(q.Scale().Step(), mb::FrameQuality::kSoftwareScaleStep + 1);
 }
 
-// How soon a ladder climbs, at either frame rate: after three seconds in which every frame took
-// under half the budget, after one when every frame took under a quarter of it, and not at all
-// while frames come near the budget now and then. Falling back is as quick at 60 as at 30.
+// How soon a ladder climbs, at either frame rate: after three seconds under half the budget with
+// no frame over three quarters of it, after one under a quarter with none over half, and not at
+// all while frames come near the budget now and then. Falling back is as quick at 60 as at 30.
 TEST(QualityLadder, ClimbsSoonerTheFurtherInsideTheBudgetAndFallsBackAsQuicklyAtEitherRate) {
     struct Case {
         const char* what;
@@ -180,11 +180,13 @@ TEST(QualityLadder, ClimbsSoonerTheFurtherInsideTheBudgetAndFallsBackAsQuicklyAt
         {"30 fps, a third of the budget", 30, 11, 0, 2, 3, false, 1},
         {"30 fps, a seventh of the budget", 30, 5, 0, 2, 1, false, 1},
         {"30 fps, three fifths of the budget", 30, 20, 0, 2, 0, false, 2},
-        {"30 fps, fast but near the budget now and then", 30, 5, 20, 2, 0, false, 2},
+        {"30 fps, fast but over half the budget now and then", 30, 5, 20, 2, 3, false, 1},
+        {"30 fps, fast but near the budget now and then", 30, 5, 28, 2, 0, false, 2},
         {"60 fps, a third of the budget", 60, 5.5, 0, 2, 3, false, 1},
         {"60 fps, a sixth of the budget", 60, 2.8, 0, 2, 1, false, 1},
         {"60 fps, three fifths of the budget", 60, 10, 0, 2, 0, false, 2},
-        {"60 fps, fast but near the budget now and then", 60, 2.8, 10, 2, 0, false, 2},
+        {"60 fps, fast but over half the budget now and then", 60, 2.8, 10, 2, 3, false, 1},
+        {"60 fps, fast but near the budget now and then", 60, 2.8, 14, 2, 0, false, 2},
         {"60 fps, over 90% of the budget", 60, 15.5, 0, 0, 2, false, 1},
         {"60 fps, twice the budget", 60, 33, 0, 0, 0.25, true, 1},
         {"30 fps, twice the budget", 30, 66, 0, 0, 0.25, true, 1},
