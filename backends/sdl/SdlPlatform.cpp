@@ -638,7 +638,11 @@ double SdlPlatform::PaceFrame(int targetFrameRate) {
     const Uint64 period = static_cast<Uint64>(freq / (targetFrameRate > 0 ? targetFrameRate : 60));
     Uint64 now = SDL_GetPerformanceCounter();
     QualityForRate(targetFrameRate > 0 ? targetFrameRate : 60);
-    if (engine_) engine_->stats.presents.Frame(static_cast<double>(now) / freq, presented_);
+    if (engine_) {
+        if (engine_->SceneSerial() != presentsSerial_) engine_->stats.presents.Restart();
+        presentsSerial_ = engine_->SceneSerial();
+        engine_->stats.presents.Frame(static_cast<double>(now) / freq, presented_);
+    }
     presented_ = false;
     AdaptQuality(static_cast<double>(now - lastFrame_) / freq * 1000.0,
                  static_cast<double>(period) / freq * 1000.0);

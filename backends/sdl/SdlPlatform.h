@@ -83,6 +83,7 @@ private:
     int qualityRate_ = 0;                       // the frame rate quality_ is for (0: none yet)
     bool presented_ = false;                    // this frame was shown
     bool drewScene_ = false;                    // this frame drew a 3D scene
+    long long presentsSerial_ = -1;             // the scene the presented frames are counted for
     // The next frame is presented even if it has not changed (the window lost its picture).
     bool showAgain_ = true;
     bool plainLayers_ = false;     // a screenshot: every UI layer drawn as it is, no tint folded

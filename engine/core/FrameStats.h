@@ -28,6 +28,12 @@ public:
     explicit PresentRate(size_t capacity = 1800) : capacity_(capacity > 1 ? capacity : 2) {}
     // A frame ended at `seconds` (any steady clock), presented or not.
     void Frame(double seconds, bool presented);
+    // Forgets the frames held: a new scene is counted on its own.
+    void Restart() {
+        marks_.clear();
+        next_ = 0;
+        presented_ = 0;
+    }
     // Frames presented after the first frame held, per second from it to the last; 0 with fewer
     // than two frames.
     double PerSecond() const;

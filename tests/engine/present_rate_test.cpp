@@ -37,6 +37,10 @@ TEST(PresentRate, OnlyTheLatestFramesCount) {
     for (int i = 600; i < 660; ++i)
         rate.Frame(i / 30.0, false);
     EXPECT_EQ(rate.PerSecond(), 0) << "the presented frames have all left the window";
+    rate.Restart();
+    for (int i = 0; i < 30; ++i)
+        rate.Frame(100 + i / 60.0, true);
+    EXPECT_NEAR(rate.PerSecond(), 60, 0.01) << "after a restart only the new frames count";
 }
 
 } // namespace
