@@ -19,7 +19,10 @@ levels=("$@")
 fps=${FPS:-30}
 cores=${CORES:-0,1}
 threads=${THREADS:-2}
+# The frame rate setting is applied by the start-up scene, which --scene passes by: at another
+# rate than 30 only the menu route plays at it.
 routes=${ROUTES:-"scene menu"}
+[ "$fps" = 30 ] || routes=${ROUTES:-menu}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 

@@ -9,6 +9,16 @@ int QualityLadder::FramesIn(double seconds, double budgetMs) {
     return frames < 1 ? 1 : static_cast<int>(frames);
 }
 
+bool QualityLadder::Inside::Count(bool inside, bool slowFrame) {
+    if (inside) {
+        ++frames;
+        slow += slowFrame ? 1 : 0;
+        if (slow <= 1 + frames / 20) return true;
+    }
+    frames = slow = 0;
+    return false;
+}
+
 void QualityLadder::Frame(double workMs, double budgetMs, bool mayCoarsen, bool mayRefine) {
     if (budgetMs <= 0) return;
     // A short average: one slow frame (a picture loading) is not a slow machine.
@@ -27,11 +37,9 @@ void QualityLadder::Frame(double workMs, double budgetMs, bool mayCoarsen, bool 
         lateCount_ == kLateFramesToStepDown && frames_ - late_[0] < FramesIn(kLateSeconds, budgetMs);
     over_ = mayCoarsen && average_ > kOverShare * budgetMs ? over_ + 1 : 0;
     slowRun_ = mayCoarsen && workMs > 1.5 * budgetMs ? slowRun_ + 1 : 0;
-    auto inside = [&](double share, double most) {
-        return mayRefine && average_ < share * budgetMs && workMs < most * budgetMs;
-    };
-    under_ = inside(kWellInsideShare, kWellInsideMostShare) ? under_ + 1 : 0;
-    farUnder_ = inside(kFarInsideShare, kFarInsideMostShare) ? farUnder_ + 1 : 0;
+    const bool inTime = mayRefine && workMs <= budgetMs;
+    well_.Count(inTime && average_ < kWellInsideShare * budgetMs, workMs >= kWellInsideMostShare * budgetMs);
+    far_.Count(inTime && average_ < kFarInsideShare * budgetMs, workMs >= kFarInsideMostShare * budgetMs);
     const bool trial = sinceStepUp_ < FramesIn(kSecondsOfTrial, budgetMs);
     const int overToStep = FramesIn(trial ? kSecondsToStepBack : kSecondsToStepDown, budgetMs);
     if ((over_ >= overToStep || slowRun_ >= FramesIn(kSecondsFarOverToStepDown, budgetMs) || oftenLate) &&
@@ -42,8 +50,8 @@ void QualityLadder::Frame(double workMs, double budgetMs, bool mayCoarsen, bool 
         Moved();
         // The step gone back to already held before: it is judged by the two seconds again.
         sinceStepUp_ = 1LL << 40;
-    } else if ((under_ >= FramesIn(kSecondsToStepUp, budgetMs) ||
-                farUnder_ >= FramesIn(kSecondsFarInsideToStepUp, budgetMs)) &&
+    } else if ((well_.frames >= FramesIn(kSecondsToStepUp, budgetMs) ||
+                far_.frames >= FramesIn(kSecondsFarInsideToStepUp, budgetMs)) &&
                step_ > finest_) {
         --step_;
         Moved();

@@ -15,7 +15,8 @@ public:
     void Frame(double workMs, double budgetMs, bool mayCoarsen = true, bool mayRefine = true);
     // A frame that did not draw what this ladder sets says nothing about what that costs.
     void Idle() {
-        over_ = under_ = farUnder_ = slowRun_ = 0;
+        over_ = slowRun_ = 0;
+        well_ = far_ = {};
         lateCount_ = 0;
     }
 
@@ -49,9 +50,10 @@ public:
     static constexpr int kLateFramesToStepDown = 6;
     static constexpr double kLateSeconds = 3;
     // Up one step after three seconds in which the frames took under half the budget on average
-    // and none over three quarters of it, or one second under a quarter on average and none
-    // over half. The slowest frame counts as well as the average: the finer step costs a third
-    // more or so, and a frame that was near the budget would be a late one there.
+    // and hardly any over three quarters of it, or one second under a quarter on average and
+    // hardly any over half; none late. The slow frames count as well as the average: the finer
+    // step costs a third more or so, and a frame that was near the budget would be a late one
+    // there. Hardly any: one, and one in twenty more (a busy machine's passing stalls).
     static constexpr double kSecondsToStepUp = 3;
     static constexpr double kWellInsideShare = 0.5, kWellInsideMostShare = 0.75;
     static constexpr double kSecondsFarInsideToStepUp = 1;
@@ -68,7 +70,12 @@ private:
     int finest_ = 0; // finer steps than this proved too slow
     // Frames in a row: over 90% on average, each over one and a half budgets, well inside and
     // far inside the budget.
-    int over_ = 0, slowRun_ = 0, under_ = 0, farUnder_ = 0;
+    int over_ = 0, slowRun_ = 0;
+    struct Inside {
+        int frames = 0, slow = 0; // frames in the run, and of them those over its `most` share
+        // Counts one frame; false when it ends the run.
+        bool Count(bool inside, bool slow);
+    } well_, far_;
     // The frame numbers of the latest late frames, oldest first (lateCount_ of them).
     long long late_[kLateFramesToStepDown] = {};
     int lateCount_ = 0;

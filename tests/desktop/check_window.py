@@ -58,6 +58,20 @@ def main():
               and kept["window"]["width"] == 1280, "a damaged settings.json is named, passed over and replaced",
               r.stderr)
 
+        # --- the picture's quality starts where the last run ended, each frame rate's its own -------
+        kept["quality"] = {"30": {"renderScale": 1, "shadows": 2}, "60": {"renderScale": 9, "shadows": 0}}
+        with open(settings, "w") as f:
+            json.dump(kept, f)
+        r = run("await Level1\nframes 3\nprint stats\n", ["--scene", "Level1"])
+        lines = [line for line in r.stdout.splitlines() if line.startswith("{")]
+        stats = json.loads(lines[-1]) if lines else {}
+        kept = json.load(open(settings))
+        check(r.returncode == 0 and stats.get("render_scale") == 0.85 and stats.get("shadow_step") == 2,
+              "the level starts at the kept steps (85%, the second-finest shadows)", r.stdout + r.stderr)
+        check("quality.60" in r.stderr and kept["window"]["width"] == 1280
+              and kept.get("quality") == {"30": {"renderScale": 1, "shadows": 2}},
+              "a bad entry is named and dropped on its own; the steps it ended at are kept", r.stderr + json.dumps(kept))
+
         # --- the window's focus event pauses the level -------------------------------------------
         r = run("await Level1\nframes 10\napp focus-lost\nframes 1\nprint app\nprint shown PlayerUI/Pause\n"
                 "app focus-gained\nframes 1\nprint app\n", ["--scene", "Level1"])

@@ -163,33 +163,37 @@ TEST(FrameQuality, APauseBreaksARunOfSlowFrames) {
 }
 
 // How soon a ladder climbs, at either frame rate: after three seconds under half the budget with
-// no frame over three quarters of it, after one under a quarter with none over half, and not at
-// all while frames come near the budget now and then. Falling back is as quick at 60 as at 30.
+// hardly a frame over three quarters of it, after one under a quarter with hardly any over half,
+// and not at all while frames come near the budget often or are late. Falling back is as quick
+// at 60 as at 30.
 TEST(QualityLadder, ClimbsSoonerTheFurtherInsideTheBudgetAndFallsBackAsQuicklyAtEitherRate) {
     struct Case {
         const char* what;
         int fps;
         double ms;          // every frame's work
-        double nearMs;      // one frame in 20 takes this instead (0: none)
+        double otherMs;     // one frame in `every` takes this instead
+        int every;          // 0: none
         int startStep;      // of three
         double stepSeconds; // when the step moves (0: not within 20 seconds)
         bool atMost;        // or sooner (late frames coming often step down too)
         int toStep;
     };
     const Case cases[] = {
-        {"30 fps, a third of the budget", 30, 11, 0, 2, 3, false, 1},
-        {"30 fps, a seventh of the budget", 30, 5, 0, 2, 1, false, 1},
-        {"30 fps, three fifths of the budget", 30, 20, 0, 2, 0, false, 2},
-        {"30 fps, fast but over half the budget now and then", 30, 5, 20, 2, 3, false, 1},
-        {"30 fps, fast but near the budget now and then", 30, 5, 28, 2, 0, false, 2},
-        {"60 fps, a third of the budget", 60, 5.5, 0, 2, 3, false, 1},
-        {"60 fps, a sixth of the budget", 60, 2.8, 0, 2, 1, false, 1},
-        {"60 fps, three fifths of the budget", 60, 10, 0, 2, 0, false, 2},
-        {"60 fps, fast but over half the budget now and then", 60, 2.8, 10, 2, 3, false, 1},
-        {"60 fps, fast but near the budget now and then", 60, 2.8, 14, 2, 0, false, 2},
-        {"60 fps, over 90% of the budget", 60, 15.5, 0, 0, 2, false, 1},
-        {"60 fps, twice the budget", 60, 33, 0, 0, 0.25, true, 1},
-        {"30 fps, twice the budget", 30, 66, 0, 0, 0.25, true, 1},
+        {"30 fps, a third of the budget", 30, 11, 0, 0, 2, 3, false, 1},
+        {"30 fps, a seventh of the budget", 30, 5, 0, 0, 2, 1, false, 1},
+        {"30 fps, three fifths of the budget", 30, 20, 0, 0, 2, 0, false, 2},
+        {"30 fps, fast with a stall near the budget once a second", 30, 5, 28, 30, 2, 1, false, 1},
+        {"30 fps, fast but near the budget every fourth frame", 30, 5, 28, 4, 2, 0, false, 2},
+        {"30 fps, fast but late once a second", 30, 5, 40, 30, 2, 0, false, 2},
+        {"60 fps, a third of the budget", 60, 5.5, 0, 0, 2, 3, false, 1},
+        {"60 fps, a sixth of the budget", 60, 2.8, 0, 0, 2, 1, false, 1},
+        {"60 fps, three fifths of the budget", 60, 10, 0, 0, 2, 0, false, 2},
+        {"60 fps, fast with a stall near the budget once a second", 60, 2.8, 14, 60, 2, 1, false, 1},
+        {"60 fps, fast but near the budget every fourth frame", 60, 2.8, 14, 4, 2, 0, false, 2},
+        {"60 fps, fast but late once a second", 60, 2.8, 20, 60, 2, 0, false, 2},
+        {"60 fps, over 90% of the budget", 60, 15.5, 0, 0, 0, 2, false, 1},
+        {"60 fps, twice the budget", 60, 33, 0, 0, 0, 0.25, true, 1},
+        {"30 fps, twice the budget", 30, 66, 0, 0, 0, 0.25, true, 1},
     };
     for (const Case& c : cases) {
         const double budget = 1000.0 / c.fps;
@@ -198,7 +202,7 @@ TEST(QualityLadder, ClimbsSoonerTheFurtherInsideTheBudgetAndFallsBackAsQuicklyAt
         int frames = 0;
         while (q.Step() == c.startStep && frames < 20 * c.fps) {
             ++frames;
-            q.Frame(c.nearMs > 0 && frames % 20 == 0 ? c.nearMs : c.ms, budget);
+            q.Frame(c.every > 0 && frames % c.every == 0 ? c.otherMs : c.ms, budget);
         }
         if (c.stepSeconds == 0) {
             EXPECT_EQ(q.Step(), c.startStep) << c.what;
