@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The whole game in a level, as a player's machine runs it: Mesa's software renderer under Xvfb
 # at 1280x720 on two cores (llvmpipe with two threads, as on a real two-core machine), each level
-# played for 20 seconds from a new save, entered both ways:
+# played from a new save through its stored winning presses (assets/levels/LevelN.solution) to
+# its finish, entered both ways:
 #   scene  opened with --scene, the level alone;
 #   menu   the way a player comes to it: the start-up scene, the main menu, level selection
 #          (turning to the level's page) and its slot. What the menus leave behind shows here.
 # Each line is the game's own `print stats` at the end (frame_ms_median/_p99, frames_late, fps,
-# render_scale, shadow_step, rss_mb, rss_peak_mb, ...) with `late_after_1s`, the late frames
-# after the level's first second. The targets on two cores: no late frame after the first
-# second, fps at the frame rate, rss within 130 MB and its peak within 140.
+# render_scale, shadow_step, rss_mb, rss_peak_mb, ...) with `late_in_level`, the late frames
+# after the level's first frame (its loading). The targets on two cores: no late frame in the
+# level, fps at the frame rate, rss within 130 MB and its peak within 140.
 #   bench/level-frames.sh [LEVEL...]     (default: Level1 Level12 Level22; needs build/ and xvfb-run)
 # Environment: FPS=60 plays at the frame rate setting of 60 (default 30); CORES=0-14 THREADS=15
 # run on more cores than two; ROUTES="menu" or "scene" plays one way only.
@@ -56,14 +57,16 @@ for level in "${levels[@]}"; do
             prefix="${r[1]}\n"
         fi
         ./build/bin/mossbrew-save set "$dir/data/data.save" "${sets[@]}" >/dev/null
-        printf "${prefix}await %s\nwait 1\nprint stats\nwait 19\nprint stats\nquit\n" "$level" >"$dir/script.txt"
+        # The presses are counted in frames at 30 a second; at 60 each wait is twice the frames.
+        presses=$(sed -E "s/^frames ([0-9]+)/echo frames \$((\1 * $fps \/ 30))/e" "assets/levels/$level.solution")
+        printf "${prefix}await %s\nprint stats\n%s\nprint stats\nquit\n" "$level" "$presses" >"$dir/script.txt"
         out=$(taskset -c "$cores" xvfb-run -a -s "-screen 0 1280x720x24" env LP_NUM_THREADS="$threads" \
             ./build/bin/mossbrew "${args[@]}" --width 1280 --height 720 --data-dir "$dir/data" \
             --script "$dir/script.txt" 2>/dev/null | grep '"frames"')
         stats=$(/usr/bin/python3 -c '
 import json, sys
 first, last = (json.loads(l) for l in sys.stdin.read().splitlines()[-2:])
-last["late_after_1s"] = last["frames_late"] - first["frames_late"]
+last["late_in_level"] = last["frames_late"] - first["frames_late"]
 print(json.dumps(last, separators=(",", ":")))' <<<"$out")
         echo "$level $how $stats"
     done
