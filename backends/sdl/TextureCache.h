@@ -53,8 +53,9 @@ public:
     // Decodes on the worker the pictures of a scene that are not shown yet (a level's pause,
     // death and finish cards), so showing one does not stall a frame; pictures decoded ahead for
     // an earlier scene and never shown are let go. Only the smallest of them, up to
-    // kAheadBytes in all, are decoded ahead: a hidden page's backdrop is better decoded under
-    // the fade that turns to it than kept in memory all the while.
+    // kAheadBytes in all, are decoded ahead: a hidden page's backdrop, or a card's panel, is
+    // better decoded in the frame that shows it (under a fade, or with the game stopped behind
+    // the card) than kept in memory all the while.
     void PrefetchHidden(const std::vector<std::string>& names);
     // The pictures a scene's objects (the kept ones with them) name: those drawn flat (images,
     // textures of meshes), shown or hidden, those of them shown now, and the 3D scene's sprites.
@@ -66,8 +67,8 @@ public:
     // old scene's pictures are gone before the new one's are loaded, and a menu's turned pages
     // do not pile up. A picture let go is decoded again when it is next drawn.
     void Trim(const PicturesInUse& use);
-    static constexpr size_t kAheadBytes = 8u << 20;
-    static constexpr size_t kIdleBytes = 8u << 20;
+    static constexpr size_t kAheadBytes = 2u << 20;
+    static constexpr size_t kIdleBytes = 2u << 20;
     const GlTexture& White();
     // The window's size in pixels. A flat picture larger than the window each way (a menu's
     // backdrop) is kept only as large as it takes to cover it, which is as much as the window
