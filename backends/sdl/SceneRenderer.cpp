@@ -207,7 +207,9 @@ constexpr int kLampVariants = 6;
 
 // Texels of a picture per screen pixel from which its half-size copy is drawn instead: the copy
 // is then shown at no more than 1.25 times its size, which a painted backdrop does not show.
+// From 1.2 a copy of three quarters of the size is, shown at no more than 1.11 times its size.
 constexpr float kHalveAtTexelsPerPixel = 1.6f;
+constexpr float kThreeQuartersAtTexelsPerPixel = 1.2f;
 
 struct Item {
     const GlMesh* mesh;
@@ -783,7 +785,8 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
         // A picture shown at well under half its pixels (the backdrops) is drawn from a copy of
         // half the size: the same look, a quarter of the texels to fetch and to keep. Every
         // copy of a picture in view must allow it, so the choice cannot flip between them.
-        std::map<std::string_view, bool> halve;
+        // The fewest texels a screen pixel of each picture shows, over its sprites.
+        std::map<std::string_view, float> texelsPerPixel;
         for (auto& s : sprites) {
             Vec2 size = s.r->LocalSize();
             const Transform& t = s.r->transform();
@@ -794,11 +797,11 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
             // Its distance from the eye across its own plane sets its scale on screen.
             float away = std::abs(Dot(t.Position() - eye, t.Rotation().Rotate({0, 0, 1})));
             auto px = PictureSize::Of(assets_, s.r->sprite);
-            bool ok = px && away > nearZ &&
-                      static_cast<float>(px->height) >=
-                          kHalveAtTexelsPerPixel * std::abs(scale.y) * pxPerUnit / away;
-            auto [it, added] = halve.emplace(s.r->sprite, ok);
-            if (!added) it->second = it->second && ok;
+            const float onScreen = std::abs(scale.y) * pxPerUnit / std::max(away, nearZ);
+            const float tpp =
+                px && away > nearZ && onScreen > 0 ? static_cast<float>(px->height) / onScreen : 0;
+            auto [it, added] = texelsPerPixel.emplace(s.r->sprite, tpp);
+            if (!added) it->second = std::min(it->second, tpp);
         }
         bool blending = true;
         for (auto& s : sprites) {
@@ -806,8 +809,11 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
             Vec2 size = s.r->LocalSize();
             const Transform& t = s.r->transform();
             Vec3 scale = t.LossyScale().Scaled({size.x, size.y, 1});
-            bool halved = halve[s.r->sprite];
-            const ScenePicture& pic = textures_.ForScene(s.r->sprite, halved);
+            const float tpp = texelsPerPixel[s.r->sprite];
+            const SceneSize kept = tpp >= kHalveAtTexelsPerPixel           ? SceneSize::Half
+                                   : tpp >= kThreeQuartersAtTexelsPerPixel ? SceneSize::ThreeQuarters
+                                                                           : SceneSize::Full;
+            const ScenePicture& pic = textures_.ForScene(s.r->sprite, kept);
             Color c = s.r->color;
             Mat4 model = Mat4::TRS(t.Position(), t.Rotation(), scale);
             SetMat4(sModel_, model);

@@ -450,10 +450,10 @@ void TextureCache::Trim(const PicturesInUse& use) {
                        prefetching_.end());
 }
 
-const ScenePicture& TextureCache::ForScene(const std::string& name, bool halved) {
+const ScenePicture& TextureCache::ForScene(const std::string& name, SceneSize size) {
     auto it = scenePictures_.find(name);
     if (it != scenePictures_.end()) {
-        if (it->second.halved == halved || it->second.texture.id == placeholder_.id) return it->second;
+        if (it->second.size == size || it->second.texture.id == placeholder_.id) return it->second;
         glDeleteTextures(1, &it->second.texture.id);
         scenePictures_.erase(it);
     }
@@ -469,9 +469,12 @@ const ScenePicture& TextureCache::ForScene(const std::string& name, bool halved)
     const int w = rgba->w, h = rgba->h;
     const Rows rows = d.measured ? d.rows : MeasureRows(rgba);
     const int first = rows.first, last = rows.last, solidFrom = rows.solidFrom;
-    p.halved = halved && w >= 2 && h >= 2;
+    p.size = w >= 4 && h >= 4 ? size : SceneSize::Full;
     p.opaque = solidFrom == 0;
-    const float margin = (p.halved ? 4.0f : 2.0f) / static_cast<float>(h);
+    const float texelsOfCopy = p.size == SceneSize::Half            ? 2.0f
+                               : p.size == SceneSize::ThreeQuarters ? 4.0f / 3
+                                                                    : 1;
+    const float margin = 2.0f * texelsOfCopy / static_cast<float>(h);
     const float fh = static_cast<float>(h);
     if (last < 0) {
         p.top = p.bottom = p.solid = 0;
@@ -482,9 +485,12 @@ const ScenePicture& TextureCache::ForScene(const std::string& name, bool halved)
     } else {
         p.solid = 0;
     }
-    if (p.halved) {
+    if (p.size == SceneSize::Half) {
         std::vector<uint8_t> half = d.measured ? std::move(d.half) : Halve(rgba);
         p.texture = Upload(half.data(), w / 2, h / 2);
+    } else if (p.size == SceneSize::ThreeQuarters) {
+        const int qw = w * 3 / 4, qh = h * 3 / 4;
+        p.texture = Upload(Reduce(rgba, qw, qh).data(), qw, qh);
     } else {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
         p.texture = Upload(rgba->pixels, w, h);

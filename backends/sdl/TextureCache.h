@@ -24,10 +24,13 @@ struct GlTexture {
     int width = 0, height = 0;
 };
 
-// A picture drawn in the 3D scene, at full size or halved on each side.
+// The size a picture of the 3D scene is kept at, on each side.
+enum class SceneSize { Full, ThreeQuarters, Half };
+
+// A picture drawn in the 3D scene, at one of the SceneSizes.
 struct ScenePicture {
     GlTexture texture;
-    bool halved = false;
+    SceneSize size = SceneSize::Full;
     bool opaque = false; // every pixel fully covered: drawn without blending
     // Rows from the top, as shares of the height: above `top` and below `bottom` every pixel is
     // clear (not drawn at all), from `solid` down every pixel is fully covered (drawn without
@@ -74,11 +77,12 @@ public:
     // backdrop) is kept only as large as it takes to cover it, which is as much as the window
     // can show; the window growing past that has them made again.
     void SetWindowSize(int width, int height);
-    // A picture for the 3D scene. `halved` asks for one of half the width and height, each pixel
-    // the average of four: a backdrop seen at half its size or less on screen looks the same (it
-    // is smoother, sampled without aliasing) and takes a quarter of the memory and of the fetch
-    // bandwidth. Asking again with the other size replaces it.
-    const ScenePicture& ForScene(const std::string& name, bool halved);
+    // A picture for the 3D scene. SceneSize::Half asks for one of half the width and height,
+    // each pixel the average of four: a backdrop seen at half its size or less on screen looks
+    // the same (it is smoother, sampled without aliasing) and takes a quarter of the memory and
+    // of the fetch bandwidth; ThreeQuarters, the same way, for one seen at three quarters of its
+    // size or less (a little over half the memory). Asking again with another size replaces it.
+    const ScenePicture& ForScene(const std::string& name, SceneSize size);
     // Uploads RGBA pixels (rows top to bottom) into a new texture.
     static GlTexture Upload(const void* rgba, int width, int height, bool repeat = false);
 
