@@ -270,16 +270,20 @@ bool RunBuiltin(DriverContext& ctx, const std::string& line, const std::vector<s
             return true;
         }
         if (what == "stats") {
-            char buf[512];
+            char buf[640];
             const mb::FrameStats& st = e.stats;
+            float renderScale = 0;
+            int shadowStep = 0;
+            ctx.platform.PictureQuality(renderScale, shadowStep); // both stay 0 without a window
             std::snprintf(buf, sizeof buf,
                           "{\"frames\":%lld,\"update_ms_median\":%.4f,\"update_ms_p99\":%.4f,"
                           "\"frame_ms_median\":%.4f,\"frame_ms_p99\":%.4f,\"process_cpu_ms_per_frame\":%.4f,"
                           "\"frames_late\":%lld,\"rss_mb\":%.1f,\"rss_peak_mb\":%.1f,\"window_open_ms\":%.0f,"
-                          "\"first_frame_ms\":%.0f}",
+                          "\"first_frame_ms\":%.0f,\"fps\":%.2f,\"render_scale\":%.2f,\"shadow_step\":%d}",
                           e.time.frameCount, st.update.Percentile(50), st.update.Percentile(99),
                           st.frame.Percentile(50), st.frame.Percentile(99), st.processCpu.Mean(), st.late,
-                          ResidentMB(), PeakResidentMB(), st.windowOpenMs, st.firstFrameMs);
+                          ResidentMB(), PeakResidentMB(), st.windowOpenMs, st.firstFrameMs,
+                          st.presents.PerSecond(), static_cast<double>(renderScale), shadowStep);
             ctx.out << buf << "\n";
             return true;
         }

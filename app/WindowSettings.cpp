@@ -1,12 +1,14 @@
 #include "app/WindowSettings.h"
 
 #include "engine/core/FileRead.h"
+#include "engine/render/RenderScale.h"
 #include "game/state/SaveLoad.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -31,6 +33,36 @@ bool ReadSide(const nlohmann::json& w, const char* key, int& out, std::string& w
     return true;
 }
 
+// "quality": {"30": {"renderScale": 1, "shadows": 3}, ...}: one entry a frame rate.
+bool ReadQuality(const nlohmann::json& q, std::map<int, mb::QualitySteps>& out, std::string& warning) {
+    if (!q.is_object()) {
+        warning = "quality is not an object";
+        return false;
+    }
+    auto step = [](const nlohmann::json& s, const char* key, int coarsest, int& v) {
+        if (!s.contains(key) || !s[key].is_number_integer()) return false;
+        const long long n = s[key].get<long long>();
+        if (n < 0 || n > coarsest) return false;
+        v = static_cast<int>(n);
+        return true;
+    };
+    for (const auto& [rate, s] : q.items()) {
+        char* end = nullptr;
+        const long rateNumber = std::strtol(rate.c_str(), &end, 10);
+        mb::QualitySteps steps;
+        if (rate.empty() || *end || rateNumber < 1 || rateNumber > 1000 || !s.is_object() ||
+            !step(s, "renderScale", mb::RenderScale::kCoarsest, steps.renderScale) ||
+            !step(s, "shadows", mb::ShadowQuality::kCoarsest, steps.shadows)) {
+            warning = "quality." + rate + " is not {\"renderScale\": 0 to " +
+                      std::to_string(mb::RenderScale::kCoarsest) + ", \"shadows\": 0 to " +
+                      std::to_string(mb::ShadowQuality::kCoarsest) + "} for a frame rate";
+            continue;
+        }
+        out[static_cast<int>(rateNumber)] = steps;
+    }
+    return warning.empty();
+}
+
 } // namespace
 
 WindowSettings LoadWindowSettings(const std::string& dataDir, std::string& warning) {
@@ -50,6 +82,10 @@ WindowSettings LoadWindowSettings(const std::string& dataDir, std::string& warni
             path + " is damaged (not the JSON object it should be); the window opens at its default size";
         return s;
     }
+    // The picture's quality is read on its own: a bad entry costs only itself.
+    std::string qualityWarning;
+    if (doc.contains("quality") && !ReadQuality(doc["quality"], s.quality, qualityWarning))
+        warning = path + ": " + qualityWarning + "; the picture's quality starts afresh there";
     if (!doc.contains("window")) return s;
     const auto& w = doc["window"];
     std::string bad;
@@ -78,6 +114,7 @@ WindowSettings LoadWindowSettings(const std::string& dataDir, std::string& warni
         warning = path + ": " + bad + "; the window opens at its default size";
         return s;
     }
+    read.quality = s.quality;
     return read;
 }
 
@@ -88,7 +125,14 @@ bool SaveWindowSettings(const std::string& dataDir, const WindowSettings& s, std
         w["y"] = s.y;
     }
     w["fullscreen"] = s.fullscreen;
-    const std::string text = nlohmann::ordered_json{{"window", w}}.dump(2) + "\n";
+    nlohmann::ordered_json doc{{"window", w}};
+    if (!s.quality.empty()) {
+        nlohmann::ordered_json q = nlohmann::ordered_json::object();
+        for (const auto& [rate, steps] : s.quality)
+            q[std::to_string(rate)] = {{"renderScale", steps.renderScale}, {"shadows", steps.shadows}};
+        doc["quality"] = q;
+    }
+    const std::string text = doc.dump(2) + "\n";
     const std::string path = dataDir + "/" + kFileName;
     // Written as the save file is: a temporary name of the game's own, which the next start
     // clears away if this write is cut short, renamed into place inside the data folder.

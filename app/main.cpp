@@ -302,6 +302,7 @@ int main(int argc, char** argv) {
     po.x = window.x;
     po.y = window.y;
     po.fullscreen = window.fullscreen;
+    po.quality = window.quality;
     if (!platform->Start(engine, po, error)) {
         std::cerr << "error: " << error << "\n";
         return 1;
@@ -310,7 +311,7 @@ int main(int argc, char** argv) {
     auto keepWindow = [&] {
         mb::PlatformOptions now;
         if (!platform->WindowGeometry(now)) return;
-        WindowSettings keep{now.width, now.height, now.positioned, now.x, now.y, now.fullscreen};
+        WindowSettings keep{now.width, now.height, now.positioned, now.x, now.y, now.fullscreen, now.quality};
         std::string why;
         if (!SaveWindowSettings(app.PersistentDataPath(), keep, why)) mb::LogError(why);
     };

@@ -1,21 +1,73 @@
 #!/usr/bin/env bash
 # The whole game in a level, as a player's machine runs it: Mesa's software renderer under Xvfb
 # at 1280x720 on two cores (llvmpipe with two threads, as on a real two-core machine), each level
-# entered from a new save and played for 20 seconds, then the game's own frame and memory
-# figures (`print stats`: frame_ms_median/_p99, frames_late, process_cpu_ms_per_frame, rss_mb,
-# rss_peak_mb). The target: no late frames at 30 a second, rss within 150 MB, peak within 160.
+# played from a new save through its stored winning presses (assets/levels/LevelN.solution) to
+# its finish, entered both ways:
+#   scene  opened with --scene, the level alone;
+#   menu   the way a player comes to it: the start-up scene, the main menu, level selection
+#          (turning to the level's page) and its slot. What the menus leave behind shows here.
+# Each line is the game's own `print stats` at the end (frame_ms_median/_p99, frames_late, fps,
+# render_scale, shadow_step, rss_mb, rss_peak_mb, ...) with `late_in_level`, the late frames
+# after the level's first frame (its loading). The targets on two cores: no late frame in the
+# level, fps at the frame rate, rss within 130 MB and its peak within 140.
 #   bench/level-frames.sh [LEVEL...]     (default: Level1 Level12 Level22; needs build/ and xvfb-run)
+# Environment: FPS=60 plays at the frame rate setting of 60 (default 30); CORES=0-14 THREADS=15
+# run on more cores than two; ROUTES="menu" or "scene" plays one way only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 levels=("$@")
 [ ${#levels[@]} -gt 0 ] || levels=(Level1 Level12 Level22)
+fps=${FPS:-30}
+cores=${CORES:-0,1}
+threads=${THREADS:-2}
+# The frame rate setting is applied by the start-up scene, which --scene passes by: at another
+# rate than 30 only the menu route plays at it.
+routes=${ROUTES:-"scene menu"}
+[ "$fps" = 30 ] || routes=${ROUTES:-menu}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
+
+# The save a player has when the level's slot opens, and the taps that reach it (one line each).
+route() {
+    /usr/bin/python3 - "$1" "$2" <<'EOF'
+import json, sys
+level, save = sys.argv[1:3]
+rows = json.load(open("assets/levels/levels.json", encoding="utf-8"))["levels"]
+i = [r["scene"] for r in rows].index(level)
+# The slot before it opens this one: the previous level's flag, or for a block's first level its potion.
+before = "" if i == 0 else ("item%d" % (i // 5) if i % 5 == 0 else rows[i - 1]["flag"])
+print(before)
+taps = "".join("tap Canvas/ButtonRight\nwait 0.7\n" for _ in range(rows[i]["page"] - 1))
+print(("await Menu 20\nload MenuPlay\nawait MenuPlay\n%stap Canvas/Page%d/Slot%d" % (taps, rows[i]["page"], i % 5 + 1))
+      .replace("\n", "\\n"))
+EOF
+}
+
 for level in "${levels[@]}"; do
-    printf 'await %s\nwait 20\nprint stats\nquit\n' "$level" >"$dir/script.txt"
-    rm -rf "$dir/data" && mkdir "$dir/data"
-    stats=$(taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" env LP_NUM_THREADS=2 \
-        ./build/bin/mossbrew --scene "$level" --width 1280 --height 720 --data-dir "$dir/data" \
-        --script "$dir/script.txt" 2>/dev/null | grep '"frames"')
-    echo "$level $stats"
+    for how in $routes; do
+        rm -rf "$dir/data" && mkdir "$dir/data"
+        ./build/bin/mossbrew-save new "$dir/data/data.save" >/dev/null
+        sets=("framerate=$fps")
+        args=(--scene "$level")
+        prefix=""
+        if [ "$how" = menu ]; then
+            mapfile -t r < <(route "$level" "$dir/data/data.save")
+            [ -n "${r[0]}" ] && sets+=("${r[0]}=true")
+            args=()
+            prefix="${r[1]}\n"
+        fi
+        ./build/bin/mossbrew-save set "$dir/data/data.save" "${sets[@]}" >/dev/null
+        # The presses are counted in frames at 30 a second; at 60 each wait is twice the frames.
+        presses=$(sed -E "s/^frames ([0-9]+)/echo frames \$((\1 * $fps \/ 30))/e" "assets/levels/$level.solution")
+        printf "${prefix}await %s\nprint stats\n%s\nprint stats\nquit\n" "$level" "$presses" >"$dir/script.txt"
+        out=$(taskset -c "$cores" xvfb-run -a -s "-screen 0 1280x720x24" env LP_NUM_THREADS="$threads" \
+            ./build/bin/mossbrew "${args[@]}" --width 1280 --height 720 --data-dir "$dir/data" \
+            --script "$dir/script.txt" 2>/dev/null | grep '"frames"')
+        stats=$(/usr/bin/python3 -c '
+import json, sys
+first, last = (json.loads(l) for l in sys.stdin.read().splitlines()[-2:])
+last["late_in_level"] = last["frames_late"] - first["frames_late"]
+print(json.dumps(last, separators=(",", ":")))' <<<"$out")
+        echo "$level $how $stats"
+    done
 done

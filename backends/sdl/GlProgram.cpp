@@ -28,7 +28,12 @@ GLuint Compile(const char* name, GLenum kind, const char* source) {
 } // namespace
 
 GlProgram::~GlProgram() {
+    Reset();
+}
+
+void GlProgram::Reset() {
     if (program_) glDeleteProgram(program_);
+    program_ = 0;
 }
 
 bool GlProgram::Build(const char* name, const char* vs, const char* fs) {

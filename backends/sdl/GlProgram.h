@@ -16,6 +16,8 @@ public:
 
     bool Build(const char* name, const char* vertexSource, const char* fragmentSource);
     bool Valid() const { return program_ != 0; }
+    // Gives the program back to the driver (which keeps its compiled code in main memory).
+    void Reset();
     void Use() const { glUseProgram(program_); }
     GLint Uniform(const char* name) const { return glGetUniformLocation(program_, name); }
 

@@ -207,7 +207,9 @@ constexpr int kLampVariants = 6;
 
 // Texels of a picture per screen pixel from which its half-size copy is drawn instead: the copy
 // is then shown at no more than 1.25 times its size, which a painted backdrop does not show.
+// From 1.2 a copy of three quarters of the size is, shown at no more than 1.11 times its size.
 constexpr float kHalveAtTexelsPerPixel = 1.6f;
+constexpr float kThreeQuartersAtTexelsPerPixel = 1.2f;
 
 struct Item {
     const GlMesh* mesh;
@@ -263,11 +265,19 @@ bool SceneRenderer::MakeShadowMap(int size) {
 }
 
 void SceneRenderer::SetShadowStep(int step) {
-    step = std::clamp(step, 0, ShadowQuality::kCoarsest);
-    if (step == shadowStep_) return;
-    shadowStep_ = step;
-    if (kShadowSteps[step].mapSize != shadowSize_ && !MakeShadowMap(kShadowSteps[step].mapSize))
-        LogError("the shadow map of " + std::to_string(kShadowSteps[step].mapSize) + " texels is incomplete");
+    shadowStep_ = std::clamp(step, 0, ShadowQuality::kCoarsest);
+}
+
+void SceneRenderer::Release() {
+    for (int v = 0; v < kLitVariants; ++v) {
+        lit_[v].Reset();
+        litTried_[v] = litBuilt_[v] = false;
+    }
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    shadowFbo_ = shadowTex_ = 0;
+    shadowSize_ = 0;
+    DropSceneTarget();
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -318,12 +328,9 @@ bool SceneRenderer::BuildLit(int v) {
 }
 
 bool SceneRenderer::Init(std::string& error) {
-    // The variants with lamps are built when a lamp first reaches a mesh: most levels have none.
-    bool built = true;
-    for (int v = 0; v < kLampVariants; ++v)
-        built = BuildLit(v) && built;
-    if (!built || !depth_.Build("depth", kDepthVs, kDepthFs) ||
-        !sprite_.Build("sprite", kSpriteVs, kTintedTextureFs) ||
+    // The lit variants are built when a mesh first needs one (with lamps only where a lamp
+    // reaches it, and with the shadow step's taps), the shadow map when shadows are first drawn.
+    if (!depth_.Build("depth", kDepthVs, kDepthFs) || !sprite_.Build("sprite", kSpriteVs, kTintedTextureFs) ||
         !stretch_.Build("stretch", kStretchVs, kStretchFs) || !veil_.Build("veil", kStretchVs, kVeilFs)) {
         error = "the scene shaders do not compile (see the log)";
         return false;
@@ -343,10 +350,6 @@ bool SceneRenderer::Init(std::string& error) {
     sTex_ = sprite_.Uniform("uTex");
     sBand_ = sprite_.Uniform("uBand");
 
-    if (!MakeShadowMap(kShadowSteps[0].mapSize)) {
-        error = "the shadow map framebuffer is incomplete";
-        return false;
-    }
     for (auto [sampler, filter] :
          {std::pair{&hardSampler_, GL_NEAREST}, std::pair{&softSampler_, GL_LINEAR}}) {
         glGenSamplers(1, sampler);
@@ -594,12 +597,20 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
     if (target != 0 && target == sceneFbo_ && key == keptKey_) return;
     keptKey_ = std::move(key);
     meshesDrawn_ = spritesDrawn_ = 0;
+    if (shadowMode != 0 && shadowSize_ != kShadowSteps[shadowStep_].mapSize) {
+        const bool failedBefore = shadowMapFailed_;
+        shadowMapFailed_ = !MakeShadowMap(kShadowSteps[shadowStep_].mapSize);
+        if (shadowMapFailed_ && !failedBefore)
+            LogError("the shadow map of " + std::to_string(shadowSize_) +
+                     " texels is incomplete; the scene is drawn without shadows");
+    }
+    if (shadowMapFailed_) shadowMode = 0;
     drewShadows_ = shadowMode != 0;
     clearTarget();
 
     // ---- shadow map ----
     Mat4 lightViewProj;
-    float texel = 1.0f / static_cast<float>(shadowSize_);
+    float texel = 1.0f / static_cast<float>(std::max(shadowSize_, 1));
     float normalOffset = 0;
     if (shadowMode != 0) {
         float tanHalf = std::tan(cam->fieldOfView * kDegToRad * 0.5f);
@@ -736,6 +747,8 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
     for (auto& it : items) {
         if (!SphereVisible(viewProj, it.centre, it.radius)) continue;
         bool textured = !it.texture->empty();
+        // A variant that does not compile (logged once) leaves its meshes out.
+        if (!BuildLit((textured ? 3 : 0) + tapsVariant)) continue;
         lightsOf(it);
         if (useVariant(!lit.empty(), textured)) lastLit.assign(1, static_cast<size_t>(-1));
         SetMat4(U->model, it.model);
@@ -772,7 +785,8 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
         // A picture shown at well under half its pixels (the backdrops) is drawn from a copy of
         // half the size: the same look, a quarter of the texels to fetch and to keep. Every
         // copy of a picture in view must allow it, so the choice cannot flip between them.
-        std::map<std::string_view, bool> halve;
+        // The fewest texels a screen pixel of each picture shows, over its sprites.
+        std::map<std::string_view, float> texelsPerPixel;
         for (auto& s : sprites) {
             Vec2 size = s.r->LocalSize();
             const Transform& t = s.r->transform();
@@ -783,11 +797,11 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
             // Its distance from the eye across its own plane sets its scale on screen.
             float away = std::abs(Dot(t.Position() - eye, t.Rotation().Rotate({0, 0, 1})));
             auto px = PictureSize::Of(assets_, s.r->sprite);
-            bool ok = px && away > nearZ &&
-                      static_cast<float>(px->height) >=
-                          kHalveAtTexelsPerPixel * std::abs(scale.y) * pxPerUnit / away;
-            auto [it, added] = halve.emplace(s.r->sprite, ok);
-            if (!added) it->second = it->second && ok;
+            const float onScreen = std::abs(scale.y) * pxPerUnit / std::max(away, nearZ);
+            const float tpp =
+                px && away > nearZ && onScreen > 0 ? static_cast<float>(px->height) / onScreen : 0;
+            auto [it, added] = texelsPerPixel.emplace(s.r->sprite, tpp);
+            if (!added) it->second = std::min(it->second, tpp);
         }
         bool blending = true;
         for (auto& s : sprites) {
@@ -795,8 +809,11 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
             Vec2 size = s.r->LocalSize();
             const Transform& t = s.r->transform();
             Vec3 scale = t.LossyScale().Scaled({size.x, size.y, 1});
-            bool halved = halve[s.r->sprite];
-            const ScenePicture& pic = textures_.ForScene(s.r->sprite, halved);
+            const float tpp = texelsPerPixel[s.r->sprite];
+            const SceneSize kept = tpp >= kHalveAtTexelsPerPixel           ? SceneSize::Half
+                                   : tpp >= kThreeQuartersAtTexelsPerPixel ? SceneSize::ThreeQuarters
+                                                                           : SceneSize::Full;
+            const ScenePicture& pic = textures_.ForScene(s.r->sprite, kept);
             Color c = s.r->color;
             Mat4 model = Mat4::TRS(t.Position(), t.Rotation(), scale);
             SetMat4(sModel_, model);

@@ -48,6 +48,10 @@ public:
     // The next frame draws the scene again even when nothing in it changed (a screenshot is a
     // whole redraw, to compare with what the window kept).
     void DrawAfresh() { keptKey_.Clear(); }
+    // A screen without a 3D scene (a menu): the lit programs, the shadow map and the scene's own
+    // target go back to the driver (a software one keeps them all in main memory, megabytes
+    // each); the next 3D frame makes them again.
+    void Release();
     // Whether the last frame drew the sun's shadows.
     bool DrewShadows() const { return drewShadows_; }
 
@@ -80,6 +84,7 @@ private:
     int sceneW_ = 0, sceneH_ = 0;
     int shadowStep_ = 0;
     bool drewShadows_ = false;
+    bool shadowMapFailed_ = false;
     int meshesDrawn_ = 0, spritesDrawn_ = 0;
     // What the scene's own target was last drawn from, compared whole: no hash to collide.
     struct PictureKey {

@@ -10,6 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UISystem.h"
@@ -78,6 +80,7 @@ bool SdlPlatform::Start(Engine& engine, const PlatformOptions& options, std::str
     }
     sdlStarted_ = true;
     textures_ = std::make_unique<TextureCache>(engine.assets);
+    textures_->SetWindowSize(std::max(64, options.width), std::max(64, options.height));
     textures_->Prefetch(options.firstPictures);
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -142,8 +145,8 @@ bool SdlPlatform::Start(Engine& engine, const PlatformOptions& options, std::str
     scene_ = std::make_unique<SceneRenderer>(engine.assets, *textures_);
     ui_ = std::make_unique<UiRenderer>(engine.assets, *textures_);
     if (!scene_->Init(error) || !ui_->Init(error)) return false;
-    scene_->SetShadowStep(quality_.Shadows().Step());
-    scene_->SetRenderScale(quality_.Scale().Current());
+    qualityByRate_ = options.quality;
+    ApplyQuality();
 
     engine.Provide<AppServices>(&app_);
     Input::Of(engine);
@@ -207,7 +210,37 @@ bool SdlPlatform::WindowGeometry(PlatformOptions& out) const {
     out.y = windowed_.y;
     out.fullscreen =
         (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    out.quality = qualityByRate_;
+    if (qualityRate_) out.quality[qualityRate_] = {quality_.Scale().Step(), quality_.Shadows().Step()};
     return true;
+}
+
+bool SdlPlatform::PictureQuality(float& renderScale, int& shadowStep) const {
+    if (!scene_) return false;
+    renderScale = scene_->RenderScaleNow();
+    shadowStep = scene_->DrewShadows() ? ShadowQuality::kCoarsest + 1 - scene_->ShadowStepIndex() : 0;
+    return true;
+}
+
+void SdlPlatform::QualityForRate(int frameRate) {
+    if (frameRate == qualityRate_) return;
+    if (qualityRate_) qualityByRate_[qualityRate_] = {quality_.Scale().Step(), quality_.Shadows().Step()};
+    qualityRate_ = frameRate;
+    // A rate this machine has not run at yet goes on from where the other one stands.
+    if (auto it = qualityByRate_.find(frameRate); it != qualityByRate_.end()) {
+        quality_.StartAt(it->second.renderScale, it->second.shadows);
+        LogInfo("at " + std::to_string(frameRate) + " frames a second the scene starts at " +
+                std::to_string(static_cast<int>(std::lround(quality_.Scale().Current() * 100))) +
+                "% of the window's size and shadow step " + std::to_string(quality_.Shadows().Step()) +
+                ", where the last run ended");
+    }
+    ApplyQuality();
+}
+
+void SdlPlatform::ApplyQuality() {
+    if (!scene_) return;
+    scene_->SetShadowStep(quality_.Shadows().Step());
+    scene_->SetRenderScale(quality_.Scale().Current());
 }
 
 bool SdlPlatform::SendAppEvent(Engine&, const std::string& name, std::string& error) {
@@ -522,8 +555,11 @@ void SdlPlatform::DrawFrame(Engine& engine) {
 bool SdlPlatform::Draw(Engine& engine, bool afresh) {
     int w = 0, h = 0;
     DrawableSize(w, h);
+    textures_->SetWindowSize(w, h);
     UpdateCanvasSizes(engine);
+    drewScene_ = false;
     if (!Camera::Main(engine)) {
+        scene_->Release();
         switch (ui_->DrawKept(engine, w, h, afresh)) {
         case UiRenderer::Kept::Drawn:
             return true;
@@ -536,9 +572,11 @@ bool SdlPlatform::Draw(Engine& engine, bool afresh) {
     // A veil over the whole window behind a card is blended into the scene's picture at its
     // smaller size, before the stretch, rather than over every pixel of the window again. A
     // screenshot draws it the plain way, layer by layer, to check the window against.
+    ui_->DropKept();
     const std::vector<Object*> order = UISystem::Of(engine).DrawOrder();
     const auto veil = plainLayers_ ? std::nullopt : UiRenderer::FindVeil(order, w, h);
     const bool folded = scene_->Draw(engine, w, h, veil ? &veil->color : nullptr);
+    drewScene_ = Camera::Main(engine) != nullptr;
     ui_->Draw(engine, order, w, h, folded ? veil : std::nullopt);
     return true;
 }
@@ -555,7 +593,35 @@ int SdlPlatform::MeshesDrawn() const {
     return scene_ ? scene_->MeshesDrawn() : 0;
 }
 
+// Before a new scene's first drawing the pictures only the old one used go, so the two scenes'
+// pictures are never held at once; and now and then the scene's hidden ones (a turned page)
+// beyond a few megabytes.
+void SdlPlatform::TrimPictures(Engine& engine) {
+    const bool changed = engine.SceneSerial() != trimmedSerial_;
+    if (!changed && engine.ActiveSceneFrames() % kTrimFrames != 0) return;
+    trimmedSerial_ = engine.SceneSerial();
+    TextureCache::PicturesInUse use;
+    for (Image* image : engine.FindObjectsOfType<Image>()) {
+        use.named.insert(image->sprite);
+        if (image->IsActive()) use.shown.insert(image->sprite);
+    }
+    // A mesh hidden now may come back in any frame: its texture counts as shown.
+    for (MeshRenderer* mesh : engine.FindObjectsOfType<MeshRenderer>())
+        use.named.insert(mesh->texture), use.shown.insert(mesh->texture);
+    for (SpriteRenderer* sprite : engine.FindObjectsOfType<SpriteRenderer>())
+        use.inScene.insert(sprite->sprite);
+    textures_->Trim(use);
+#if defined(__GLIBC__)
+    // The heap keeps what is freed for the next frame (see Start), and so it would keep the old
+    // scene's objects, its parsed file and its pictures' decoding for good: when a scene comes,
+    // and once its own loading is over, the free pages go back to the kernel.
+    if (changed || engine.ActiveSceneFrames() == kTrimFrames) malloc_trim(0);
+#endif
+}
+
 void SdlPlatform::Present(Engine& engine) {
+    drewScene_ = false;
+    TrimPictures(engine);
     if (lifecycle_.Hidden()) {
         // Nothing to see; keep the CPU and battery free. What the window showed is gone.
         showAgain_ = true;
@@ -564,6 +630,7 @@ void SdlPlatform::Present(Engine& engine) {
     if (!Draw(engine, showAgain_)) return; // the window still shows this very picture
     showAgain_ = false;
     SDL_GL_SwapWindow(window_);
+    presented_ = true;
     StartPads();
     // Once a scene's first frames are on screen, the pictures of what it does not show yet are
     // decoded on the worker, ready for the moment a card opens.
@@ -582,10 +649,11 @@ void SdlPlatform::Present(Engine& engine) {
 // machine keeps its frame rate; the setting still decides whether there are shadows at all.
 void SdlPlatform::AdaptQuality(double workMs, double budgetMs) {
     if (!scene_) return;
-    // A paused game's frames, and a scene's first ones (its pictures uploading, its shaders
-    // being built), say little about what play costs.
-    if (engine_ &&
-        (engine_->time.timeScale <= 0 || engine_->ActiveSceneFrames() < FrameQuality::kSettleFrames)) {
+    // A paused game's frames, a scene's first ones (its pictures uploading, its shaders being
+    // built) and those without a 3D scene (a menu's) say little about what play costs.
+    const bool settling = engine_ && engine_->ActiveSceneFrames() <
+                                         QualityLadder::FramesIn(FrameQuality::kSettleSeconds, budgetMs);
+    if (!drewScene_ || settling || (engine_ && engine_->time.timeScale <= 0)) {
         quality_.Paused();
         return;
     }
@@ -610,6 +678,13 @@ double SdlPlatform::PaceFrame(int targetFrameRate) {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const Uint64 period = static_cast<Uint64>(freq / (targetFrameRate > 0 ? targetFrameRate : 60));
     Uint64 now = SDL_GetPerformanceCounter();
+    QualityForRate(targetFrameRate > 0 ? targetFrameRate : 60);
+    if (engine_) {
+        if (engine_->SceneSerial() != presentsSerial_) engine_->stats.presents.Restart();
+        presentsSerial_ = engine_->SceneSerial();
+        engine_->stats.presents.Frame(static_cast<double>(now) / freq, presented_);
+    }
+    presented_ = false;
     AdaptQuality(static_cast<double>(now - lastFrame_) / freq * 1000.0,
                  static_cast<double>(period) / freq * 1000.0);
     deadline_ += period;

@@ -33,6 +33,7 @@ public:
     bool Windowed() const override { return true; }
     void ScreenSize(int& width, int& height) const override { DrawableSize(width, height); }
     bool WindowGeometry(PlatformOptions& out) const override;
+    bool PictureQuality(float& renderScale, int& shadowStep) const override;
     bool SendAppEvent(Engine& engine, const std::string& name, std::string& error) override;
     AppServices& App() override { return app_; }
 
@@ -59,6 +60,10 @@ private:
     static void FitToDisplay(const PlatformOptions& options, bool placed, int& w, int& h, int& x, int& y);
     void NoteWindowedGeometry();
     void AdaptQuality(double workMs, double budgetMs);
+    // Keeps the ladders' steps of the frame rate left and takes up those of `frameRate`.
+    void QualityForRate(int frameRate);
+    void ApplyQuality();
+    void TrimPictures(Engine& engine);
     void ToggleFullscreen();
     void StartPads();
     void StartAudioOpen();
@@ -76,10 +81,17 @@ private:
     Uint64 deadline_ = 0;
     AppLifecycle lifecycle_;
     FrameQuality quality_;
+    std::map<int, QualitySteps> qualityByRate_; // the other frame rates' steps, as last left
+    int qualityRate_ = 0;                       // the frame rate quality_ is for (0: none yet)
+    bool presented_ = false;                    // this frame was shown
+    bool drewScene_ = false;                    // this frame drew a 3D scene
+    long long presentsSerial_ = -1;             // the scene the presented frames are counted for
     // The next frame is presented even if it has not changed (the window lost its picture).
     bool showAgain_ = true;
-    bool plainLayers_ = false;  // a screenshot: every UI layer drawn as it is, no tint folded
-    bool listedHidden_ = false; // the active scene's hidden pictures went to the decoding worker
+    bool plainLayers_ = false;     // a screenshot: every UI layer drawn as it is, no tint folded
+    bool listedHidden_ = false;    // the active scene's hidden pictures went to the decoding worker
+    long long trimmedSerial_ = -1; // the scene whose first drawing went without the last one's pictures
+    static constexpr long long kTrimFrames = 30;
     bool stickPushedX_ = false;
     bool stickPushedY_ = false;
     // The window's size and place out of full screen, kept for the next run.

@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -57,9 +58,24 @@ void TextureCache::Prefetch(std::function<std::vector<FirstPicture>()> names) {
 }
 
 void TextureCache::PrefetchHidden(const std::vector<std::string>& names) {
-    std::vector<FirstPicture> add;
+    // The smallest first: a level's cards are a few small pictures, a menu's hidden pages each a
+    // backdrop of many megabytes.
+    std::vector<std::pair<size_t, std::string>> sized;
     for (const std::string& n : names)
-        if (!n.empty() && !pictures_.count(n) && !scenePictures_.count(n)) add.push_back({n, false});
+        if (!n.empty() && !pictures_.count(n) && !scenePictures_.count(n) &&
+            std::none_of(sized.begin(), sized.end(), [&](const auto& s) { return s.second == n; })) {
+            const auto px = PictureSize::Of(assets_, n);
+            sized.emplace_back(px ? static_cast<size_t>(px->width) * static_cast<size_t>(px->height) * 4 : 0,
+                               n);
+        }
+    std::sort(sized.begin(), sized.end());
+    std::vector<FirstPicture> add;
+    size_t ahead = 0;
+    for (auto& [bytes, n] : sized) {
+        if (ahead + bytes > kAheadBytes) break;
+        ahead += bytes;
+        add.push_back({n, false});
+    }
     std::lock_guard lock(prefetchMutex_);
     if (listing_) return; // the first scene's own list is still being made
     // Decoded for a scene that has gone and never shown: their memory goes back.
@@ -104,6 +120,14 @@ void TextureCache::DrainPrefetch() {
             d.half = Halve(d.rgba);
             if (SDL_MUSTLOCK(d.rgba)) SDL_UnlockSurface(d.rgba);
             d.measured = true;
+        } else if (d.rgba && ReducedSize(d.rgba->w, d.rgba->h, windowW_.load(), windowH_.load(), d.reducedW,
+                                         d.reducedH)) {
+            if (SDL_MUSTLOCK(d.rgba)) SDL_LockSurface(d.rgba);
+            d.reduced = Reduce(d.rgba, d.reducedW, d.reducedH);
+            if (SDL_MUSTLOCK(d.rgba)) SDL_UnlockSurface(d.rgba);
+            // Only the copy is kept for the frame that shows it.
+            SDL_FreeSurface(d.rgba);
+            d.rgba = nullptr;
         }
         std::lock_guard lock(prefetchMutex_);
         if (!prefetching_.empty()) prefetching_.erase(prefetching_.begin());
@@ -124,6 +148,82 @@ GlTexture TextureCache::Upload(const void* rgba, int width, int height, bool rep
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     return t;
+}
+
+void TextureCache::SetWindowSize(int width, int height) {
+    const bool grew = width > windowW_.load() || height > windowH_.load();
+    windowW_.store(width);
+    windowH_.store(height);
+    if (!grew) return;
+    for (const std::string& name : reduced_)
+        if (auto it = pictures_.find(name); it != pictures_.end()) {
+            glDeleteTextures(1, &it->second.id);
+            pictures_.erase(it);
+        }
+    reduced_.clear();
+    // Those made ahead for the smaller window are made again when they are drawn.
+    std::lock_guard lock(prefetchMutex_);
+    std::erase_if(prefetched_, [](const auto& p) { return !p.second.reduced.empty(); });
+}
+
+bool TextureCache::ReducedSize(int w, int h, int windowW, int windowH, int& outW, int& outH) {
+    if (windowW <= 0 || windowH <= 0 || w <= windowW || h <= windowH) return false;
+    // The copy covers the window at one texel a pixel wherever the picture is stretched over it.
+    const double f = std::max(static_cast<double>(windowW) / w, static_cast<double>(windowH) / h);
+    if (f * f > 2.0 / 3) return false;
+    outW = std::max(1, static_cast<int>(std::ceil(w * f)));
+    outH = std::max(1, static_cast<int>(std::ceil(h * f)));
+    return true;
+}
+
+std::vector<uint8_t> TextureCache::Reduce(const SDL_Surface* rgba, int outW, int outH) {
+    // For each output column (row), the source columns it covers and the share of each.
+    struct Span {
+        int first = 0;
+        std::vector<float> share;
+    };
+    auto spans = [](int in, int out) {
+        std::vector<Span> s(static_cast<size_t>(out));
+        const double step = static_cast<double>(in) / out;
+        for (int o = 0; o < out; ++o) {
+            const double a = o * step, b = std::min<double>(in, (o + 1) * step);
+            Span& span = s[static_cast<size_t>(o)];
+            span.first = static_cast<int>(a);
+            for (int i = span.first; i < in && i < b; ++i)
+                span.share.push_back(
+                    static_cast<float>((std::min<double>(i + 1, b) - std::max<double>(i, a)) / (b - a)));
+        }
+        return s;
+    };
+    const std::vector<Span> cols = spans(rgba->w, outW), rows = spans(rgba->h, outH);
+    const auto* src = static_cast<const uint8_t*>(rgba->pixels);
+    const size_t pitch = static_cast<size_t>(rgba->pitch);
+    std::vector<uint8_t> out(static_cast<size_t>(outW) * static_cast<size_t>(outH) * 4);
+    std::vector<float> acc(static_cast<size_t>(outW) * 4);
+    for (int oy = 0; oy < outH; ++oy) {
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        const Span& ry = rows[static_cast<size_t>(oy)];
+        for (size_t j = 0; j < ry.share.size(); ++j) {
+            const uint8_t* row = src + static_cast<size_t>(ry.first + static_cast<int>(j)) * pitch;
+            for (int ox = 0; ox < outW; ++ox) {
+                const Span& cx = cols[static_cast<size_t>(ox)];
+                float* a = &acc[static_cast<size_t>(ox) * 4];
+                for (size_t i = 0; i < cx.share.size(); ++i) {
+                    const uint8_t* px = row + static_cast<size_t>(cx.first + static_cast<int>(i)) * 4;
+                    const float w = ry.share[j] * cx.share[i] * static_cast<float>(px[3]);
+                    a[0] += w * px[0], a[1] += w * px[1], a[2] += w * px[2], a[3] += w;
+                }
+            }
+        }
+        uint8_t* o = &out[static_cast<size_t>(oy) * static_cast<size_t>(outW) * 4];
+        for (int ox = 0; ox < outW; ++ox) {
+            const float* a = &acc[static_cast<size_t>(ox) * 4];
+            for (int c = 0; c < 3; ++c)
+                o[ox * 4 + c] = static_cast<uint8_t>(a[3] > 0 ? std::min(255.0f, a[c] / a[3] + 0.5f) : 0);
+            o[ox * 4 + 3] = static_cast<uint8_t>(std::min(255.0f, a[3] + 0.5f));
+        }
+    }
+    return out;
 }
 
 const GlTexture& TextureCache::White() {
@@ -184,7 +284,7 @@ TextureCache::Decoded TextureCache::Decode(const AssetStore& assets, const std::
     return d;
 }
 
-TextureCache::Decoded TextureCache::TakeDecoded(const std::string& name) {
+TextureCache::Decoded TextureCache::TakeDecoded(const std::string& name, bool wholeWanted) {
     Decoded d;
     bool found = false;
     {
@@ -202,12 +302,10 @@ TextureCache::Decoded TextureCache::TakeDecoded(const std::string& name) {
         }
     }
     if (!found) d = Decode(assets_, name);
-    if (!d.rgba) LogError("textures/" + name + ".png: " + d.why + "; showing a placeholder");
+    if (!d.rgba && !d.reduced.empty() && wholeWanted) d = Decode(assets_, name);
+    if (!d.rgba && d.reduced.empty())
+        LogError("textures/" + name + ".png: " + d.why + "; showing a placeholder");
     return d;
-}
-
-SDL_Surface* TextureCache::Take(const std::string& name) {
-    return TakeDecoded(name).rgba;
 }
 
 TextureCache::Rows TextureCache::MeasureRows(const SDL_Surface* rgba) {
@@ -267,28 +365,100 @@ std::vector<uint8_t> TextureCache::Halve(const SDL_Surface* rgba) {
 const GlTexture& TextureCache::Picture(const std::string& name) {
     if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
     GlTexture t;
-    if (SDL_Surface* rgba = Take(name)) {
+    Decoded d = TakeDecoded(name, false);
+    if (SDL_Surface* rgba = d.rgba) {
         if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-        t = Upload(rgba->pixels, rgba->w, rgba->h);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        if (d.reduced.empty() &&
+            ReducedSize(rgba->w, rgba->h, windowW_.load(), windowH_.load(), d.reducedW, d.reducedH))
+            d.reduced = Reduce(rgba, d.reducedW, d.reducedH);
+        if (d.reduced.empty()) {
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+            t = Upload(rgba->pixels, rgba->w, rgba->h);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        }
         if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
         SDL_FreeSurface(rgba);
-    } else {
+    }
+    if (!d.reduced.empty()) {
+        t = Upload(d.reduced.data(), d.reducedW, d.reducedH);
+        reduced_.insert(name);
+    } else if (!t.id) {
         t = Placeholder();
     }
     return pictures_.emplace(name, t).first->second;
 }
 
-const ScenePicture& TextureCache::ForScene(const std::string& name, bool halved) {
+namespace {
+size_t TextureBytes(const GlTexture& t) {
+    return static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
+}
+} // namespace
+
+void TextureCache::Trim(const PicturesInUse& use) {
+    const auto &named = use.named, &shown = use.shown;
+    auto drop = [&](GlTexture& t) {
+        if (t.id && t.id != placeholder_.id) glDeleteTextures(1, &t.id);
+        t = {};
+    };
+    // Pictures named in the scene but not shown now, smallest first, kept while they fit.
+    std::vector<std::pair<size_t, std::string>> idle;
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (!named.count(it->first)) {
+            drop(it->second);
+            it = pictures_.erase(it);
+            continue;
+        }
+        if (!shown.count(it->first)) idle.emplace_back(TextureBytes(it->second), it->first);
+        ++it;
+    }
+    std::sort(idle.begin(), idle.end());
+    size_t kept = 0;
+    for (auto& [bytes, name] : idle) {
+        if (kept + bytes <= kIdleBytes) {
+            kept += bytes;
+            continue;
+        }
+        auto it = pictures_.find(name);
+        drop(it->second);
+        pictures_.erase(it);
+    }
+    // The 3D scene's pictures are all drawn while it is there; only another scene's go.
+    for (auto it = scenePictures_.begin(); it != scenePictures_.end();) {
+        if (use.inScene.count(it->first)) {
+            ++it;
+            continue;
+        }
+        drop(it->second.texture);
+        it = scenePictures_.erase(it);
+    }
+    std::lock_guard lock(prefetchMutex_);
+    if (listing_) return; // the first scene's own list, all of it named
+    for (auto it = prefetched_.begin(); it != prefetched_.end();) {
+        if (named.count(it->first) || use.inScene.count(it->first)) {
+            ++it;
+            continue;
+        }
+        if (it->second.rgba) SDL_FreeSurface(it->second.rgba);
+        it = prefetched_.erase(it);
+    }
+    // Still to decode for the scene that went; the one in the worker's hands it finishes.
+    const auto from = prefetching_.begin() + (working_ && !prefetching_.empty() ? 1 : 0);
+    prefetching_.erase(std::remove_if(from, prefetching_.end(),
+                                      [&](const FirstPicture& p) {
+                                          return !named.count(p.name) && !use.inScene.count(p.name);
+                                      }),
+                       prefetching_.end());
+}
+
+const ScenePicture& TextureCache::ForScene(const std::string& name, SceneSize size) {
     auto it = scenePictures_.find(name);
     if (it != scenePictures_.end()) {
-        if (it->second.halved == halved || it->second.texture.id == placeholder_.id) return it->second;
+        if (it->second.size == size || it->second.texture.id == placeholder_.id) return it->second;
         glDeleteTextures(1, &it->second.texture.id);
         scenePictures_.erase(it);
     }
     ScenePicture p;
-    Decoded d = TakeDecoded(name);
+    Decoded d = TakeDecoded(name, true);
     SDL_Surface* rgba = d.rgba;
     if (!rgba) {
         p.texture = Placeholder();
@@ -299,9 +469,12 @@ const ScenePicture& TextureCache::ForScene(const std::string& name, bool halved)
     const int w = rgba->w, h = rgba->h;
     const Rows rows = d.measured ? d.rows : MeasureRows(rgba);
     const int first = rows.first, last = rows.last, solidFrom = rows.solidFrom;
-    p.halved = halved && w >= 2 && h >= 2;
+    p.size = w >= 4 && h >= 4 ? size : SceneSize::Full;
     p.opaque = solidFrom == 0;
-    const float margin = (p.halved ? 4.0f : 2.0f) / static_cast<float>(h);
+    const float texelsOfCopy = p.size == SceneSize::Half            ? 2.0f
+                               : p.size == SceneSize::ThreeQuarters ? 4.0f / 3
+                                                                    : 1;
+    const float margin = 2.0f * texelsOfCopy / static_cast<float>(h);
     const float fh = static_cast<float>(h);
     if (last < 0) {
         p.top = p.bottom = p.solid = 0;
@@ -312,9 +485,12 @@ const ScenePicture& TextureCache::ForScene(const std::string& name, bool halved)
     } else {
         p.solid = 0;
     }
-    if (p.halved) {
+    if (p.size == SceneSize::Half) {
         std::vector<uint8_t> half = d.measured ? std::move(d.half) : Halve(rgba);
         p.texture = Upload(half.data(), w / 2, h / 2);
+    } else if (p.size == SceneSize::ThreeQuarters) {
+        const int qw = w * 3 / 4, qh = h * 3 / 4;
+        p.texture = Upload(Reduce(rgba, qw, qh).data(), qw, qh);
     } else {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
         p.texture = Upload(rgba->pixels, w, h);

@@ -3,10 +3,12 @@
 
 #include <GLES3/gl3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,10 +24,13 @@ struct GlTexture {
     int width = 0, height = 0;
 };
 
-// A picture drawn in the 3D scene, at full size or halved on each side.
+// The size a picture of the 3D scene is kept at, on each side.
+enum class SceneSize { Full, ThreeQuarters, Half };
+
+// A picture drawn in the 3D scene, at one of the SceneSizes.
 struct ScenePicture {
     GlTexture texture;
-    bool halved = false;
+    SceneSize size = SceneSize::Full;
     bool opaque = false; // every pixel fully covered: drawn without blending
     // Rows from the top, as shares of the height: above `top` and below `bottom` every pixel is
     // clear (not drawn at all), from `solid` down every pixel is fully covered (drawn without
@@ -50,14 +55,34 @@ public:
     void Prefetch(std::function<std::vector<FirstPicture>()> names);
     // Decodes on the worker the pictures of a scene that are not shown yet (a level's pause,
     // death and finish cards), so showing one does not stall a frame; pictures decoded ahead for
-    // an earlier scene and never shown are let go.
+    // an earlier scene and never shown are let go. Only the smallest of them, up to
+    // kAheadBytes in all, are decoded ahead: a hidden page's backdrop, or a card's panel, is
+    // better decoded in the frame that shows it (under a fade, or with the game stopped behind
+    // the card) than kept in memory all the while.
     void PrefetchHidden(const std::vector<std::string>& names);
+    // The pictures a scene's objects (the kept ones with them) name: those drawn flat (images,
+    // textures of meshes), shown or hidden, those of them shown now, and the 3D scene's sprites.
+    struct PicturesInUse {
+        std::set<std::string, std::less<>> named, shown, inScene;
+    };
+    // Lets go of the pictures the scene does not name and, of those it names but does not show,
+    // of all but the smallest up to kIdleBytes: called before a new scene's first drawing, the
+    // old scene's pictures are gone before the new one's are loaded, and a menu's turned pages
+    // do not pile up. A picture let go is decoded again when it is next drawn.
+    void Trim(const PicturesInUse& use);
+    static constexpr size_t kAheadBytes = 2u << 20;
+    static constexpr size_t kIdleBytes = 2u << 20;
     const GlTexture& White();
-    // A picture for the 3D scene. `halved` asks for one of half the width and height, each pixel
-    // the average of four: a backdrop seen at half its size or less on screen looks the same (it
-    // is smoother, sampled without aliasing) and takes a quarter of the memory and of the fetch
-    // bandwidth. Asking again with the other size replaces it.
-    const ScenePicture& ForScene(const std::string& name, bool halved);
+    // The window's size in pixels. A flat picture larger than the window each way (a menu's
+    // backdrop) is kept only as large as it takes to cover it, which is as much as the window
+    // can show; the window growing past that has them made again.
+    void SetWindowSize(int width, int height);
+    // A picture for the 3D scene. SceneSize::Half asks for one of half the width and height,
+    // each pixel the average of four: a backdrop seen at half its size or less on screen looks
+    // the same (it is smoother, sampled without aliasing) and takes a quarter of the memory and
+    // of the fetch bandwidth; ThreeQuarters, the same way, for one seen at three quarters of its
+    // size or less (a little over half the memory). Asking again with another size replaces it.
+    const ScenePicture& ForScene(const std::string& name, SceneSize size);
     // Uploads RGBA pixels (rows top to bottom) into a new texture.
     static GlTexture Upload(const void* rgba, int width, int height, bool repeat = false);
 
@@ -74,18 +99,25 @@ private:
         bool measured = false; // `rows` and `half` made ahead for the scene
         Rows rows;
         std::vector<uint8_t> half; // the half-size copy, R, G, B, A rows without padding
+        // A flat picture's copy made to the window's size (see SetWindowSize), the same way.
+        std::vector<uint8_t> reduced;
+        int reducedW = 0, reducedH = 0;
     };
     static Decoded Decode(const AssetStore& assets, const std::string& name);
     static Rows MeasureRows(const SDL_Surface* rgba);
     static std::vector<uint8_t> Halve(const SDL_Surface* rgba);
+    // The size a flat picture of w x h is kept at for a window of windowW x windowH: smaller
+    // only where that saves a third of it or more. False when it is kept as it is.
+    static bool ReducedSize(int w, int h, int windowW, int windowH, int& outW, int& outH);
+    // Each pixel the average of the source pixels it covers, weighted by their share of it and
+    // their cover (so clear pixels leave no dark fringe), as Halve does for exactly two.
+    static std::vector<uint8_t> Reduce(const SDL_Surface* rgba, int outW, int outH);
     // The worker's loop: decodes `prefetching_` front to back until it is empty.
     void DrainPrefetch();
     // As Take, with what the worker worked out ahead.
-    Decoded TakeDecoded(const std::string& name);
+    // `wholeWanted`: the picture at its own size, even where only a smaller copy was made ahead.
+    Decoded TakeDecoded(const std::string& name, bool wholeWanted);
     const GlTexture& Placeholder();
-    // The picture as R, G, B, A bytes (ABGR8888), from the worker when it was asked for it, else
-    // decoded now; null with the reason logged. The caller frees it.
-    SDL_Surface* Take(const std::string& name);
     const AssetStore& assets_;
     std::thread prefetcher_;
     std::mutex prefetchMutex_;
@@ -95,6 +127,8 @@ private:
     bool listing_ = false;                                   // the list is not known yet
     bool working_ = false;                                   // a worker is draining the list
     std::map<std::string, GlTexture, std::less<>> pictures_;
+    std::set<std::string, std::less<>> reduced_; // of pictures_, those kept smaller than they are
+    std::atomic<int> windowW_{0}, windowH_{0};
     std::map<std::string, ScenePicture, std::less<>> scenePictures_;
     GlTexture white_, placeholder_;
 };

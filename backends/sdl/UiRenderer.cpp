@@ -379,21 +379,26 @@ bool UiRenderer::MakeTarget(LayerCache& c, int width, int height, bool bgra) {
 void UiRenderer::DrawCachedRun(LayerCache& c, const std::vector<Object*>& order, size_t from, size_t to,
                                uint64_t key, const PixelRect& box, const Frame& f, int width, int height,
                                const Color* mix) {
-    if (c.width != width || c.height != height || !c.fbo) {
+    // The texture is only as large as the run's box (the HUD's is a third of the window): drawn
+    // through a viewport of the window's size moved so that the box falls on it.
+    const int bx = static_cast<int>(box.x), by = static_cast<int>(box.y);
+    const int bw = static_cast<int>(box.w), bh = static_cast<int>(box.h);
+    if (c.width != bw || c.height != bh || !c.fbo) {
         FreeCache(c);
-        if (!MakeTarget(c, width, height, false)) {
+        if (!MakeTarget(c, bw, bh, false)) {
             for (size_t k = from; k < to; ++k)
                 DrawObject(order[k], f);
             return;
         }
-        c.width = width;
-        c.height = height;
+        c.width = bw;
+        c.height = bh;
     }
     if (c.key != key) {
         // Drawn onto clear glass with the usual blending, the texture holds the run's colours
         // already multiplied by their coverage: laid over the frame with (1, 1 - alpha) it gives
         // what drawing the layers one by one would.
         glBindFramebuffer(GL_FRAMEBUFFER, c.fbo);
+        glViewport(-bx, by + bh - height, width, height);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         // The run's own colours go into the texture; a folded veil is mixed in as it is laid over.
@@ -401,14 +406,13 @@ void UiRenderer::DrawCachedRun(LayerCache& c, const std::vector<Object*>& order,
         for (size_t k = from; k < to; ++k)
             DrawObject(order[k], f);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
         c.key = key;
     }
     SetMix(mix, true);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    // Only the part the run covers; the texture's rows start at the bottom.
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
-    Quad(box, c.texture, Color::White(), box.x / w, 1 - box.y / h, (box.x + box.w) / w,
-         1 - (box.y + box.h) / h);
+    // The texture's rows start at the bottom.
+    Quad(box, c.texture, Color::White(), 0, 1, 1, 0);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     SetMix(mix, false);
 }
@@ -545,11 +549,14 @@ void UiRenderer::End() {
     }
 }
 
-void UiRenderer::Draw(Engine& engine, const std::vector<Object*>& order, int width, int height,
-                      const std::optional<Veil>& folded) {
-    // A kept picture is of no use over a 3D scene; its memory goes back.
+void UiRenderer::DropKept() {
     FreeCache(kept_);
     keptLayers_.clear();
+}
+
+void UiRenderer::Draw(Engine& engine, const std::vector<Object*>& order, int width, int height,
+                      const std::optional<Veil>& folded) {
+    DropKept();
     Frame f = Begin(engine, order, width, height, false);
     // Videos outside any canvas fill the screen, under the UI.
     for (VideoPlayer* vp : engine.FindObjectsOfType<VideoPlayer>())

@@ -53,6 +53,9 @@ public:
     // of that kind; draw the scene and call Draw instead.
     enum class Kept { Drawn, Unchanged, NotKept };
     Kept DrawKept(Engine& engine, int width, int height, bool afresh);
+    // A kept picture is of no use over a 3D scene: its memory goes back before the scene's
+    // pictures are loaded.
+    void DropKept();
 
 private:
     // A rectangle in pixels, origin top left.

@@ -3,6 +3,7 @@
 #include "engine/core/SceneFile.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,13 @@
 namespace mb {
 
 class Engine;
+
+// Where the picture's two quality ladders stand: the steps of the scene's drawn size
+// (RenderScale) and of the shadows (ShadowQuality), 0 the finest of each.
+struct QualitySteps {
+    int renderScale = 0;
+    int shadows = 0;
+};
 
 struct PlatformOptions {
     int width = 1280;
@@ -24,6 +32,9 @@ struct PlatformOptions {
     bool widthAsked = false;
     bool heightAsked = false;
     std::string title = "Mossbrew";
+    // Where the quality ladders ended on this machine at each frame rate (frames a second):
+    // they start there, and the window reports where they are now for the next run.
+    std::map<int, QualitySteps> quality;
     // Lists the pictures the first frame shows (textures/NAME.png): a window calls it on a
     // worker thread and decodes them there while it opens.
     std::function<std::vector<FirstPicture>()> firstPictures;
@@ -61,6 +72,10 @@ public:
     // The window's size and place out of full screen, and whether it is in full screen now, to
     // open it the same way next time. False when there is no window.
     virtual bool WindowGeometry(PlatformOptions& /*out*/) const { return false; }
+    // The share of the window's width and height the 3D scene is drawn at (0 to 1) and the
+    // shadows' quality: 0 when the last scene drawn had none, else 1 for the coarsest up to
+    // ShadowQuality::kCoarsest + 1 for the finest. False when nothing is drawn.
+    virtual bool PictureQuality(float& /*renderScale*/, int& /*shadowStep*/) const { return false; }
     // Delivers a device event by its AppLifecycle name ("focus-lost", "background", ...) the way
     // the device would: scripts and tests use it to play what a player does outside the game.
     virtual bool SendAppEvent(Engine& engine, const std::string& name, std::string& error) = 0;

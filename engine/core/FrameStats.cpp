@@ -24,6 +24,27 @@ double FrameWindow::Percentile(double p) const {
     return sorted[idx];
 }
 
+void PresentRate::Frame(double seconds, bool presented) {
+    if (marks_.size() < capacity_) {
+        marks_.push_back({seconds, presented});
+    } else {
+        presented_ -= marks_[next_].presented ? 1 : 0;
+        marks_[next_] = {seconds, presented};
+        next_ = (next_ + 1) % capacity_;
+    }
+    presented_ += presented ? 1 : 0;
+}
+
+double PresentRate::PerSecond() const {
+    if (marks_.size() < 2) return 0;
+    const Mark& first = marks_[next_];
+    const Mark& last = marks_[(next_ + marks_.size() - 1) % marks_.size()];
+    const double span = last.seconds - first.seconds;
+    if (span <= 0) return 0;
+    // The first frame's own presenting happened before the span began.
+    return static_cast<double>(presented_ - (first.presented ? 1 : 0)) / span;
+}
+
 double FrameWindow::Mean() const {
     if (samples_.empty()) return 0;
     return std::accumulate(samples_.begin(), samples_.end(), 0.0) / static_cast<double>(samples_.size());

@@ -35,9 +35,14 @@ public:
         scale_.StartAt(kSoftwareScaleStep);
     }
     static constexpr int kSoftwareScaleStep = 3;
-    // Frames at the start of a scene that count for neither ladder (two seconds at 30 a second):
-    // loading makes a few of them late on any machine, and late frames coming often step down.
-    static constexpr int kSettleFrames = 60;
+    // Where the last run on this machine ended, at this frame rate: it starts there instead.
+    void StartAt(int scaleStep, int shadowStep) {
+        scale_.StartAt(scaleStep);
+        shadows_.StartAt(shadowStep);
+    }
+    // The start of a scene that counts for neither ladder: loading makes a few of its frames
+    // late on any machine, and late frames coming often step down.
+    static constexpr double kSettleSeconds = 2;
 
     const ShadowQuality& Shadows() const { return shadows_; }
     const RenderScale& Scale() const { return scale_; }

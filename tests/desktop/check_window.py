@@ -59,6 +59,20 @@ def main():
               and kept["window"]["width"] == 1280, "a damaged settings.json is named, passed over and replaced",
               r.stderr)
 
+        # --- the picture's quality starts where the last run ended, each frame rate's its own -------
+        kept["quality"] = {"30": {"renderScale": 1, "shadows": 2}, "60": {"renderScale": 9, "shadows": 0}}
+        with open(settings, "w") as f:
+            json.dump(kept, f)
+        r = run("await Level1\nframes 3\nprint stats\n", ["--scene", "Level1"])
+        lines = [line for line in r.stdout.splitlines() if line.startswith("{")]
+        stats = json.loads(lines[-1]) if lines else {}
+        kept = json.load(open(settings))
+        check(r.returncode == 0 and stats.get("render_scale") == 0.85 and stats.get("shadow_step") == 2,
+              "the level starts at the kept steps (85%, the second-finest shadows)", r.stdout + r.stderr)
+        check("quality.60" in r.stderr and kept["window"]["width"] == 1280
+              and kept.get("quality") == {"30": {"renderScale": 1, "shadows": 2}},
+              "a bad entry is named and dropped on its own; the steps it ended at are kept", r.stderr + json.dumps(kept))
+
         # --- a remembered size and place fit the display; the command line's size is kept ------
         def kept_window():
             return json.load(open(settings)).get("window", {}) if os.path.isfile(settings) else {}

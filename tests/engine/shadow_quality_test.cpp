@@ -10,6 +10,8 @@ namespace {
 constexpr double kBudget = 1000.0 / 30;
 // Over 90% of the budget, yet each frame in time: only the two seconds' rule sees these.
 constexpr double kTight = 32;
+const int kDown = mb::QualityLadder::FramesIn(mb::QualityLadder::kSecondsToStepDown, kBudget);
+const int kUp = mb::QualityLadder::FramesIn(mb::QualityLadder::kSecondsToStepUp, kBudget);
 
 void Feed(mb::ShadowQuality& q, int frames, double ms) {
     for (int i = 0; i < frames; ++i)
@@ -18,12 +20,12 @@ void Feed(mb::ShadowQuality& q, int frames, double ms) {
 
 TEST(ShadowQuality, SustainedSlowFramesStepDownOneStepAtATimeToTheCoarsest) {
     mb::ShadowQuality q;
-    Feed(q, mb::ShadowQuality::kFramesToStepDown - 1, kTight);
+    Feed(q, kDown - 1, kTight);
     EXPECT_EQ(q.Step(), 0) << "a little under two seconds is not yet a slow machine";
     Feed(q, 1, kTight);
     EXPECT_EQ(q.Step(), 1);
     EXPECT_EQ(q.Current().mapSize, 1024);
-    Feed(q, 10 * mb::ShadowQuality::kFramesToStepDown, kTight);
+    Feed(q, 10 * kDown, kTight);
     EXPECT_EQ(q.Step(), mb::ShadowQuality::kCoarsest) << "and never past the coarsest step";
     EXPECT_EQ(q.Current().taps, 1);
 }
@@ -37,21 +39,21 @@ TEST(ShadowQuality, OneSlowFrameAmongFastOnesChangesNothing) {
 
 TEST(ShadowQuality, FastFramesStepBackUpButNotToAStepThatWasTooSlow) {
     mb::ShadowQuality q;
-    Feed(q, mb::ShadowQuality::kFramesToStepDown, kTight);
-    Feed(q, mb::ShadowQuality::kFramesToStepDown, kTight);
+    Feed(q, kDown, kTight);
+    Feed(q, kDown, kTight);
     ASSERT_EQ(q.Step(), 2);
-    Feed(q, mb::ShadowQuality::kFramesToStepUp, 10);
-    EXPECT_EQ(q.Step(), 1) << "ten seconds of fast frames try the finer step";
+    Feed(q, kUp, 10);
+    EXPECT_EQ(q.Step(), 1) << "three seconds of fast frames try the finer step";
     // The finer step is slow again soon after: back down, and it stays there.
-    Feed(q, mb::ShadowQuality::kFramesToStepDown, kTight);
+    Feed(q, kDown, kTight);
     EXPECT_EQ(q.Step(), 2);
-    Feed(q, 3 * mb::ShadowQuality::kFramesToStepUp, 10);
+    Feed(q, 3 * kUp, 10);
     EXPECT_EQ(q.Step(), 2);
 }
 
 TEST(ShadowQuality, FramesWithoutShadowsDoNotCount) {
     mb::ShadowQuality q;
-    for (int i = 0; i < 10 * mb::ShadowQuality::kFramesToStepDown; ++i) {
+    for (int i = 0; i < 10 * kDown; ++i) {
         if (i % 30 == 29)
             q.FrameWithoutShadows();
         else
