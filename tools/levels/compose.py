@@ -343,15 +343,20 @@ class Draft:
         self.open_ground(a + 8)
         self.x = a + 14
 
-    def highstump(self, w=12):
-        w = float(w)
-        # up a low ledge to a higher one with a stump on it
+    def high_ledge(self, w):
+        """Up a low ledge to a higher one of w, over a gap she drops out of at its end; returns
+        where the higher ledge starts."""
         a = self.x + self.approach
         b = a + 6 + self.step
         self.close_ground(self.x)
         self.lines.append("gap %g %g" % (round(self.x, 2), round(b + w - 1.0, 2)))
         self.lines.append("platform %g %g %g" % (round(a, 2), round(a + 6, 2), LEDGE_TOP))
         self.lines.append("platform %g %g %g" % (round(b, 2), round(b + w, 2), HIGH_LEDGE_TOP))
+        return b
+
+    def highstump(self, w=12):
+        w = float(w)
+        b = self.high_ledge(w)
         # far enough in that the step up and the hop over it are two presses, a second apart
         self.lines.append("obstacle %g %g" % (round(b + w * 0.6, 2), HIGH_LEDGE_TOP))
         self.coin(b + w * 0.6, HIGH_LEDGE_TOP + 2.05)
@@ -360,13 +365,8 @@ class Draft:
 
     def hightoad(self, w=12):
         w = float(w)
-        # up a low ledge to a higher one with a toadstool on it: shoot it from below, or hop it
-        a = self.x + self.approach
-        b = a + 6 + self.step
-        self.close_ground(self.x)
-        self.lines.append("gap %g %g" % (round(self.x, 2), round(b + w - 1.0, 2)))
-        self.lines.append("platform %g %g %g" % (round(a, 2), round(a + 6, 2), LEDGE_TOP))
-        self.lines.append("platform %g %g %g" % (round(b, 2), round(b + w, 2), HIGH_LEDGE_TOP))
+        b = self.high_ledge(w)
+        # shoot it from below, or hop it
         self.lines.append("enemy %g %g" % (round(b + w * 0.65, 2), HIGH_LEDGE_TOP))
         self.row(b + w * 0.65 + 1.2, 2, HIGH_LEDGE_TOP + 1.0, 1.5)
         self.open_ground(b + w - 1.0)
