@@ -12,7 +12,9 @@
 # level, fps at the frame rate, rss within 130 MB and its peak within 140.
 #   bench/level-frames.sh [LEVEL...]     (default: Level1 Level12 Level22; needs build/ and xvfb-run)
 # Environment: FPS=60 plays at the frame rate setting of 60 (default 30); CORES=0-14 THREADS=15
-# run on more cores than two; ROUTES="menu" or "scene" plays one way only.
+# run on more cores than two; ROUTES="menu" or "scene" plays one way only; START="0 0" starts the
+# quality ladders at those steps (the picture's size, the shadows; 0 is the finest), as a machine
+# does whose last run ended there, so memory and late frames at one step are measured alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 levels=("$@")
@@ -57,6 +59,11 @@ for level in "${levels[@]}"; do
             prefix="${r[1]}\n"
         fi
         ./build/bin/mossbrew-save set "$dir/data/data.save" "${sets[@]}" >/dev/null
+        if [ -n "${START:-}" ]; then
+            read -r scale shadows <<<"$START"
+            printf '{"quality": {"%s": {"renderScale": %d, "shadows": %d}}}\n' "$fps" "$scale" "$shadows" \
+                >"$dir/data/settings.json"
+        fi
         # The presses are counted in frames at 30 a second; at 60 each wait is twice the frames.
         presses=$(sed -E "s/^frames ([0-9]+)/echo frames \$((\1 * $fps \/ 30))/e" "assets/levels/$level.solution")
         printf "${prefix}await %s\nprint stats\n%s\nprint stats\nquit\n" "$level" "$presses" >"$dir/script.txt"
