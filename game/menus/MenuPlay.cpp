@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int kSlotsPerPage = 6;
-constexpr int kPotionPosition = 5;
-
 bool IsShown(const mb::Ref<mb::Object>& o) {
     return o && o->Shown();
 }
@@ -32,9 +29,7 @@ void Show(const mb::Ref<mb::Object>& o, bool shown) {
 
 int MenuPlay::LevelOfSlot(int slot) {
     if (slot < 0 || slot >= kSlots) return 0;
-    int page = slot / kSlotsPerPage, position = slot % kSlotsPerPage;
-    if (position == kPotionPosition) return 0;
-    return page * (kSlotsPerPage - 1) + position + 1;
+    return progression::kSteps[slot].level + 1;
 }
 
 void MenuPlay::OnCreate() {
@@ -83,7 +78,7 @@ std::vector<std::string> MenuPlay::GetLevelNames() const {
         if (int level = LevelOfSlot(slot))
             std::snprintf(key, sizeof key, "item%02d", level);
         else
-            std::snprintf(key, sizeof key, "potion%d", slot / kSlotsPerPage + 1);
+            std::snprintf(key, sizeof key, "potion%d", progression::kSteps[slot].block);
         out.push_back(TextManager::GetText(key));
     }
     return out;
@@ -142,10 +137,11 @@ void MenuPlay::SetFocusOrder() {
             next = static_cast<int>(i);
             break;
         }
-    for (int page = 0; page * kSlotsPerPage < kSlots; ++page) {
+    for (int block = 1; block <= progression::kBlockCount; ++block) {
         int first = -1;
-        bool hasNext = next / kSlotsPerPage == page && next >= 0;
-        for (int slot = page * kSlotsPerPage; slot < (page + 1) * kSlotsPerPage; ++slot) {
+        bool hasNext = next >= 0 && progression::kSteps[next].block == block;
+        for (int slot = 0; slot < kSlots; ++slot) {
+            if (progression::kSteps[slot].block != block) continue;
             mb::Object* control = static_cast<size_t>(slot) < buttons.size() ? buttons[slot].get() : nullptr;
             auto* button = control ? control->GetComponent<mb::Button>() : nullptr;
             if (!button) continue;
@@ -232,7 +228,7 @@ void MenuPlay::LoadLevel(int num) {
                      ", which has no level");
         return;
     }
-    ChangeScene(*this, "Level" + std::to_string(level));
+    ChangeScene(*this, progression::kLevels[level - 1].scene);
 }
 
 void MenuPlay::LoadScene(std::string scene) {

@@ -6,7 +6,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+#include "game/state/Progression.h"
 #include <array>
+
 #include <string>
 #include <vector>
 
@@ -16,7 +18,7 @@
 // the save record.
 class MenuPlay : public mb::Behaviour {
 public:
-    static constexpr int kSlots = 30;
+    static constexpr int kSlots = progression::kStepCount;
 
     mb::Ref<mb::Object> Page1;
     mb::Ref<mb::Object> Page2;

@@ -13,6 +13,7 @@
 #include "game/services/Ads.h"
 #include "game/services/GooglePlay.h"
 #include "game/state/FromRoom.h"
+#include "game/state/Progression.h"
 #include "game/state/Save.h"
 #include "game/state/SaveLoad.h"
 
@@ -328,18 +329,10 @@ void MenuSettings::Restart() {
     save->lang = "en";
     save->framerate = 30;
     save->negationButtons = false;
-    for (bool Save::*flag : {&Save::leaf,           &Save::blueMushroom,    &Save::bone,
-                             &Save::daisy,          &Save::mistletoe,       &Save::redMushroom,
-                             &Save::blueFish,       &Save::apple,           &Save::egg,
-                             &Save::chestnut,       &Save::waterFromStream, &Save::lemon,
-                             &Save::melon,          &Save::orange,          &Save::acorn,
-                             &Save::polecatExtract, &Save::frogConcentrate, &Save::goldFish,
-                             &Save::carrot,         &Save::crystal,         &Save::eye,
-                             &Save::hearth,         &Save::brain,           &Save::elfBeer,
-                             &Save::goldMushroom,   &Save::item1,           &Save::item2,
-                             &Save::item3,          &Save::item4,           &Save::item5,
-                             &Save::item6})
-        save->*flag = false;
+    // Every ingredient and potion: the run starts again from the first level.
+    for (const progression::Step& step : progression::kSteps)
+        save->*step.flag = false;
+    save->*progression::kFinalPotion = false;
     // hearths, the counters, autoLogIn and firstPlay stay as they are.
     SaveLoad::SaveGame();
 
