@@ -45,3 +45,26 @@ ${_pt_blocks}};
 # Written only when it differs, so a reconfigure does not rebuild the game.
 file(CONFIGURE OUTPUT ${MOSSBREW_PROGRESSION_DIR}/game/state/ProgressionTable.h CONTENT "${_pt_text}" @ONLY)
 
+# The shop's prices, from assets/levels/shop.json: the shop, the rewarded advertisements, the
+# shop scene's generator and the economy check read the same numbers.
+set(MOSSBREW_SHOP_TABLE ${CMAKE_SOURCE_DIR}/assets/levels/shop.json)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MOSSBREW_SHOP_TABLE})
+file(READ ${MOSSBREW_SHOP_TABLE} _sp_json)
+set(_sp_rows "")
+foreach(key manaPrice manaGain heartPrice heartGain immortalityPrice immortalityHearts coinsForAd heartsForAd)
+  string(JSON _sp_value ERROR_VARIABLE _sp_err GET "${_sp_json}" ${key})
+  if(_sp_err OR NOT _sp_value MATCHES "^[1-9][0-9]*$")
+    message(FATAL_ERROR "${MOSSBREW_SHOP_TABLE}: ${key} must be a whole number above 0")
+  endif()
+  string(SUBSTRING ${key} 0 1 _sp_first)
+  string(TOUPPER ${_sp_first} _sp_first)
+  string(SUBSTRING ${key} 1 -1 _sp_rest)
+  string(APPEND _sp_rows "inline constexpr int k${_sp_first}${_sp_rest} = ${_sp_value};\n")
+endforeach()
+file(CONFIGURE OUTPUT ${MOSSBREW_PROGRESSION_DIR}/game/state/ShopPrices.h CONTENT
+     "// Written by cmake/ProgressionTable.cmake from assets/levels/shop.json; edit that file.
+#pragma once
+
+namespace shop_prices {
+${_sp_rows}} // namespace shop_prices
+" @ONLY)

@@ -138,11 +138,11 @@ void MenuShop::BuyManaCoins() {
 void MenuShop::BuyHearthsCoins() {
     Save* s = Save::current;
     if (!s) return;
-    if (s->money >= kHeartPrice && !Fits(s->hearths, 1)) {
+    if (s->money >= kHeartPrice && !Fits(s->hearths, kHeartGain)) {
         ShowMessage(TextManager::GetText("FullHearts"));
     } else if (s->money >= kHeartPrice) {
         s->money = AddSaturated(s->money, -kHeartPrice);
-        s->hearths = AddSaturated(s->hearths, 1);
+        s->hearths = AddSaturated(s->hearths, kHeartGain);
         SaveLoad::SaveGame();
         ShowMessage(TextManager::GetText("BuyHearts"));
         LoadItems();
