@@ -2,7 +2,8 @@
 """The game's C++ keeps no list of levels or potions of its own: every one comes from the table
 generated from assets/levels/levels.json. This fails when a copy creeps back into game/: a level's
 scene or picture spelled as a literal, a scene name built from "Level" and a number, or
-a level's or block potion's save flag named outside the save record's own definition."""
+a level's or block potion's save flag named outside the save record's own definition. Nor does
+any game or app file include Bullet, which only the physics library may use."""
 import json
 import pathlib
 import re
@@ -45,11 +46,17 @@ def offences(rel, text, rows):
     if rel in RECORD:
         return []
     code = code_of(text)
+    found = []
+    # Bullet belongs to the physics library alone; through the system's bullet/ folder its headers
+    # are always reachable, so the spelling itself is refused.
+    for m in re.finditer(r'#\s*include\s*[<"]((?:bullet/|LinearMath/|BulletCollision/|BulletDynamics/|bt)[^>"]*)', code):
+        found.append("%s: includes Bullet's %s" % (rel, m.group(1)))
+    if not rel.startswith("game/"):
+        return found
     # Ingredient names are plain words ("hearth", "eye") that other texts use too, so only the
     # scene and picture names, which nothing else is called, count as copies when quoted.
     names = {r["scene"] for r in rows} | {r["picture"] for r in rows}
     flags = {r["flag"] for r in rows} | {"item%d" % r["page"] for r in rows}
-    found = []
     for lit in literals(code):
         # Also a name quoted inside a longer text, such as a field's description.
         quoted = set(re.findall(r'"([^"]*)"', lit))
@@ -67,7 +74,7 @@ def scan(root):
     table = json.loads((root / "assets/levels/levels.json").read_text(encoding="utf-8"))
     rows = table["levels"]
     found = []
-    for path in sorted((root / "game").rglob("*")):
+    for path in sorted(list((root / "game").rglob("*")) + list((root / "app").rglob("*"))):
         if path.suffix in (".h", ".cpp", ".inc"):
             rel = path.relative_to(root).as_posix()
             found += offences(rel, path.read_text(encoding="utf-8"), rows)
@@ -87,6 +94,8 @@ def self_check():
         ('// "Level3" is the first level without the banner', False),
         ('std::string LevelMusic = "LevelMusic";', False),
         ('bool leafy = true; return s->item6;', False),
+        ('#include <bullet/btBulletDynamicsCommon.h>', True),
+        ('#include "game/level/Bullet.h"', False),
     ]
     bad = [(src, want) for src, want in cases if bool(offences("game/x.cpp", src, rows)) != want]
     for src, want in bad:
