@@ -13,14 +13,21 @@
 #include "game/services/Ads.h"
 #include "game/services/GooglePlay.h"
 #include "game/state/FromRoom.h"
-#include "game/state/Progression.h"
 #include "game/state/Save.h"
+#include "game/state/SaveFields.h"
 #include "game/state/SaveLoad.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 namespace {
+
+// The stored members a restart of progress leaves as they are.
+constexpr std::string_view kKeptByRestart[] = {"hearths",    "autoLogIn", "numOfShoots",
+                                               "numOfJumps", "numOfMana", "firstPlay"};
 
 constexpr const char* kLanguageFilePrefix = "menuSettings_";
 // Inside the restart popup: its message and the label of its close control.
@@ -319,21 +326,12 @@ void MenuSettings::Restart() {
     Save* save = Record();
     if (!save) return;
     bool musicWasOff = !save->music;
-    save->money = 0;
-    save->mana = 4;
-    save->extracoins = 0;
-    save->shadows = true;
-    save->lightIntensity = 1;
-    save->sounds = true;
-    save->music = true;
-    save->lang = "en";
-    save->framerate = 30;
-    save->negationButtons = false;
-    // Every ingredient and potion: the run starts again from the first level.
-    for (const progression::Step& step : progression::kSteps)
-        save->*step.flag = false;
-    save->*progression::kFinalPotion = false;
-    // hearths, the counters, autoLogIn and firstPlay stay as they are.
+    // Every stored member goes back to a new record's value but the hearts bought, the sign-in
+    // choice, the counters and whether Play was ever pressed.
+    for (const SaveField& field : SaveFields())
+        if (std::find(std::begin(kKeptByRestart), std::end(kKeptByRestart), field.name) ==
+            std::end(kKeptByRestart))
+            field.CopyFrom(*save, Save::New());
     SaveLoad::SaveGame();
 
     // The screen then shows what is now in force, so no label claims a value that was just reset
