@@ -40,26 +40,11 @@ void MenuPlay::OnCreate() {
                               (Save::current ? Save::current->lang.value_or("") : std::string("en")));
     FadeIn();
 
-    switch (FromRoom::fromRoom) {
-    case 2:
-        Show(Page2, true);
-        break;
-    case 3:
-        Show(Page3, true);
-        break;
-    case 4:
-        Show(Page4, true);
-        break;
-    case 5:
-        Show(Page5, true);
-        break;
-    default:
-        Show(Page1, true);
-        break;
-    }
-    bool first = FromRoom::fromRoom < 2 || FromRoom::fromRoom > 5;
+    const int from = FromRoom::fromRoom;
+    Show(*Pages()[from >= 2 && from <= kPages ? from - 1 : 0], true);
+    bool first = from < 2 || from > kPages;
     Show(ButtonLeft, !first);
-    Show(ButtonRight, FromRoom::fromRoom != 5);
+    Show(ButtonRight, from != kPages);
 
     LoadItemNames();
     ImageVisibility();
@@ -162,29 +147,28 @@ void MenuPlay::FadeOut() {
     FadeScreen(*this, 1);
 }
 
+std::array<mb::Ref<mb::Object>*, MenuPlay::kPages> MenuPlay::Pages() {
+    return {&Page1, &Page2, &Page3, &Page4, &Page5};
+}
+
 void MenuPlay::ButtonNextPage() {
     StartSequence(ButtonNextPageTime());
 }
 
 mb::Sequence MenuPlay::ButtonNextPageTime() {
-    if (IsShown(Page5) || clickedButton) co_return;
+    if (IsShown(*Pages()[kPages - 1]) || clickedButton) co_return;
     clickedButton = true;
     FadeOut();
     co_await mb::Wait(kScreenFadeSeconds);
-    if (IsShown(Page1)) {
-        Show(Page1, false);
-        Show(Page2, true);
-        Show(ButtonLeft, true);
-    } else if (IsShown(Page2)) {
-        Show(Page2, false);
-        Show(Page3, true);
-    } else if (IsShown(Page3)) {
-        Show(Page3, false);
-        Show(Page4, true);
-    } else if (IsShown(Page4)) {
-        Show(Page4, false);
-        Show(Page5, true);
-        Show(ButtonRight, false);
+    // The first page shown, should a broken scene show more than one.
+    const auto pages = Pages();
+    for (int page = 0; page + 1 < kPages; ++page) {
+        if (!IsShown(*pages[page])) continue;
+        Show(*pages[page], false);
+        Show(*pages[page + 1], true);
+        if (page == 0) Show(ButtonLeft, true);
+        if (page + 2 == kPages) Show(ButtonRight, false);
+        break;
     }
     FadeIn();
 }
@@ -194,24 +178,19 @@ void MenuPlay::ButtonPrevPage() {
 }
 
 mb::Sequence MenuPlay::ButtonPrevPageTime() {
-    if (IsShown(Page1) || clickedButton) co_return;
+    if (IsShown(*Pages()[0]) || clickedButton) co_return;
     clickedButton = true;
     FadeOut();
     co_await mb::Wait(kScreenFadeSeconds);
-    if (IsShown(Page5)) {
-        Show(Page5, false);
-        Show(Page4, true);
-        Show(ButtonRight, true);
-    } else if (IsShown(Page4)) {
-        Show(Page4, false);
-        Show(Page3, true);
-    } else if (IsShown(Page3)) {
-        Show(Page3, false);
-        Show(Page2, true);
-    } else if (IsShown(Page2)) {
-        Show(Page2, false);
-        Show(Page1, true);
-        Show(ButtonLeft, false);
+    // The last page shown, should a broken scene show more than one.
+    const auto pages = Pages();
+    for (int page = kPages - 1; page > 0; --page) {
+        if (!IsShown(*pages[page])) continue;
+        Show(*pages[page], false);
+        Show(*pages[page - 1], true);
+        if (page == kPages - 1) Show(ButtonRight, true);
+        if (page == 1) Show(ButtonLeft, false);
+        break;
     }
     FadeIn();
 }
