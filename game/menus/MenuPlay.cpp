@@ -197,7 +197,8 @@ mb::Sequence MenuPlay::ButtonPrevPageTime() {
 
 void MenuPlay::LoadLevel(int num) {
     if (num < 0 || num >= kSlots) {
-        mb::LogError("MenuPlay: LoadLevel bound with slot " + std::to_string(num) + ", which is not 0-29");
+        mb::LogError("MenuPlay: LoadLevel bound with slot " + std::to_string(num) + ", which is not 0-" +
+                     std::to_string(kSlots - 1));
         return;
     }
     if (num != 0 && !items[num] && !items[num - 1]) return;
