@@ -14,10 +14,16 @@
 #include "game/services/BuildConfig.h"
 #include "game/services/GooglePlay.h"
 #include "game/state/FromRoom.h"
+#include "game/state/Progression.h"
 #include "game/state/Save.h"
 #include "game/state/SaveLoad.h"
 
 namespace {
+
+// Whether the run is past its first level: before that the menus still greet a new player.
+bool FinishedFirstLevel(const Save& save) {
+    return save.*progression::kLevels[0].flag;
+}
 
 // How long the note under the web control says that a browser was asked to open the site.
 constexpr double kWebNoteSeconds = 3.0;
@@ -46,7 +52,7 @@ void Menu::OnCreate() {
     TextManager::LoadLanguage("Menu_" + (save ? save->lang.value_or("") : std::string("en")));
     SaveLoad::SaveGame();
 
-    if (save && !save->leaf && save->firstPlay && save->autoLogIn) ShowQuestion();
+    if (save && !FinishedFirstLevel(*save) && save->firstPlay && save->autoLogIn) ShowQuestion();
 
     FadeIn();
     Show(Main, true);
@@ -115,7 +121,7 @@ void Menu::FadeOff() {
 
 void Menu::ButtonLoadScene(std::string scene) {
     Save* save = Save::current;
-    if (scene == "MenuPlay" && save && !save->leaf && save->firstPlay) {
+    if (scene == "MenuPlay" && save && !FinishedFirstLevel(*save) && save->firstPlay) {
         // The very first Play shows the intro video; the flag is written before the video so a
         // player who closes the game during it is not shown it again.
         save->firstPlay = false;

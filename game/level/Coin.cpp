@@ -30,16 +30,7 @@ void Coin::OnTriggerEnter(mb::Object& other) {
 
 mb::Sequence Coin::moveTimer() {
     co_await mb::Wait(0.2);
-    move = false;
     object().Destroy();
-}
-
-mb::Sequence Coin::Move() {
-    StartSequence(moveTimer());
-    while (move) {
-        transform().localPosition += mb::Vec3{0, 0.02f, 0};
-        co_await mb::Wait(0.01);
-    }
 }
 
 void Coin::Describe(mb::ClassBuilder<Coin>& c) {

@@ -16,13 +16,8 @@ class Coin : public mb::Behaviour {
 public:
     int32_t value = 0;
     mb::Ref<mb::BoxCollider> coll;
-    bool move = true;
     bool animate = true;
     mb::Vec3 pos{};
-
-    // The rise of a taken coin, for coin animations that want it: starts the removal and lifts
-    // the coin until it is gone.
-    mb::Sequence Move();
 
     void OnCreate() override;
     void Update() override;

@@ -1,25 +1,13 @@
 #pragma once
-#include "engine/core/Behaviour.h"
-#include "engine/core/Ref.h"
-#include "engine/core/Registry.h"
-
-namespace mb {
-class MeshRenderer;
-class Collider;
-} // namespace mb
+#include "game/level/LevelHazard.h"
 
 // A creature in her way. It hurts her once, then blinks away; a projectile defeats it the same
 // way without hurting her. Its linked Trigger volume reports the contacts.
-class Enemy : public mb::Behaviour {
+class Enemy : public LevelHazard {
 public:
-    mb::Ref<mb::MeshRenderer> mesh;
-    mb::Ref<mb::Collider> coll;
-    mb::Ref<mb::Collider> trigger;
     bool attack = true;
 
     void EnterCollision(mb::Object& collider);
-    void DisableColliders();
-    mb::Sequence Blinking();
 
     static void Describe(mb::ClassBuilder<Enemy>& c);
 };

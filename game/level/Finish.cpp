@@ -11,6 +11,7 @@
 #include "game/level/Player.h"
 #include "game/services/AchievementIds.h"
 #include "game/services/GooglePlay.h"
+#include "game/state/Progression.h"
 #include "game/state/SaveLoad.h"
 
 void Finish::OnCreate() {
@@ -37,7 +38,9 @@ void Finish::OnTriggerEnter(mb::Object& other) {
 void Finish::SaveTakenItem(std::string takenItem) {
     if (bool* flag = IngredientFlags::ForItem(LevelRecord::Current(), takenItem)) {
         *flag = true;
-        if (takenItem == "leaf") GooglePlay::UnlockAchivment(AchievementIds::ACH_LEAF);
+        // The first level's ingredient has an achievement of its own.
+        if (progression::ForItem(takenItem) == &progression::kLevels[0])
+            GooglePlay::UnlockAchivment(AchievementIds::ACH_LEAF);
     }
     SaveLoad::SaveGame();
 }

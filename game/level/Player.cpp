@@ -22,6 +22,7 @@
 #include "game/services/Ads.h"
 #include "game/services/GooglePlay.h"
 #include "game/state/FromRoom.h"
+#include "game/state/Progression.h"
 
 #include <string>
 
@@ -48,11 +49,11 @@ bool IsJumpMilestone(int jumps) {
     return jumps == 10 || jumps == 30 || jumps == 50 || jumps == 100 || jumps == 200;
 }
 
-// "Level3" ... "Level25": the levels that play without the banner.
+// Every level from the third on plays without the banner: the first two teach the controls and
+// keep it.
+constexpr int kFirstLevelWithoutBanner = 3;
 bool HidesBanner(const std::string& scene) {
-    for (int n = 3; n <= 25; ++n)
-        if (scene == "Level" + std::to_string(n)) return true;
-    return false;
+    return progression::LevelNumber(scene) >= kFirstLevelWithoutBanner;
 }
 
 } // namespace

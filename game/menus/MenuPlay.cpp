@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int kSlotsPerPage = 6;
-constexpr int kPotionPosition = 5;
-
 bool IsShown(const mb::Ref<mb::Object>& o) {
     return o && o->Shown();
 }
@@ -32,9 +29,7 @@ void Show(const mb::Ref<mb::Object>& o, bool shown) {
 
 int MenuPlay::LevelOfSlot(int slot) {
     if (slot < 0 || slot >= kSlots) return 0;
-    int page = slot / kSlotsPerPage, position = slot % kSlotsPerPage;
-    if (position == kPotionPosition) return 0;
-    return page * (kSlotsPerPage - 1) + position + 1;
+    return progression::kSteps[slot].level + 1;
 }
 
 void MenuPlay::OnCreate() {
@@ -45,26 +40,11 @@ void MenuPlay::OnCreate() {
                               (Save::current ? Save::current->lang.value_or("") : std::string("en")));
     FadeIn();
 
-    switch (FromRoom::fromRoom) {
-    case 2:
-        Show(Page2, true);
-        break;
-    case 3:
-        Show(Page3, true);
-        break;
-    case 4:
-        Show(Page4, true);
-        break;
-    case 5:
-        Show(Page5, true);
-        break;
-    default:
-        Show(Page1, true);
-        break;
-    }
-    bool first = FromRoom::fromRoom < 2 || FromRoom::fromRoom > 5;
+    const int from = FromRoom::fromRoom;
+    Show(*Pages()[from >= 2 && from <= kPages ? from - 1 : 0], true);
+    bool first = from < 2 || from > kPages;
     Show(ButtonLeft, !first);
-    Show(ButtonRight, FromRoom::fromRoom != 5);
+    Show(ButtonRight, from != kPages);
 
     LoadItemNames();
     ImageVisibility();
@@ -83,7 +63,7 @@ std::vector<std::string> MenuPlay::GetLevelNames() const {
         if (int level = LevelOfSlot(slot))
             std::snprintf(key, sizeof key, "item%02d", level);
         else
-            std::snprintf(key, sizeof key, "potion%d", slot / kSlotsPerPage + 1);
+            std::snprintf(key, sizeof key, "potion%d", progression::kSteps[slot].block);
         out.push_back(TextManager::GetText(key));
     }
     return out;
@@ -142,10 +122,11 @@ void MenuPlay::SetFocusOrder() {
             next = static_cast<int>(i);
             break;
         }
-    for (int page = 0; page * kSlotsPerPage < kSlots; ++page) {
+    for (int block = 1; block <= progression::kBlockCount; ++block) {
         int first = -1;
-        bool hasNext = next / kSlotsPerPage == page && next >= 0;
-        for (int slot = page * kSlotsPerPage; slot < (page + 1) * kSlotsPerPage; ++slot) {
+        bool hasNext = next >= 0 && progression::kSteps[next].block == block;
+        for (int slot = 0; slot < kSlots; ++slot) {
+            if (progression::kSteps[slot].block != block) continue;
             mb::Object* control = static_cast<size_t>(slot) < buttons.size() ? buttons[slot].get() : nullptr;
             auto* button = control ? control->GetComponent<mb::Button>() : nullptr;
             if (!button) continue;
@@ -166,29 +147,28 @@ void MenuPlay::FadeOut() {
     FadeScreen(*this, 1);
 }
 
+std::array<mb::Ref<mb::Object>*, MenuPlay::kPages> MenuPlay::Pages() {
+    return {&Page1, &Page2, &Page3, &Page4, &Page5};
+}
+
 void MenuPlay::ButtonNextPage() {
     StartSequence(ButtonNextPageTime());
 }
 
 mb::Sequence MenuPlay::ButtonNextPageTime() {
-    if (IsShown(Page5) || clickedButton) co_return;
+    if (IsShown(*Pages()[kPages - 1]) || clickedButton) co_return;
     clickedButton = true;
     FadeOut();
     co_await mb::Wait(kScreenFadeSeconds);
-    if (IsShown(Page1)) {
-        Show(Page1, false);
-        Show(Page2, true);
-        Show(ButtonLeft, true);
-    } else if (IsShown(Page2)) {
-        Show(Page2, false);
-        Show(Page3, true);
-    } else if (IsShown(Page3)) {
-        Show(Page3, false);
-        Show(Page4, true);
-    } else if (IsShown(Page4)) {
-        Show(Page4, false);
-        Show(Page5, true);
-        Show(ButtonRight, false);
+    // The first page shown, should a broken scene show more than one.
+    const auto pages = Pages();
+    for (int page = 0; page + 1 < kPages; ++page) {
+        if (!IsShown(*pages[page])) continue;
+        Show(*pages[page], false);
+        Show(*pages[page + 1], true);
+        if (page == 0) Show(ButtonLeft, true);
+        if (page + 2 == kPages) Show(ButtonRight, false);
+        break;
     }
     FadeIn();
 }
@@ -198,31 +178,27 @@ void MenuPlay::ButtonPrevPage() {
 }
 
 mb::Sequence MenuPlay::ButtonPrevPageTime() {
-    if (IsShown(Page1) || clickedButton) co_return;
+    if (IsShown(*Pages()[0]) || clickedButton) co_return;
     clickedButton = true;
     FadeOut();
     co_await mb::Wait(kScreenFadeSeconds);
-    if (IsShown(Page5)) {
-        Show(Page5, false);
-        Show(Page4, true);
-        Show(ButtonRight, true);
-    } else if (IsShown(Page4)) {
-        Show(Page4, false);
-        Show(Page3, true);
-    } else if (IsShown(Page3)) {
-        Show(Page3, false);
-        Show(Page2, true);
-    } else if (IsShown(Page2)) {
-        Show(Page2, false);
-        Show(Page1, true);
-        Show(ButtonLeft, false);
+    // The last page shown, should a broken scene show more than one.
+    const auto pages = Pages();
+    for (int page = kPages - 1; page > 0; --page) {
+        if (!IsShown(*pages[page])) continue;
+        Show(*pages[page], false);
+        Show(*pages[page - 1], true);
+        if (page == kPages - 1) Show(ButtonRight, true);
+        if (page == 1) Show(ButtonLeft, false);
+        break;
     }
     FadeIn();
 }
 
 void MenuPlay::LoadLevel(int num) {
     if (num < 0 || num >= kSlots) {
-        mb::LogError("MenuPlay: LoadLevel bound with slot " + std::to_string(num) + ", which is not 0-29");
+        mb::LogError("MenuPlay: LoadLevel bound with slot " + std::to_string(num) + ", which is not 0-" +
+                     std::to_string(kSlots - 1));
         return;
     }
     if (num != 0 && !items[num] && !items[num - 1]) return;
@@ -232,7 +208,7 @@ void MenuPlay::LoadLevel(int num) {
                      ", which has no level");
         return;
     }
-    ChangeScene(*this, "Level" + std::to_string(level));
+    ChangeScene(*this, progression::kLevels[level - 1].scene);
 }
 
 void MenuPlay::LoadScene(std::string scene) {

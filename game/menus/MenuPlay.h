@@ -6,7 +6,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+#include "game/state/Progression.h"
 #include <array>
+
 #include <string>
 #include <vector>
 
@@ -16,7 +18,10 @@
 // the save record.
 class MenuPlay : public mb::Behaviour {
 public:
-    static constexpr int kSlots = 30;
+    static constexpr int kSlots = progression::kStepCount;
+    // One page of level selection a block.
+    static constexpr int kPages = 5;
+    static_assert(kPages == progression::kBlockCount, "level selection's scene has a page for every block");
 
     mb::Ref<mb::Object> Page1;
     mb::Ref<mb::Object> Page2;
@@ -64,6 +69,8 @@ private:
     bool SlotOpens(int slot) const;
     void SetFocusOrder();
     mb::Sequence ButtonBackTime();
+    // The page fields in order, as the screen steps through them.
+    std::array<mb::Ref<mb::Object>*, kPages> Pages();
     mb::Sequence ButtonNextPageTime();
     mb::Sequence ButtonPrevPageTime();
     mb::Sequence Load(std::string scene);

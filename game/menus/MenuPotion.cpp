@@ -15,11 +15,15 @@
 #include "game/services/Statistics.h"
 #include "game/state/Data.h"
 #include "game/state/FromRoom.h"
+#include "game/state/Progression.h"
 #include "game/state/Save.h"
 #include "game/state/SaveLoad.h"
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -29,8 +33,18 @@ constexpr const char* kTransparent = "Transparent";
 constexpr float kInstantFade = 0.01f;
 constexpr int kIngredientSlots = 5;
 constexpr int kFifthSlot = 4;
-constexpr int kSlotsPerPage = 6;
-constexpr int kFinalPotionItem = 30;
+// A block's ingredients, then its potion, in the order of the scene's item pictures.
+constexpr int kSlotsPerPage = kIngredientSlots + 1;
+constexpr int kFinalPotionItem = progression::kStepCount;
+constexpr bool EveryBlockFillsTheSlots() {
+    for (int block = 1; block <= progression::kBlockCount; ++block)
+        if (progression::LevelOfBlock(block, kIngredientSlots - 1) < 0 ||
+            progression::LevelOfBlock(block, kIngredientSlots) >= 0)
+            return false;
+    return progression::PotionStep(1) == kIngredientSlots;
+}
+static_assert(EveryBlockFillsTheSlots(),
+              "the workshop shows five ingredients a block: levels.json must give each page five levels");
 constexpr int kButtonValues = 5;
 
 // The memory game's rhythm: a pause after continue, a light every two seconds.
@@ -64,24 +78,48 @@ constexpr float kWhiteFadeIn = 1.0f;
 constexpr double kBrewSeconds = 2.0;
 constexpr double kWhiteHold = 0.5;
 
-bool Save::*const kPotionFlags[6] = {&Save::item1, &Save::item2, &Save::item3,
-                                     &Save::item4, &Save::item5, &Save::item6};
+// The block potions in order, then the final one.
+constexpr int kPotionCount = progression::kBlockCount + 1;
+constexpr std::array<bool Save::*, kPotionCount> MakePotionFlags() {
+    std::array<bool Save::*, kPotionCount> flags{};
+    for (int n = 0; n < progression::kBlockCount; ++n)
+        flags[n] = progression::kBlockPotions[n];
+    flags[progression::kBlockCount] = progression::kFinalPotion;
+    return flags;
+}
+constexpr std::array<bool Save::*, kPotionCount> kPotionFlags = MakePotionFlags();
+// Those that unlock an achievement when brewed, by potion from the first (nullptr: none).
+const char* PotionAchievement(int potion) {
+    const char* const ids[] = {nullptr,
+                               nullptr,
+                               AchievementIds::ACH_POTION_SPECIAL_3,
+                               AchievementIds::ACH_POTION_SPECIAL_4,
+                               AchievementIds::ACH_POTION_SPECIAL_5,
+                               AchievementIds::ACH_POTION_SPECIAL_6};
+    return potion >= 0 && static_cast<size_t>(potion) < std::size(ids) ? ids[potion] : nullptr;
+}
 
-// What a right sequence brews, by the picture in the fifth ingredient slot.
+// What a right sequence brews, by the picture in the fifth ingredient slot: a block's last
+// ingredient brews its potion; the last block potion, shown there beside the others, the final one.
 struct Brew {
-    const char* fifthSlot;
+    std::string fifthSlot;
     int item;
     bool Save::*flag;
     const char* achievement; // nullptr: none
 };
-const Brew kBrews[] = {
-    {"Item05", 5, &Save::item1, nullptr},
-    {"Item10", 11, &Save::item2, nullptr},
-    {"Item15", 17, &Save::item3, AchievementIds::ACH_POTION_SPECIAL_3},
-    {"Item20", 23, &Save::item4, AchievementIds::ACH_POTION_SPECIAL_4},
-    {"Item25", 29, &Save::item5, AchievementIds::ACH_POTION_SPECIAL_5},
-    {"SpecialItem5", kFinalPotionItem, &Save::item6, AchievementIds::ACH_POTION_SPECIAL_6},
-};
+const std::vector<Brew>& Brews() {
+    static const std::vector<Brew> brews = [] {
+        std::vector<Brew> list;
+        for (int block = 1; block <= progression::kBlockCount; ++block)
+            list.push_back(
+                {progression::kLevels[progression::LevelOfBlock(block, kIngredientSlots - 1)].picture,
+                 progression::PotionStep(block), kPotionFlags[block - 1], PotionAchievement(block - 1)});
+        list.push_back({"SpecialItem" + std::to_string(progression::kBlockCount), kFinalPotionItem,
+                        progression::kFinalPotion, PotionAchievement(progression::kBlockCount)});
+        return list;
+    }();
+    return brews;
+}
 
 void SetText(const mb::Ref<mb::Text>& label, std::string_view key) {
     if (mb::Text* t = label.get()) t->text = TextManager::GetText(key);
@@ -99,7 +137,7 @@ MusicManager* Music(mb::Behaviour& b) {
 } // namespace
 
 int MenuPotion::SequenceLength(const Save& save) {
-    for (int potion = 0; potion < 6; ++potion)
+    for (int potion = 0; potion < kPotionCount; ++potion)
         if (!(save.*kPotionFlags[potion])) return 5 + potion;
     return 0;
 }
@@ -144,7 +182,7 @@ void MenuPotion::LoadItems() {
     Save* save = Save::current;
     if (!save) return;
     int stage = 0;
-    for (int potion = 0; potion < 5 && !stage; ++potion)
+    for (int potion = 0; potion < progression::kBlockCount && !stage; ++potion)
         if (!(save->*kPotionFlags[potion])) stage = potion + 1;
     if (!stage) return;
     auto levels = Data::getLevelList();
@@ -157,9 +195,9 @@ void MenuPotion::LoadItems() {
 
 void MenuPotion::LoadBottles() {
     Save* save = Save::current;
-    if (!save || save->item6) return;
+    if (!save || save->*progression::kFinalPotion) return;
     const mb::Ref<mb::Object>* bottles[5] = {&bottle1, &bottle2, &bottle3, &bottle4, &bottle5};
-    for (int n = 0; n < 5; ++n)
+    for (int n = 0; n < progression::kBlockCount && static_cast<size_t>(n) < std::size(bottles); ++n)
         if (save->*kPotionFlags[n]) Show(*bottles[n], true);
 }
 
@@ -223,11 +261,11 @@ void MenuPotion::ButtonStart() {
     }
     // Exactly the first `brewed` potions are set, the rest unset; anything else is a gap.
     int brewed = 0;
-    while (brewed < 5 && save->*kPotionFlags[brewed])
+    while (brewed < progression::kBlockCount && save->*kPotionFlags[brewed])
         ++brewed;
-    for (int later = brewed; later < 5; ++later)
+    for (int later = brewed; later < progression::kBlockCount; ++later)
         if (save->*kPotionFlags[later]) return;
-    if (brewed < 5) {
+    if (brewed < progression::kBlockCount) {
         // The level-selection page with the next level to play.
         int page = brewed + 1;
         if (engine().BuildIndexOf("MenuPlay") < 0) {
@@ -238,7 +276,7 @@ void MenuPotion::ButtonStart() {
         Leave("MenuPlay");
         return;
     }
-    if (!save->item6) {
+    if (!(save->*progression::kFinalPotion)) {
         SetText(startText, "ButtonPlay");
         HideBottles();
         PutPotionsInSlots();
@@ -251,7 +289,7 @@ void MenuPotion::ButtonStart() {
 void MenuPotion::ButtonPotions() {
     Save* save = Save::current;
     if (!save) return;
-    for (int n = 0; n < 5; ++n)
+    for (int n = 0; n < progression::kBlockCount; ++n)
         if (!(save->*kPotionFlags[n])) return;
     if (MusicManager* music = Music(*this)) music->PlayPickUpSound();
     HideBottles();
@@ -319,9 +357,9 @@ void MenuPotion::Say(const std::string& text) {
 void MenuPotion::SayWhatIsNext() {
     Save* save = Save::current;
     int stage = 0;
-    for (int potion = 0; save && potion < 5 && !stage; ++potion)
+    for (int potion = 0; save && potion < progression::kBlockCount && !stage; ++potion)
         if (!(save->*kPotionFlags[potion])) stage = potion + 1;
-    if (!save || (stage == 0 && (save->item6 || FifthSlotPicture() == "SpecialItem5"))) {
+    if (!save || (stage == 0 && (save->*progression::kFinalPotion || FifthSlotPicture() == "SpecialItem5"))) {
         Say("");
         return;
     }
@@ -335,7 +373,7 @@ void MenuPotion::SayWhatIsNext() {
     int count = 0;
     for (int k = 0; k < kIngredientSlots; ++k) {
         if (levels[kSlotsPerPage * (stage - 1) + k]) continue;
-        missing += (count++ ? ", " : "") + std::to_string(kIngredientSlots * (stage - 1) + k + 1);
+        missing += (count++ ? ", " : "") + std::to_string(progression::LevelOfBlock(stage, k) + 1);
     }
     Say(count ? TextManager::GetText(count == 1 ? "MissingOne" : "MissingMany") + " " + missing : "");
 }
@@ -473,14 +511,14 @@ mb::Sequence MenuPotion::CreateIngredience() {
     co_await mb::Wait(kBrewSeconds);
     SetText(startText, "ButtonNextLevel");
     std::string fifth = FifthSlotPicture();
-    for (const Brew& brew : kBrews) {
+    for (const Brew& brew : Brews()) {
         if (fifth != brew.fifthSlot) continue;
         if (images.size() > kIngredientSlots)
             if (mb::Image* result = images.back().get()) result->sprite = Item(brew.item);
         if (Save* save = Save::current) save->*brew.flag = true;
-        if (brew.flag == &Save::item6) SetText(startText, "ButtonFinish");
+        if (brew.flag == progression::kFinalPotion) SetText(startText, "ButtonFinish");
         if (brew.achievement) GooglePlay::UnlockAchivment(brew.achievement);
-        Say(TextManager::GetText(brew.flag == &Save::item6 ? "BrewedFinal" : "Brewed"));
+        Say(TextManager::GetText(brew.flag == progression::kFinalPotion ? "BrewedFinal" : "Brewed"));
         break;
     }
     ShowProgress(false);
@@ -529,7 +567,7 @@ void MenuPotion::HandleEnd() {
 }
 
 void MenuPotion::RecordEnd() {
-    if (Save* save = Save::current) save->item6 = true;
+    if (Save* save = Save::current) save->*progression::kFinalPotion = true;
     StartSequence(LogProgress(6));
 }
 

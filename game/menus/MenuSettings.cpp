@@ -14,12 +14,20 @@
 #include "game/services/GooglePlay.h"
 #include "game/state/FromRoom.h"
 #include "game/state/Save.h"
+#include "game/state/SaveFields.h"
 #include "game/state/SaveLoad.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 namespace {
+
+// The stored members a restart of progress leaves as they are.
+constexpr std::string_view kKeptByRestart[] = {"hearths",    "autoLogIn", "numOfShoots",
+                                               "numOfJumps", "numOfMana", "firstPlay"};
 
 constexpr const char* kLanguageFilePrefix = "menuSettings_";
 // Inside the restart popup: its message and the label of its close control.
@@ -318,29 +326,12 @@ void MenuSettings::Restart() {
     Save* save = Record();
     if (!save) return;
     bool musicWasOff = !save->music;
-    save->money = 0;
-    save->mana = 4;
-    save->extracoins = 0;
-    save->shadows = true;
-    save->lightIntensity = 1;
-    save->sounds = true;
-    save->music = true;
-    save->lang = "en";
-    save->framerate = 30;
-    save->negationButtons = false;
-    for (bool Save::*flag : {&Save::leaf,           &Save::blueMushroom,    &Save::bone,
-                             &Save::daisy,          &Save::mistletoe,       &Save::redMushroom,
-                             &Save::blueFish,       &Save::apple,           &Save::egg,
-                             &Save::chestnut,       &Save::waterFromStream, &Save::lemon,
-                             &Save::melon,          &Save::orange,          &Save::acorn,
-                             &Save::polecatExtract, &Save::frogConcentrate, &Save::goldFish,
-                             &Save::carrot,         &Save::crystal,         &Save::eye,
-                             &Save::hearth,         &Save::brain,           &Save::elfBeer,
-                             &Save::goldMushroom,   &Save::item1,           &Save::item2,
-                             &Save::item3,          &Save::item4,           &Save::item5,
-                             &Save::item6})
-        save->*flag = false;
-    // hearths, the counters, autoLogIn and firstPlay stay as they are.
+    // Every stored member goes back to a new record's value but the hearts bought, the sign-in
+    // choice, the counters and whether Play was ever pressed.
+    for (const SaveField& field : SaveFields())
+        if (std::find(std::begin(kKeptByRestart), std::end(kKeptByRestart), field.name) ==
+            std::end(kKeptByRestart))
+            field.CopyFrom(*save, Save::New());
     SaveLoad::SaveGame();
 
     // The screen then shows what is now in force, so no label claims a value that was just reset

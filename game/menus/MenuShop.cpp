@@ -10,6 +10,7 @@
 #include "game/services/Ads.h"
 #include "game/services/GooglePlay.h"
 #include "game/state/Counters.h"
+#include "game/state/Progression.h"
 #include "game/state/Save.h"
 #include "game/state/SaveLoad.h"
 
@@ -39,51 +40,12 @@ constexpr LabelKey kLabels[] = {
     {"Back/Text", "Back"},
 };
 
-// Continue: the first flag still false names the scene. The first level's ingredient is not
-// here, so Continue never leads back to the first level; each block's potion comes before the
-// next block.
-struct NextStep {
-    bool Save::*flag;
-    const char* scene;
-};
-// One row per line, as in the design table; a block of five levels, then its potion.
-// clang-format off
-constexpr NextStep kNextSteps[] = {
-    {&Save::blueMushroom, "Level2"},
-    {&Save::bone, "Level3"},
-    {&Save::daisy, "Level4"},
-    {&Save::mistletoe, "Level5"},
-    {&Save::item1, "MenuPotion"},
-
-    {&Save::redMushroom, "Level6"},
-    {&Save::blueFish, "Level7"},
-    {&Save::apple, "Level8"},
-    {&Save::egg, "Level9"},
-    {&Save::chestnut, "Level10"},
-    {&Save::item2, "MenuPotion"},
-
-    {&Save::waterFromStream, "Level11"},
-    {&Save::lemon, "Level12"},
-    {&Save::melon, "Level13"},
-    {&Save::orange, "Level14"},
-    {&Save::acorn, "Level15"},
-    {&Save::item3, "MenuPotion"},
-
-    {&Save::polecatExtract, "Level16"},
-    {&Save::frogConcentrate, "Level17"},
-    {&Save::goldFish, "Level18"},
-    {&Save::carrot, "Level19"},
-    {&Save::crystal, "Level20"},
-    {&Save::item4, "MenuPotion"},
-
-    {&Save::eye, "Level21"},
-    {&Save::hearth, "Level22"},
-    {&Save::brain, "Level23"},
-    {&Save::elfBeer, "Level24"},
-    {&Save::goldMushroom, "Level25"},
-    {&Save::item5, "MenuPotion"},
-};
-// clang-format on
+// Continue: the first step in level-selection order whose flag is still false names the scene,
+// a block's potion leading to the workshop. The first level's ingredient is skipped, so Continue
+// never leads back to the first level.
+std::string StepScene(const progression::Step& step) {
+    return step.level < 0 ? "MenuPotion" : progression::kLevels[step.level].scene;
+}
 
 void SetLabel(mb::Text* label, const std::string& text) {
     if (label) label->text = text;
@@ -176,11 +138,11 @@ void MenuShop::BuyManaCoins() {
 void MenuShop::BuyHearthsCoins() {
     Save* s = Save::current;
     if (!s) return;
-    if (s->money >= kHeartPrice && !Fits(s->hearths, 1)) {
+    if (s->money >= kHeartPrice && !Fits(s->hearths, kHeartGain)) {
         ShowMessage(TextManager::GetText("FullHearts"));
     } else if (s->money >= kHeartPrice) {
         s->money = AddSaturated(s->money, -kHeartPrice);
-        s->hearths = AddSaturated(s->hearths, 1);
+        s->hearths = AddSaturated(s->hearths, kHeartGain);
         SaveLoad::SaveGame();
         ShowMessage(TextManager::GetText("BuyHearts"));
         LoadItems();
@@ -252,8 +214,8 @@ void MenuShop::BuyFailMessages(std::string message) {
 }
 
 std::string MenuShop::NextScene(const Save& save) {
-    for (const NextStep& step : kNextSteps)
-        if (!(save.*step.flag)) return step.scene;
+    for (size_t n = 1; n < progression::kSteps.size(); ++n)
+        if (!(save.*progression::kSteps[n].flag)) return StepScene(progression::kSteps[n]);
     return {};
 }
 

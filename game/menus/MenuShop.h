@@ -4,6 +4,7 @@
 #include "engine/core/Registry.h"
 #include "engine/ui/Text.h"
 #include "game/services/RewardedShop.h"
+#include "game/state/ShopPrices.h"
 
 #include <string>
 #include <string_view>
@@ -17,11 +18,13 @@ class Save;
 // of its own: everything it sells is a counter of the save record.
 class MenuShop : public mb::Behaviour, public RewardedShop {
 public:
-    static constexpr int kManaPrice = 10;
-    static constexpr int kManaGain = 5;
-    static constexpr int kHeartPrice = 50;
-    static constexpr int kImmortalityPrice = 5; // special coins, all of them
-    static constexpr int kImmortalityHearts = 100;
+    // From the price table, assets/levels/shop.json.
+    static constexpr int kManaPrice = shop_prices::kManaPrice;
+    static constexpr int kManaGain = shop_prices::kManaGain;
+    static constexpr int kHeartPrice = shop_prices::kHeartPrice;
+    static constexpr int kHeartGain = shop_prices::kHeartGain;
+    static constexpr int kImmortalityPrice = shop_prices::kImmortalityPrice; // special coins, all of them
+    static constexpr int kImmortalityHearts = shop_prices::kImmortalityHearts;
 
     mb::Ref<mb::Object> buttonLeft;
     mb::Ref<mb::Object> buttonRight;

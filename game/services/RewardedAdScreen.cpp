@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/services/HouseRewardedAd.h"
+#include "game/state/Progression.h"
 #include "game/state/Save.h"
 
 #include <cmath>
@@ -12,7 +13,14 @@
 
 namespace {
 
-constexpr int kPotions = 6;
+// The block potions, then the final one.
+constexpr int kPotions = progression::kBlockCount + 1;
+
+bool Brewed(const Save* s, int potion) {
+    if (!s) return false;
+    return s->*(potion < progression::kBlockCount ? progression::kBlockPotions[potion]
+                                                  : progression::kFinalPotion);
+}
 const mb::Color kInk{0.169f, 0.106f, 0.090f, 1};
 const mb::Color kGold{0.96f, 0.78f, 0.26f, 1};
 
@@ -62,9 +70,8 @@ mb::Text& Label(mb::Engine& e, mb::Object& o, std::string text, int size, mb::Co
 int NextPotion() {
     const Save* s = Save::current;
     if (!s) return 1;
-    const bool brewed[kPotions] = {s->item1, s->item2, s->item3, s->item4, s->item5, s->item6};
     for (int i = 0; i < kPotions; ++i)
-        if (!brewed[i]) return i + 1;
+        if (!Brewed(s, i)) return i + 1;
     return kPotions;
 }
 
@@ -99,15 +106,13 @@ RewardedAdScreen* RewardedAdScreen::Open(std::shared_ptr<HouseRewardedAd> ad) {
     // The whole shelf below, the brewed ones bright and the rest still to make.
     mb::Object& shelf = Child(e, panel, "Shelf", {0.5f, 0}, {0, 110}, {6 * 150.f, 140});
     const Save* s = Save::current;
-    const bool brewed[kPotions] = {s && s->item1, s && s->item2, s && s->item3,
-                                   s && s->item4, s && s->item5, s && s->item6};
     for (int i = 0; i < kPotions; ++i) {
         std::string name = "Potion" + std::to_string(i + 1);
         std::string sprite = "SpecialItem" + std::to_string(i + 1);
         mb::Object& slot =
             Child(e, shelf, name.c_str(), {0, 0.5f}, {75 + 150.f * static_cast<float>(i), 0}, {130, 130});
         mb::Color tint =
-            brewed[i] || i + 1 == next ? mb::Color::White() : mb::Color{0.35f, 0.35f, 0.4f, 0.7f};
+            Brewed(s, i) || i + 1 == next ? mb::Color::White() : mb::Color{0.35f, 0.35f, 0.4f, 0.7f};
         Picture(e, slot, sprite.c_str(), tint).preserveAspect = true;
     }
 

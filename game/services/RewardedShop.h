@@ -1,4 +1,6 @@
 #pragma once
+#include "game/state/ShopPrices.h"
+
 #include <string>
 #include <string_view>
 
@@ -7,14 +9,14 @@
 // instead of by its class.
 class RewardedShop {
 public:
-    // What one advertisement watched to its reward gives.
-    static constexpr int kCoinsForAd = 20;
-    static constexpr int kHeartsForAd = 1;
+    // What one advertisement watched to its reward gives (the price table, assets/levels/shop.json).
+    static constexpr int kCoinsForAd = shop_prices::kCoinsForAd;
+    static constexpr int kHeartsForAd = shop_prices::kHeartsForAd;
 
     virtual ~RewardedShop() = default;
-    // 20 coins, saved and shown.
+    // kCoinsForAd coins, saved and shown.
     virtual void BuyCoinsAddSuccess() = 0;
-    // 1 heart, saved and shown.
+    // kHeartsForAd hearts, saved and shown.
     virtual void BuyHearthsAddSuccess() = 0;
     // Shows an already translated message.
     virtual void BuyFailMessages(std::string message) = 0;

@@ -2,39 +2,10 @@
 
 #include "game/state/Save.h"
 
-std::array<bool, 30> Data::getLevelList() {
-    const Save* s = Save::current;
-    if (s == nullptr) {
-        return {};
-    }
-    return {s->leaf,
-            s->blueMushroom,
-            s->bone,
-            s->daisy,
-            s->mistletoe,
-            s->item1,
-            s->redMushroom,
-            s->blueFish,
-            s->apple,
-            s->egg,
-            s->chestnut,
-            s->item2,
-            s->waterFromStream,
-            s->lemon,
-            s->melon,
-            s->orange,
-            s->acorn,
-            s->item3,
-            s->polecatExtract,
-            s->frogConcentrate,
-            s->goldFish,
-            s->carrot,
-            s->crystal,
-            s->item4,
-            s->eye,
-            s->hearth,
-            s->brain,
-            s->elfBeer,
-            s->goldMushroom,
-            s->item5};
+std::array<bool, progression::kStepCount> Data::getLevelList() {
+    std::array<bool, progression::kStepCount> list{};
+    if (const Save* s = Save::current)
+        for (int n = 0; n < progression::kStepCount; ++n)
+            list[n] = s->*progression::kSteps[n].flag;
+    return list;
 }

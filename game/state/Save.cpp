@@ -4,6 +4,11 @@
 
 Save* Save::current = nullptr;
 
+const Save& Save::New() {
+    static const Save record;
+    return record;
+}
+
 Save Save::Blank() {
     static const Save blank = [] {
         Save s;

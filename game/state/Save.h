@@ -62,26 +62,30 @@ public:
     bool item5 = false;
     bool item6 = false;
 
-    // A new record, with the values a first run starts from.
+    // A new record, with the values a first run starts from: the member defaults above, the one
+    // place they are written.
     Save() = default;
+    // A new record, kept for the operations below and the settings' restart to copy from.
+    static const Save& New();
 
     // A record as the save-file reader starts one: every field 0, false or without text. The reader
     // then runs the twelve default-setting operations and applies the stored members.
     static Save Blank();
 
-    // Run by the save-file reader on every stored record before its members are applied.
-    void SetMoneyDefault(StreamingContext) { money = 0; }
-    void SetManaDefault(StreamingContext) { mana = 4; }
-    void SetShadowsDefault(StreamingContext) { shadows = true; }
-    void SetLightIntensityDefault(StreamingContext) { lightIntensity = 1.0f; }
-    void SetSoundsDefault(StreamingContext) { sounds = true; }
-    void SetHearthsDefault(StreamingContext) { hearths = 3; }
-    void SetFramerateDefault(StreamingContext) { framerate = 30; }
-    void SetAutoLogInDefault(StreamingContext) { autoLogIn = true; }
-    void SetExtraCoinsDefault(StreamingContext) { extracoins = 0; }
-    void SetNumOfShootsDefault(StreamingContext) { numOfShoots = 0; }
-    void SetNumOfJumpsDefault(StreamingContext) { numOfJumps = 0; }
-    void SetNumOfManaDefault(StreamingContext) { numOfMana = 0; }
+    // Run by the save-file reader on every stored record before its members are applied; each
+    // takes its member's value in a new record.
+    void SetMoneyDefault(StreamingContext) { money = New().money; }
+    void SetManaDefault(StreamingContext) { mana = New().mana; }
+    void SetShadowsDefault(StreamingContext) { shadows = New().shadows; }
+    void SetLightIntensityDefault(StreamingContext) { lightIntensity = New().lightIntensity; }
+    void SetSoundsDefault(StreamingContext) { sounds = New().sounds; }
+    void SetHearthsDefault(StreamingContext) { hearths = New().hearths; }
+    void SetFramerateDefault(StreamingContext) { framerate = New().framerate; }
+    void SetAutoLogInDefault(StreamingContext) { autoLogIn = New().autoLogIn; }
+    void SetExtraCoinsDefault(StreamingContext) { extracoins = New().extracoins; }
+    void SetNumOfShootsDefault(StreamingContext) { numOfShoots = New().numOfShoots; }
+    void SetNumOfJumpsDefault(StreamingContext) { numOfJumps = New().numOfJumps; }
+    void SetNumOfManaDefault(StreamingContext) { numOfMana = New().numOfMana; }
 
     bool operator==(const Save&) const = default;
 };

@@ -91,6 +91,23 @@ void SaveField::Clear(Save& save) const {
     }
 }
 
+void SaveField::CopyFrom(Save& save, const Save& from) const {
+    switch (kind) {
+    case SaveFieldKind::Int32:
+        save.*asInt32 = from.*asInt32;
+        break;
+    case SaveFieldKind::Boolean:
+        save.*asBoolean = from.*asBoolean;
+        break;
+    case SaveFieldKind::Single:
+        save.*asSingle = from.*asSingle;
+        break;
+    case SaveFieldKind::Text:
+        save.*asText = from.*asText;
+        break;
+    }
+}
+
 const std::array<SaveField, SaveFieldCount>& SaveFields() {
     return fields;
 }

@@ -21,6 +21,8 @@ struct SaveField {
     std::optional<std::string> Save::*asText = nullptr;
 
     void Clear(Save& save) const;
+    // Gives save this member's value in from.
+    void CopyFrom(Save& save, const Save& from) const;
 };
 
 inline constexpr std::size_t SaveFieldCount = 47;

@@ -19,7 +19,6 @@ import re
 import sys
 
 NEW_RECORD_MANA = 4
-MANA_PRICE, MANA_GAIN = 10, 5
 BLOCK = 5
 MIN_SPENT_SHARE = 0.6
 MAX_EARLY_SPECIALS, EARLY_LEVELS = 4, 15
@@ -32,6 +31,9 @@ def read(path):
 
 def main():
     rows = json.loads(read(os.path.join("assets", "levels", "levels.json")))["levels"]
+    # The shop's own price table, as the game and the shop scene read it.
+    prices = json.loads(read(os.path.join("assets", "levels", "shop.json")))
+    MANA_PRICE, MANA_GAIN = prices["manaPrice"], prices["manaGain"]  # noqa: N806
     faults = []
     levels = []
     for i, row in enumerate(rows):

@@ -3,6 +3,7 @@
 // language files, and stand-in scenes holding only a loader for where its controls lead, so a load
 // shows as the scene that became active. Every case starts as a fresh run with a new record.
 #include "flow/FlowFixture.h"
+#include "game/state/Progression.h"
 #include "game/state/Save.h"
 #include "game/state/SaveLoad.h"
 #include "support/Harness.h"
@@ -17,47 +18,23 @@
 
 namespace menus_test {
 
-// The 30 progress flags in level-selection order: each block's five levels, then its potion.
-inline bool Save::*const kSlotFlags[30] = {&Save::leaf,
-                                           &Save::blueMushroom,
-                                           &Save::bone,
-                                           &Save::daisy,
-                                           &Save::mistletoe,
-                                           &Save::item1,
-                                           &Save::redMushroom,
-                                           &Save::blueFish,
-                                           &Save::apple,
-                                           &Save::egg,
-                                           &Save::chestnut,
-                                           &Save::item2,
-                                           &Save::waterFromStream,
-                                           &Save::lemon,
-                                           &Save::melon,
-                                           &Save::orange,
-                                           &Save::acorn,
-                                           &Save::item3,
-                                           &Save::polecatExtract,
-                                           &Save::frogConcentrate,
-                                           &Save::goldFish,
-                                           &Save::carrot,
-                                           &Save::crystal,
-                                           &Save::item4,
-                                           &Save::eye,
-                                           &Save::hearth,
-                                           &Save::brain,
-                                           &Save::elfBeer,
-                                           &Save::goldMushroom,
-                                           &Save::item5};
+// The progress flags in level-selection order: each block's five levels, then its potion.
+inline const std::vector<bool Save::*> kSlotFlags = [] {
+    std::vector<bool Save::*> flags;
+    for (const progression::Step& step : progression::kSteps)
+        flags.push_back(step.flag);
+    return flags;
+}();
 
-// The ingredient flag of level 1 to 25: past each block of five its potion's slot is skipped.
+// The ingredient flag of a level, from 1.
 inline bool Save::*LevelFlag(int level) {
-    return kSlotFlags[level - 1 + (level - 1) / 5];
+    return progression::kLevels[level - 1].flag;
 }
 
-// `names`, then "Level1" to "Level25".
+// `names`, then every level scene.
 inline std::vector<std::string> WithLevels(std::vector<std::string> names) {
-    for (int level = 1; level <= 25; ++level)
-        names.push_back("Level" + std::to_string(level));
+    for (const progression::LevelRow& row : progression::kLevels)
+        names.push_back(row.scene);
     return names;
 }
 

@@ -12,12 +12,18 @@ Everything fits the smallest canvas the game meets, 1663 units wide on 4:3 and 9
 the heading in the 350 units left of the banner on 4:3, the cards between the shelf and the bottom
 row on 21:9, the strip between Back and Continue on 4:3.
 """
+import json
+import os
 import sys
 
 import scenekit
 from scenekit import backdrop, button, fade, image, label, margin_for, obj, stretch, text
 
 PAPER = "#fffaf0"
+# The prices and gains the cards show, from the table the game reads too.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "levels", "shop.json"),
+          encoding="utf-8") as _f:
+    PRICES = json.load(_f)
 
 
 def rect(pos, size, anchor=(0.5, 0.5), pivot=None):
@@ -80,24 +86,24 @@ def build():
             counter("Mana", "Mana", -180),
             counter("Hearts", "Heart", 180),
             counter("SpecialCoins", "StarCoin", 540,
-                    obj("Of", [rect((62, -6), (100, 70)), text(40, "/ 5", alignment="MiddleLeft")])),
+                    obj("Of", [rect((62, -6), (100, 70)), text(40, "/ %d" % PRICES["immortalityPrice"], alignment="MiddleLeft")])),
         ]),
     ]
-    page += card(CARD_X[0], "Mana", "Mana", 5, "Mana", [
-        control("Buy", "BuyManaCoins", (0, -306), (300, 96), price(10, "Coin")),
+    page += card(CARD_X[0], "Mana", "Mana", PRICES["manaGain"], "Mana", [
+        control("Buy", "BuyManaCoins", (0, -306), (300, 96), price(PRICES["manaPrice"], "Coin")),
     ])
-    page += card(CARD_X[1], "Hearts", "Heart", 1, "Heart", [
-        control("Buy", "BuyHearthsCoins", (0, -272), (300, 78), price(50, "Coin")),
+    page += card(CARD_X[1], "Hearts", "Heart", PRICES["heartGain"], "Heart", [
+        control("Buy", "BuyHearthsCoins", (0, -272), (300, 78), price(PRICES["heartPrice"], "Coin")),
         # Tall enough for its label's two lines ("Guarda video") with room above and below.
         control("Watch", "BuyHearthsAdd", (0, -358), (300, 84), [
             picture("Icon", "WatchAd", (-108, 0), (56, 56)),
             obj("Text", [rect((27, 0), (202, 68)), text(29)]),
         ]),
     ])
-    page += card(CARD_X[2], "Immortality", "Immortality", 100, "Heart", [
-        control("Buy", "BuyImmortality", (0, -306), (300, 96), price(5, "StarCoin")),
+    page += card(CARD_X[2], "Immortality", "Immortality", PRICES["immortalityHearts"], "Heart", [
+        control("Buy", "BuyImmortality", (0, -306), (300, 96), price(PRICES["immortalityPrice"], "StarCoin")),
     ])
-    page += card(CARD_X[3], "Money", "CoinPile", 20, "Coin", [
+    page += card(CARD_X[3], "Money", "CoinPile", PRICES["coinsForAd"], "Coin", [
         control("Money", "BuyCoinsAdd", (0, -306), (300, 96), [
             picture("Icon", "WatchAd", (-108, 0), (60, 60)),
             obj("Text", [rect((27, 0), (198, 90)), text(30)]),
