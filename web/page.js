@@ -336,6 +336,15 @@
       end(1);
       return;
     }
+    // No test context up front (a first WebGL context holds the page's thread for a fifth of a
+    // second): a browser without WebGL 2 is told at once, one that refuses the game's context
+    // (a blocked or lost GPU) when the game asks for it.
+    if (typeof WebGL2RenderingContext === "undefined") {
+      fail(T.noWebgl);
+      end(1);
+      return;
+    }
+    canvas.addEventListener("webglcontextcreationerror", () => fail(T.noWebgl));
     const scriptText = params.has("script")
       ? fetch(params.get("script"), { cache: "no-store" }).then(r => {
           if (!r.ok) throw new Error("cannot read script '" + params.get("script") + "': " + r.status);
@@ -373,7 +382,6 @@
         if (line.startsWith("error: ")) console.error("mossbrew| " + line);
         else console.info(line);
       },
-      setStatus: () => {},
       getPreloadedPackage: name => {
         const key = Object.keys(packages).find(k => name.endsWith(k));
         const bytes = key ? packages[key] : null;
@@ -388,6 +396,7 @@
       },
       mossbrewFirstFrame: () => { fetchLater(); },
       preRun: [() => {
+        performance.mark("mossbrew-prerun");
         Module.addRunDependency("mossbrew-page");
         gate.then(([text, elsewhere]) => {
           script = text;
@@ -417,6 +426,7 @@
         }, e => { fail(e.message); end(1); });
       }],
       onRuntimeInitialized: () => {
+        performance.mark("mossbrew-main");
         $("loader").style.display = "none";
         canvas.focus();
         runMain(Module.arguments);
@@ -424,14 +434,7 @@
       onExit: status => { flush(); end(status); },
       onAbort: what => { fail(T.failed + what); end(1); },
     };
-    // WebGL 2 is asked for once the game's script has started its work: a first context keeps
-    // the page's thread for a quarter of a second.
-    const webgl = load("mossbrew.js").then(() => {
-      if (document.createElement("canvas").getContext("webgl2")) return;
-      fail(T.noWebgl);
-      end(1);
-      return new Promise(() => {});
-    }, e => {
+    const game = load("mossbrew.js").catch(e => {
       fail(T.failed + e.message);
       end(1);
       return new Promise(() => {});
@@ -441,7 +444,7 @@
       packages["mossbrew.data"] = bytes;
       return load("mossbrew-data.js");
     });
-    return Promise.all([scriptText, webgl, data]).then(([text]) => text);
+    return Promise.all([scriptText, game, data]).then(([text]) => text);
   }
 
   function start(openElsewhere) {
