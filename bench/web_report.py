@@ -20,9 +20,11 @@ import webrun  # noqa: E402
 
 site_dir = sys.argv[1]
 out = sys.argv[2] if len(sys.argv) > 2 else "/tmp"
-# What the page fetches before its first frame: everything but the service worker's copy.
+# What the page fetches before its first frame: everything but the service worker's copy and the
+# later package (mossbrew-later.data and its script), which it fetches once that frame is drawn.
 FIRST = ["index.html", "page.js", "page.css", "logo.png", "mossbrew-data.js", "mossbrew.js",
          "mossbrew.worker.js", "mossbrew.wasm", "mossbrew.data"]
+LATER = ["mossbrew-later.data", "mossbrew-later-data.js"]
 
 
 def desktop(page):
@@ -50,7 +52,7 @@ def renderer_rss_mb(profile):
 
 
 print("== sizes (bytes: raw, gzip -6)")
-raw_all = gz_all = gz_first = 0
+raw_all = gz_all = gz_first = gz_later = 0
 for name in sorted(os.listdir(site_dir)):
     path = os.path.join(site_dir, name)
     with open(path, "rb") as f:
@@ -60,9 +62,12 @@ for name in sorted(os.listdir(site_dir)):
     gz_all += gz
     if name in FIRST:
         gz_first += gz
+    if name in LATER:
+        gz_later += gz
     print("  %-22s %10d %10d" % (name, len(data), gz))
 print("  whole site: %.1f MB raw, %.1f MB gzipped; before the first frame %.1f MB gzipped (budgets 20 and 8)"
       % (raw_all / 1e6, gz_all / 1e6, gz_first / 1e6))
+print("  after the first frame (the later package): %.1f MB gzipped" % (gz_later / 1e6))
 
 site = webrun.Site(site_dir)
 try:

@@ -53,20 +53,42 @@ target_link_options(mossbrew PRIVATE
   # What SDL's audio and its callbacks call (emscripten's own SDL port would pull them in).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/backends/web/library-funcs.json)
 
-# The data package: what the game loads at run time (the level sources are the tools' input).
+# The data packages: what the game loads at run time (the level sources are the tools' input).
+# The start-up package holds what the intro and the main menu need; the videos, the levels'
+# backdrops and music, the potions' items and the workshop's pictures come in a second package
+# the page fetches once the first frame is drawn (and holds a scene that shows one of them back
+# until it is in: make-site.py lists those scenes).
 find_program(PYTHON3 python3 REQUIRED)
 file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 list(FILTER web_assets EXCLUDE REGEX "/assets/levels/")
+set(web_later_globs video/*.mp4 textures/Backdrop* audio/LevelMusic* textures/Item*
+    textures/Cauldron.png textures/Socket.png textures/StatusPlate.png)
+set(web_later_args)
+set(web_later_excludes)
+foreach(pattern IN LISTS web_later_globs)
+  list(APPEND web_later_excludes ${CMAKE_SOURCE_DIR}/assets/${pattern})
+  file(GLOB matched CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/${pattern})
+  foreach(f IN LISTS matched)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/assets ${f})
+    list(APPEND web_later_args ${f}@/assets/${rel})
+  endforeach()
+endforeach()
 add_custom_command(
   OUTPUT ${site}/mossbrew.data ${site}/mossbrew-data.js
   COMMAND ${PYTHON3} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py ${site}/mossbrew.data
-          --preload ${CMAKE_SOURCE_DIR}/assets@/assets --exclude ${CMAKE_SOURCE_DIR}/assets/levels/*
+          --preload ${CMAKE_SOURCE_DIR}/assets@/assets
+          --exclude ${CMAKE_SOURCE_DIR}/assets/levels/* ${web_later_excludes}
           --js-output=${site}/mossbrew-data.js --no-node
+  DEPENDS ${web_assets} VERBATIM)
+add_custom_command(
+  OUTPUT ${site}/mossbrew-later.data ${site}/mossbrew-later-data.js
+  COMMAND ${PYTHON3} ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py ${site}/mossbrew-later.data
+          --preload ${web_later_args} --js-output=${site}/mossbrew-later-data.js --no-node
   DEPENDS ${web_assets} VERBATIM)
 # The page, its service worker and the version they share.
 file(GLOB web_page CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
 add_custom_command(
   OUTPUT ${site}/index.html
   COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/web/make-site.py ${CMAKE_SOURCE_DIR} ${site} ${PROJECT_VERSION}
-  DEPENDS ${web_page} ${site}/mossbrew.data mossbrew VERBATIM)
-add_custom_target(mossbrew-site ALL DEPENDS ${site}/index.html ${site}/mossbrew.data)
+  DEPENDS ${web_page} ${site}/mossbrew.data ${site}/mossbrew-later.data mossbrew VERBATIM)
+add_custom_target(mossbrew-site ALL DEPENDS ${site}/index.html ${site}/mossbrew.data ${site}/mossbrew-later.data)

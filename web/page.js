@@ -122,10 +122,14 @@
   // Bytes of every file the game needs before its first frame, as they arrive. The sizes come
   // from the build (a compressed answer does not tell the size of what it unpacks to).
   const SIZES = /*@SIZES@*/ {};
-  const progress = { wasm: [0, SIZES["mossbrew.wasm"] || 0], data: [0, SIZES["mossbrew.data"] || 0] };
+  // The scenes that show a file of the later package (a level's backdrops and music, a video).
+  const LATER_SCENES = new Set(/*@LATER@*/ []);
+  const progress = { wasm: [0, SIZES["mossbrew.wasm"] || 0], data: [0, SIZES["mossbrew.data"] || 0],
+                     later: [0, 0] };
   function showProgress() {
-    const done = progress.wasm[0] + progress.data[0];
-    const total = progress.wasm[1] + progress.data[1];
+    const slots = Object.values(progress);
+    const done = slots.reduce((a, s) => a + s[0], 0);
+    const total = slots.reduce((a, s) => a + s[1], 0);
     const mb = b => (b / 1048576).toFixed(1);
     $("fill").style.width = total ? Math.min(100, (100 * done) / total) + "%" : "0";
     $("status").textContent = total ? T.loading + " " + mb(done) + " / " + mb(total) + " MB" : T.loading;
@@ -265,28 +269,111 @@
       .catch(e => { if (e !== "unwind") { fail(T.failed + e); end(1); } });
   }
 
-  async function start(openElsewhere) {
+  // The rest of the game's files: fetched once the first frame is drawn (or before the game
+  // starts, when the URL opens it on a scene that needs them), then unpacked into /assets.
+  let laterDone = false, laterPromise = null;
+  // Packages the page fetched itself, for their scripts to unpack (by the package's file name).
+  const packages = {};
+  function fetchLater() {
+    if (laterPromise) return laterPromise;
+    progress.later = [0, SIZES["mossbrew-later.data"] || 0];
+    laterPromise = (async () => {
+      for (let wait = 1000; ; wait = Math.min(2 * wait, 30000)) {
+        try {
+          const bytes = await fetchWithProgress("mossbrew-later.data", "later");
+          packages["mossbrew-later.data"] = bytes;
+          await load("mossbrew-later-data.js");
+          laterDone = true;
+          return;
+        } catch (e) {
+          // Never a failure the game sees: a scene that needs these files waits and says why.
+          console.warn("mossbrew: the later files did not arrive (" + e.message + "); trying again");
+          $("status").textContent = T.failed + e.message;
+          await new Promise(r => setTimeout(r, wait));
+        }
+      }
+    })();
+    return laterPromise;
+  }
+
+  // Holds the game's frames while a scene that needs the later files is opened before they
+  // are in, with the download's progress over the last picture.
+  function holdScenesForLater(FS) {
+    const open = FS.open;
+    FS.open = function (path) {
+      if (!laterDone && typeof path === "string" && path.startsWith("/assets/scenes/")) {
+        const name = path.slice("/assets/scenes/".length).replace(/\.json$/, "");
+        if (LATER_SCENES.has(name) && !Module.mossbrewHold) {
+          $("loader").style.display = "flex";
+          showProgress();
+          Module.mossbrewHold = fetchLater().then(() => {
+            Module.mossbrewHold = null;
+            $("loader").style.display = "none";
+            canvas.focus();
+          });
+        }
+      }
+      return open.apply(this, arguments);
+    };
+  }
+
+  const load = src => new Promise((resolve, reject) => {
+    const s = document.createElement("script");
+    s.src = src;
+    s.async = false; // the data package's script runs before the game's, fetched side by side
+    s.onload = resolve;
+    s.onerror = () => reject(new Error("cannot load " + src));
+    document.body.appendChild(s);
+  });
+
+  // Everything the game needs is asked for at once, while the page settles which tab owns the
+  // data folder and reads the driver script: the game's own start waits for those in preRun.
+  let gateOpen;
+  const gate = new Promise(resolve => { gateOpen = resolve; });
+  function boot() {
     if (!self.crossOriginIsolated || typeof SharedArrayBuffer === "undefined") {
       fail(T.noThreads);
       end(1);
       return;
     }
-    if (!document.createElement("canvas").getContext("webgl2")) {
+    // No test context up front (a first WebGL context holds the page's thread for a fifth of a
+    // second): a browser without WebGL 2 is told at once, one that refuses the game's context
+    // (a blocked or lost GPU) when the game asks for it.
+    if (typeof WebGL2RenderingContext === "undefined") {
       fail(T.noWebgl);
       end(1);
       return;
     }
-    let script = null;
-    if (params.has("script")) {
-      const r = await fetch(params.get("script"), { cache: "no-store" });
-      if (!r.ok) { fail("cannot read script '" + params.get("script") + "': " + r.status); end(1); return; }
-      script = await r.text();
-    }
-    const wasm = fetchWithProgress("mossbrew.wasm", "wasm");
+    canvas.addEventListener("webglcontextcreationerror", () => fail(T.noWebgl));
+    const scriptText = params.has("script")
+      ? fetch(params.get("script"), { cache: "no-store" }).then(r => {
+          if (!r.ok) throw new Error("cannot read script '" + params.get("script") + "': " + r.status);
+          return r.text();
+        })
+      : Promise.resolve(null);
+    // Compiled while it downloads, its bytes counted on the way.
+    const wasm = fetch("mossbrew.wasm").then(response => {
+      if (!response.ok) throw new Error("mossbrew.wasm: " + response.status + " " + response.statusText);
+      if (!response.body || !WebAssembly.compileStreaming)
+        return response.arrayBuffer().then(bytes => WebAssembly.compile(bytes));
+      const reader = response.body.getReader();
+      let got = 0;
+      return new Response(new ReadableStream({
+        async pull(controller) {
+          const { done, value } = await reader.read();
+          if (done) { controller.close(); return; }
+          got += value.length;
+          progress.wasm[0] = got;
+          if (progress.wasm[1] < got) progress.wasm[1] = got;
+          showProgress();
+          controller.enqueue(value);
+        },
+      }), { headers: { "Content-Type": "application/wasm" } });
+    }).then(r => (r instanceof WebAssembly.Module ? r : WebAssembly.compileStreaming(r)));
+    let script = null, openElsewhere = false;
     window.Module = {
       canvas,
-      arguments: driverArguments(script),
-      mossbrewOpenElsewhere: openElsewhere,
+      mossbrewOpenElsewhere: false,
       print: line => {
         printed.push([performance.now(), line]);
         console.log("mossbrew| " + line);
@@ -295,40 +382,51 @@
         if (line.startsWith("error: ")) console.error("mossbrew| " + line);
         else console.info(line);
       },
-      setStatus: text => {
-        const m = /\((\d+)\/(\d+)\)/.exec(text || "");
-        // The data package counts the bytes on the wire: scaled to the unpacked size.
-        if (m && Number(m[2]) > 0) {
-          const total = progress.data[1] || Number(m[2]);
-          progress.data = [(total * Number(m[1])) / Number(m[2]), total];
-          showProgress();
-        }
+      getPreloadedPackage: name => {
+        const key = Object.keys(packages).find(k => name.endsWith(k));
+        const bytes = key ? packages[key] : null;
+        if (key) delete packages[key];
+        return bytes;
       },
       monitorRunDependencies: () => {},
       instantiateWasm: (imports, receive) => {
-        wasm.then(bytes => WebAssembly.instantiate(bytes, imports))
-            .then(out => receive(out.instance, out.module))
+        wasm.then(module => WebAssembly.instantiate(module, imports).then(instance => receive(instance, module)))
             .catch(e => { fail(T.failed + e); end(1); });
         return {};
       },
+      mossbrewFirstFrame: () => { fetchLater(); },
       preRun: [() => {
-        const FS = Module.FS;
-        Module.ENV.MOSSBREW_ASSETS = "/assets";
-        if (script !== null) { FS.mkdir("/driver"); FS.writeFile("/driver/script.txt", script); }
-        FS.mkdir(DATA);
-        // A second tab keeps its hands off the stored data: the game says it is open elsewhere.
-        if (openElsewhere) return;
-        FS.mount(Module.IDBFS, {}, DATA);
-        Module.addRunDependency("mossbrew-data-folder");
-        FS.syncfs(true, err => {
-          if (err) notice(T.storage, true);
-          else persistent = true;
-          try { takeImportedSave(FS); } catch (e) { console.warn("mossbrew: " + e); }
-          watchDataFolder(FS);
-          Module.removeRunDependency("mossbrew-data-folder");
-        });
+        performance.mark("mossbrew-prerun");
+        Module.addRunDependency("mossbrew-page");
+        gate.then(([text, elsewhere]) => {
+          script = text;
+          openElsewhere = elsewhere;
+          Module.mossbrewOpenElsewhere = elsewhere;
+          Module.arguments = driverArguments(script);
+          const FS = Module.FS;
+          Module.ENV.MOSSBREW_ASSETS = "/assets";
+          if (script !== null) { FS.mkdir("/driver"); FS.writeFile("/driver/script.txt", script); }
+          FS.mkdir(DATA);
+          holdScenesForLater(FS);
+          // The URL opens the game on a scene that needs the later files: they come first.
+          if (params.has("scene") && LATER_SCENES.has(params.get("scene"))) {
+            Module.addRunDependency("mossbrew-later");
+            fetchLater().then(() => Module.removeRunDependency("mossbrew-later"));
+          }
+          // A second tab keeps its hands off the stored data: the game says it is open elsewhere.
+          if (openElsewhere) { Module.removeRunDependency("mossbrew-page"); return; }
+          FS.mount(Module.IDBFS, {}, DATA);
+          FS.syncfs(true, err => {
+            if (err) notice(T.storage, true);
+            else persistent = true;
+            try { takeImportedSave(FS); } catch (e) { console.warn("mossbrew: " + e); }
+            watchDataFolder(FS);
+            Module.removeRunDependency("mossbrew-page");
+          });
+        }, e => { fail(e.message); end(1); });
       }],
       onRuntimeInitialized: () => {
+        performance.mark("mossbrew-main");
         $("loader").style.display = "none";
         canvas.focus();
         runMain(Module.arguments);
@@ -336,21 +434,23 @@
       onExit: status => { flush(); end(status); },
       onAbort: what => { fail(T.failed + what); end(1); },
     };
-    const load = src => new Promise((resolve, reject) => {
-      const s = document.createElement("script");
-      s.src = src;
-      s.onload = resolve;
-      s.onerror = () => reject(new Error("cannot load " + src));
-      document.body.appendChild(s);
-    });
-    try {
-      await load("mossbrew-data.js");
-      await load("mossbrew.js");
-    } catch (e) {
+    const game = load("mossbrew.js").catch(e => {
       fail(T.failed + e.message);
       end(1);
-    }
+      return new Promise(() => {});
+    });
+    // The data package's script takes the bytes the page fetched (see getPreloadedPackage).
+    const data = fetchWithProgress("mossbrew.data", "data").then(bytes => {
+      packages["mossbrew.data"] = bytes;
+      return load("mossbrew-data.js");
+    });
+    return Promise.all([scriptText, game, data]).then(([text]) => text);
   }
+
+  function start(openElsewhere) {
+    scriptText.then(text => gateOpen([text, openElsewhere]), e => { fail(e.message); end(1); });
+  }
+  const scriptText = boot() || new Promise(() => {});
 
   window.addEventListener("error", e => {
     if (!ended && window.Module && e.message) console.error("mossbrew| error: " + e.message);

@@ -7,8 +7,12 @@ const CACHE = "mossbrew-@BUILD@";
 const FILES = [
   @FILES@
 ];
+// Fetched by the page once its first frame is drawn; kept then, by the fetch handler below.
+const LATER = [
+  @LATER@
+];
 
-const OWN = new Set(FILES.map(f => new URL(f, self.location).href));
+const OWN = new Set(FILES.concat(LATER).map(f => new URL(f, self.location).href));
 
 self.addEventListener("install", event => {
   event.waitUntil(caches.open(CACHE).then(c => c.addAll(FILES)).then(() => self.skipWaiting()));

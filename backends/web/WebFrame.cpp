@@ -4,11 +4,14 @@
 
 // clang-format off
 EM_ASYNC_JS(double, mossbrew_wait_frame, (int frameEnd), {
-    return await new Promise(resolve => {
+    const step = await new Promise(resolve => {
         const start = performance.now();
         // The first frame is drawn when the game first waits for the next one (timed from the
         // page's navigation, for the web report).
-        if (!Module.mossbrewFirstFrameMs) Module.mossbrewFirstFrameMs = start;
+        if (!Module.mossbrewFirstFrameMs) {
+            Module.mossbrewFirstFrameMs = start;
+            if (Module.mossbrewFirstFrame) Module.mossbrewFirstFrame();
+        }
         if (frameEnd) {
             const ends = Module.mossbrewFrameEnds || (Module.mossbrewFrameEnds = []);
             ends.push(start);
@@ -25,6 +28,10 @@ EM_ASYNC_JS(double, mossbrew_wait_frame, (int frameEnd), {
             resolve(step > 0.001 && step < 0.1 ? step : 1 / 60);
         });
     });
+    // A scene that needs files still on their way waits here, before the frame that would
+    // open it (the page shows how far the download is).
+    while (Module.mossbrewHold) await Module.mossbrewHold;
+    return step;
 });
 // clang-format on
 

@@ -12,6 +12,8 @@ damaged      a damaged stored save is kept aside and a new record starts, as on 
 touch        on a phone-sized landscape viewport with touch emulation, taps on the Jump control
              jump in the first seconds of level 1
 video        the intro video shows moving frames and its first subtitle
+later        the intro video opened from the menu while the later package is still on its way
+             waits, with the download's progress on the page, and plays once the package is in
 sound        the sound stays suspended until the first tap, then runs
 background   a hidden tab pauses the level and its sound and stores the save
 second_tab   a second tab of the same profile says the game is open elsewhere and stores nothing
@@ -242,6 +244,33 @@ def case_video(site, browser, _tool):
     if mean < 8 or diff < 1:
         fail("the video does not play (brightness %.1f, change between frames %.2f)" % (mean, diff), page)
     print("video: brightness %.1f, change between frames 1.5 s apart %.1f" % (mean, diff))
+
+
+def case_later(site, browser, _tool):
+    # Without the service worker, so that the page's own request for the package is the one held.
+    def held(page):
+        desktop(page)
+        page.send("Fetch.enable", patterns=[{"urlPattern": "*mossbrew-later.data*"}])
+    script = ("await Menu 30\nframes 20\ntap Question/Now\nframes 2\nprint scene\ntap Screen/Main/Play\n"
+              "await Video 30\nprint scene\nwait 1.5\nprint text Canvas/Subtitle\n")
+    page = browser.open(site.url("?sw=0&script=" + site.script("later.txt", script)), held)
+    request = page.paused.get(timeout=60)
+    page.until("Menu")
+    time.sleep(3)
+    waiting = page.evaluate("[!!Module.mossbrewHold, getComputedStyle(document.getElementById('loader')).display,"
+                            " document.getElementById('status').textContent]")
+    if not waiting[0] or waiting[1] == "none":
+        fail("the video did not wait for its package with the page's progress: %s" % waiting, page)
+    page.send("Fetch.continueRequest", requestId=request["requestId"])
+    lines = run_script(page, 120)
+    with open(os.path.join(webrun.SOURCE, "assets", "video", "Intro_en.srt"), encoding="utf-8") as f:
+        first = f.read().split("\n\n")[0].splitlines()[2]
+    if lines[-2:] != ["Video", first]:
+        fail("once the package came, the video did not play: %s" % lines, page)
+    shown = page.evaluate("getComputedStyle(document.getElementById('loader')).display")
+    if shown != "none":
+        fail("the progress stayed over the game after the package came", page)
+    print("later: the video waited (%r) and played with its subtitle" % waiting[2])
 
 
 def case_sound(site, browser, _tool):

@@ -137,6 +137,7 @@ class Page:
         self.session = session
         self.console = []  # every console text, in order
         self.lines = queue.Queue()  # the game's "mossbrew| " lines
+        self.paused = queue.Queue()  # requests held by Fetch.enable's patterns (Fetch.requestPaused)
 
     def send(self, method, **params):
         return self.browser.call(method, params, self.session)
@@ -147,6 +148,8 @@ class Page:
             self.console.append(text)
             if text.startswith("mossbrew| "):
                 self.lines.put(text[len("mossbrew| "):])
+        elif method == "Fetch.requestPaused":
+            self.paused.put(params)
         elif method == "Runtime.exceptionThrown":
             d = params.get("exceptionDetails", {})
             self.console.append("exception: " + d.get("text", "") + " " +
