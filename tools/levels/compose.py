@@ -35,7 +35,8 @@ Stretches (x runs on; each leaves the cursor on open ground):
                      ledge's end over the stump
     landtoad [W]     a gap (2.0) with a toadstool soon after the landing: shoot it first, or hop
                      it as soon as she is down
-    highstairs [W]   four ledges of W (6), each a short hop higher (1.25 to 2.85), then down to the ground
+    highstairs [W] [S] four ledges of W (6), each a short hop higher (1.25 to 2.85), then down to the
+                     ground; S (0) units more between the steps narrow the climb's windows
     downstairs [W]   up a low ledge to a higher one and down by a second low one to the ground
     ledgegap [W] [G] a low ledge, then two higher ones with a gap of G (1.8) between them
     flyledge [W]     a wide gap (5.5) whose far side is a low ledge
@@ -269,20 +270,20 @@ class Draft:
         self.open_ground(self.x + w)
         self.x += w + 11
 
-    def highstairs(self, w=6):
-        w = float(w)
+    def highstairs(self, w=6, s=0.0):
+        w, step = float(w), self.step + float(s)
         # Four steps up, each a short hop higher, the last a long one: a climb in a rhythm.
         tops = (LEDGE_TOP - 0.5, LEDGE_TOP, LEDGE_TOP + 0.55, LEDGE_TOP + 1.1)
         lengths = (w, w, w, w + 3)  # shorter steps than 6 make the climb a matter of frames
         a = self.x + self.approach
         self.close_ground(self.x)
-        end = a + sum(lengths) + 3 * self.step
+        end = a + sum(lengths) + 3 * step
         self.lines.append("gap %g %g" % (round(self.x, 2), round(end - 1.0, 2)))
         x0 = a
         for top, length in zip(tops, lengths):
             self.lines.append("platform %g %g %g" % (round(x0, 2), round(x0 + length, 2), round(top, 2)))
             self.row(x0 + 1, int(length / 2), top + 1.0, 2.0)
-            x0 += length + self.step
+            x0 += length + step
         self.special_here(x0 - 3, tops[-1] + 1.9)
         self.open_ground(end - 1.0)
         self.x = end + 6
