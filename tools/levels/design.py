@@ -21,6 +21,7 @@ whole-game run that buys in the shop only the mana each level needs: coins earne
 left, and the level after which the five special coins could all be held.
 """
 import difflib
+import json
 import os
 import sys
 
@@ -34,7 +35,9 @@ LONG_JUMP_FROM = 1.5  # past a ledge's end, a gap narrower than this is walked o
 FAR_LEDGE_FROM = 3.0  # a ledge farther than this into its gap is the far side of a jump or flight
 DENSE_SECONDS = 10.0
 NEW_RECORD_MANA = 4
-MANA_PRICE, MANA_GAIN = 10, 5
+with open(os.path.join(LEVELS_DIR, "shop.json"), encoding="utf-8") as _f:
+    _PRICES = json.load(_f)  # the shop's one price table, as the game and the shop scene read it
+MANA_PRICE, MANA_GAIN = _PRICES["manaPrice"], _PRICES["manaGain"]
 
 
 def band(top):
