@@ -9,8 +9,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
 #include "game/flow/Intro.h"
-#include "game/flow/OverlayParts.h"
 #include "game/flow/TextManager.h"
+#include "game/services/OverlayParts.h"
 #include "game/state/Save.h"
 
 namespace {
@@ -37,11 +37,7 @@ ErrorScreen& ErrorScreen::Show(mb::Engine& e, const std::string& titleKey, const
     auto& canvas = Add<mb::Canvas>(e, root, "Canvas");
     canvas.sortOrder = sortOrder;
     auto& screen = Add<ErrorScreen>(e, root, "ErrorScreen");
-    mb::Object& panel = e.ActiveScene().CreateObject("Panel", &root);
-    auto& rect = Add<mb::UIRect>(e, panel, "UIRect");
-    rect.anchorMin = {0, 0};
-    rect.anchorMax = {1, 1};
-    rect.sizeDelta = {0, 0};
+    mb::Object& panel = overlay::Stretched(e, root, "Panel");
     Add<mb::Image>(e, panel, "Image").color = mb::Color{0.10f, 0.07f, 0.06f, 1};
     Line(e, panel, "Title", 140, 100, TextManager::GetText(titleKey), 60).bold = true;
     Line(e, panel, "Detail", -10, 200, detail, 30);

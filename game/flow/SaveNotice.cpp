@@ -6,8 +6,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
 #include "game/flow/ErrorScreen.h"
-#include "game/flow/OverlayParts.h"
 #include "game/flow/TextManager.h"
+#include "game/services/OverlayParts.h"
 #include "game/state/SaveLoad.h"
 
 #include <unordered_map>
@@ -16,6 +16,9 @@ namespace {
 
 using overlay::Add;
 
+// A strip along the bottom edge, lifted off it, narrow enough for a 4:3 window (1663 units wide).
+constexpr mb::Vec2 kPanelPlace{0, 24};
+constexpr mb::Vec2 kPanelSize{1200, 200};
 constexpr float kLineWidth = 1160;
 
 const char* FaultName(SaveFault fault) {
@@ -67,14 +70,8 @@ void SaveNotice::Show(const SaveFailure& failure) {
     auto& notice = Add<SaveNotice>(e, root, "SaveNotice");
     notice.remaining_ = failure.fileUnopened ? kShownAtStartSeconds : kShownSeconds;
     notice.keys_ = {TitleKey(failure), ReasonKey(failure), HintKey(failure)};
-    mb::Object& panel = e.ActiveScene().CreateObject("Panel", &root);
-    auto& rect = Add<mb::UIRect>(e, panel, "UIRect");
-    rect.anchorMin = rect.anchorMax = rect.pivot = {0.5f, 0};
-    rect.anchoredPosition = {0, 24};
-    rect.sizeDelta = {1200, 200};
-    auto& shade = Add<mb::Image>(e, panel, "Image");
-    shade.color = mb::Color{0.10f, 0.07f, 0.06f, 0.92f};
-    shade.raycastTarget = false;
+    mb::Object& panel = overlay::Child(e, root, "Panel", {0.5f, 0}, kPanelPlace, kPanelSize);
+    overlay::Picture(e, panel, "", mb::Color{0.10f, 0.07f, 0.06f, 0.92f});
     auto& title = overlay::Line(e, panel, "Title", 56, 56, "", 40, kLineWidth);
     title.bold = true;
     notice.lines_[0] = mb::Ref<mb::Text>(&title);

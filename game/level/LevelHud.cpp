@@ -282,11 +282,14 @@ void LevelHud::ExplainDeath(Player& p) {
         if (auto* label = mb::UISystem::LabelOf(shopButton->object()))
             label->text = TextManager::GetText("ButtonShop");
     }
-    // Two controls side by side, or three with the shop first: it is the way on.
-    const float step = shop ? 360.0f : 225.0f;
-    if (shop && shopButton) shopButton->anchoredPosition.x = -step;
-    if (retryButton) retryButton->anchoredPosition.x = shop ? 0 : -step;
-    if (deathMenuButton) deathMenuButton->anchoredPosition.x = step;
+    // Retry and Menu stand where the card puts them. With the shop, which is the way on, the
+    // three make a row centred on the card: the shop first, where the card puts it, and the other
+    // two on from it at the same spacing.
+    if (shop && shopButton) {
+        const float step = -shopButton->anchoredPosition.x;
+        if (retryButton) retryButton->anchoredPosition.x = 0;
+        if (deathMenuButton) deathMenuButton->anchoredPosition.x = step;
+    }
 }
 
 void LevelHud::Describe(mb::ClassBuilder<LevelHud>& c) {

@@ -11,6 +11,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/services/AchievementIds.h"
 #include "game/services/LocalGameServices.h"
+#include "game/services/OverlayParts.h"
 
 #include <algorithm>
 
@@ -39,20 +40,10 @@ constexpr float kRightColumn = 300;
 constexpr float kArrowX = 690;
 constexpr float kArrowSize = 96;
 
-template <class T> T& Add(mb::Engine& e, mb::Object& o, const char* type) {
-    auto& c = o.AddComponent<T>();
-    e.registry.Tag(c, type);
-    return c;
-}
-
-mb::UIRect& Place(mb::Engine& e, mb::Object& o, mb::Vec2 anchor, mb::Vec2 position, mb::Vec2 size) {
-    auto& r = Add<mb::UIRect>(e, o, "UIRect");
-    r.anchorMin = r.anchorMax = anchor;
-    r.pivot = anchor;
-    r.anchoredPosition = position;
-    r.sizeDelta = size;
-    return r;
-}
+using overlay::Add;
+using overlay::Fill;
+using overlay::Picture;
+using overlay::Place;
 
 mb::Text& Label(mb::Engine& e, mb::Object& o, std::string text, int size, mb::TextAlign align) {
     auto& t = Add<mb::Text>(e, o, "Text");
@@ -61,14 +52,6 @@ mb::Text& Label(mb::Engine& e, mb::Object& o, std::string text, int size, mb::Te
     t.alignment = align;
     t.color = kInk;
     return t;
-}
-
-mb::Image& Picture(mb::Engine& e, mb::Object& o, std::string sprite, mb::Color color = mb::Color::White()) {
-    auto& image = Add<mb::Image>(e, o, "Image");
-    image.sprite = std::move(sprite);
-    image.color = color;
-    image.raycastTarget = false;
-    return image;
 }
 
 mb::Button& Control(mb::Engine& e, mb::Object& o, mb::Object& screen, const char* handler, mb::Image* look) {
@@ -141,27 +124,20 @@ mb::Object& Row(mb::Engine& e, mb::Object& panel, mb::Object& screen, LocalGameS
         Place(e, bar, {1, 0.5f}, {-12, -8}, {kRightColumn - 12, 34}).pivot = {1, 1};
         Picture(e, bar, "", kBarBack);
         mb::Object& fill = scene.CreateObject("Fill", &bar);
-        auto& fillRect = Add<mb::UIRect>(e, fill, "UIRect");
-        fillRect.anchorMin = {0, 0};
-        fillRect.anchorMax = {static_cast<float>(done) / static_cast<float>(total), 1};
-        fillRect.sizeDelta = {0, 0};
+        Fill(e, fill).anchorMax.x = static_cast<float>(done) / static_cast<float>(total);
         Picture(e, fill, "", kBarFill);
-        mb::Object& numbers = scene.CreateObject("Numbers", &bar);
-        auto& numbersRect = Add<mb::UIRect>(e, numbers, "UIRect");
-        numbersRect.anchorMin = {0, 0};
-        numbersRect.anchorMax = {1, 1};
-        numbersRect.sizeDelta = {0, 0};
-        Label(e, numbers, std::to_string(done) + " / " + std::to_string(total), 26,
-              mb::TextAlign::MiddleCenter)
+        Label(e, overlay::Stretched(e, bar, "Numbers"), std::to_string(done) + " / " + std::to_string(total),
+              26, mb::TextAlign::MiddleCenter)
             .bold = true;
     }
     return row;
 }
 
 mb::Object& Arrow(mb::Engine& e, mb::Object& panel, mb::Object& screen, const char* name, const char* sprite,
-                  const char* handler, float y) {
+                  const char* handler) {
+    // Layout() sets its height, beside the rows in view.
     mb::Object& o = e.ActiveScene().CreateObject(name, &panel);
-    Place(e, o, {0.5f, 1}, {kArrowX, y}, {kArrowSize, kArrowSize}).pivot = {0.5f, 0.5f};
+    Place(e, o, {0.5f, 1}, {kArrowX, 0}, {kArrowSize, kArrowSize}).pivot = {0.5f, 0.5f};
     auto& look = Picture(e, o, sprite);
     look.raycastTarget = true;
     look.preserveAspect = true;
@@ -215,20 +191,11 @@ AchievementsScreen& AchievementsScreen::Open(LocalGameServices& services) {
     open_ = &screen;
 
     mb::Scene& scene = e.ActiveScene();
-    mb::Object& panel = scene.CreateObject("Panel", &root);
-    auto& panelRect = Add<mb::UIRect>(e, panel, "UIRect");
-    panelRect.anchorMin = {0, 0};
-    panelRect.anchorMax = {1, 1};
-    panelRect.sizeDelta = {0, 0};
+    mb::Object& panel = overlay::Stretched(e, root, "Panel");
     // The dim takes every press, so nothing underneath can be pressed while the list shows.
     auto& shade = Add<mb::Image>(e, panel, "Image");
     shade.color = mb::Color{0, 0, 0, 0.6f};
-    mb::Object& card = scene.CreateObject("Card", &panel);
-    auto& cardRect = Add<mb::UIRect>(e, card, "UIRect");
-    cardRect.anchorMin = {0, 0};
-    cardRect.anchorMax = {1, 1};
-    cardRect.sizeDelta = {-24, -16};
-    Picture(e, card, "Panel");
+    Picture(e, overlay::Stretched(e, panel, "Card", {12, 8}), "Panel");
 
     mb::Object& title = scene.CreateObject("Title", &panel);
     Place(e, title, {0.5f, 1}, {0, -36}, {1200, 80});
@@ -237,21 +204,15 @@ AchievementsScreen& AchievementsScreen::Open(LocalGameServices& services) {
     const auto& order = StoryOrder();
     for (size_t i = 0; i < order.size(); ++i)
         screen.rows_.emplace_back(&Row(e, panel, root, services, order[i], static_cast<int>(i)));
-    screen.up_ =
-        mb::Ref<mb::Object>(&Arrow(e, panel, root, "Up", "ScrollUp", "ButtonScrollUp", -kListTop - 60));
-    screen.down_ = mb::Ref<mb::Object>(&Arrow(e, panel, root, "Down", "ScrollDown", "ButtonScrollDown", 0));
+    screen.up_ = mb::Ref<mb::Object>(&Arrow(e, panel, root, "Up", "ScrollUp", "ButtonScrollUp"));
+    screen.down_ = mb::Ref<mb::Object>(&Arrow(e, panel, root, "Down", "ScrollDown", "ButtonScrollDown"));
 
-    mb::Object& close = scene.CreateObject("Close", &panel);
-    Place(e, close, {0.5f, 0}, {0, 40}, {360, 110});
+    mb::Object& close = overlay::Child(e, panel, "Close", {0.5f, 0}, {0, 40}, {360, 110});
     auto& closeImage = Add<mb::Image>(e, close, "Image");
     closeImage.sprite = "Button";
     Control(e, close, root, "ButtonClose", &closeImage);
-    mb::Object& closeLabel = scene.CreateObject("Label", &close);
-    auto& closeLabelRect = Add<mb::UIRect>(e, closeLabel, "UIRect");
-    closeLabelRect.anchorMin = {0, 0};
-    closeLabelRect.anchorMax = {1, 1};
-    closeLabelRect.sizeDelta = {0, 0};
-    Label(e, closeLabel, Say("ButtonClose"), 44, mb::TextAlign::MiddleCenter).bold = true;
+    Label(e, overlay::Stretched(e, close, "Label"), Say("ButtonClose"), 44, mb::TextAlign::MiddleCenter)
+        .bold = true;
 
     e.KeepAcrossLoads(root);
     screen.Layout();

@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
+#include "game/services/OverlayParts.h"
 #include "game/state/Save.h"
 
 #include <stdexcept>
@@ -47,38 +48,22 @@ mb::Object* HouseBanner::Build() {
     if (mb::Object* existing = canvas_.get()) return existing;
     mb::Engine* engine = mb::Engine::CurrentOrNull();
     if (!engine) return nullptr;
-    mb::Object& root = engine->CreateObject("AdBanner");
+    mb::Engine& e = *engine;
+    mb::Object& root = e.CreateObject("AdBanner");
     root.SetShown(false);
-    auto& canvas = root.AddComponent<mb::Canvas>();
-    engine->registry.Tag(canvas, "Canvas");
-    canvas.sortOrder = sortOrder;
+    overlay::Add<mb::Canvas>(e, root, "Canvas").sortOrder = sortOrder;
 
-    mb::Object& banner = engine->ActiveScene().CreateObject("Banner", &root);
-    auto& rect = banner.AddComponent<mb::UIRect>();
-    engine->registry.Tag(rect, "UIRect");
-    rect.anchorMin = {0.5f, 1.0f};
-    rect.anchorMax = {0.5f, 1.0f};
-    rect.pivot = {0.5f, 1.0f};
-    rect.anchoredPosition = {0, 0};
-    rect.sizeDelta = {static_cast<float>(size_.width) * canvasUnitsPerDp,
-                      static_cast<float>(size_.height) * canvasUnitsPerDp};
-    auto& image = banner.AddComponent<mb::Image>();
-    engine->registry.Tag(image, "Image");
-    image.color = mb::Color{0.16f, 0.30f, 0.18f, 1.0f};
-    image.raycastTarget = false;
+    mb::Object& banner = overlay::Child(e, root, "Banner", {0.5f, 1.0f}, {0, 0},
+                                        {static_cast<float>(size_.width) * canvasUnitsPerDp,
+                                         static_cast<float>(size_.height) * canvasUnitsPerDp});
+    overlay::Picture(e, banner, "", mb::Color{0.16f, 0.30f, 0.18f, 1.0f});
 
-    mb::Object& label = engine->ActiveScene().CreateObject("Label", &banner);
-    auto& labelRect = label.AddComponent<mb::UIRect>();
-    engine->registry.Tag(labelRect, "UIRect");
-    labelRect.anchorMin = {0, 0};
-    labelRect.anchorMax = {1, 1};
-    labelRect.sizeDelta = {0, 0};
-    auto& text = label.AddComponent<mb::Text>();
-    engine->registry.Tag(text, "Text");
+    mb::Object& label = overlay::Stretched(e, banner, "Label");
+    auto& text = overlay::Add<mb::Text>(e, label, "Text");
     text.text = Slogan();
     text.fontSize = 44;
     text.color = mb::Color::White();
-    engine->registry.Tag(label.AddComponent<HouseBannerLine>(), "HouseBannerLine");
+    overlay::Add<HouseBannerLine>(e, label, "HouseBannerLine");
 
     engine->KeepAcrossLoads(root);
     canvas_ = mb::Ref<mb::Object>(&root);

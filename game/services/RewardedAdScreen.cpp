@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/services/HouseRewardedAd.h"
+#include "game/services/OverlayParts.h"
 #include "game/state/Progression.h"
 #include "game/state/Save.h"
 
@@ -15,6 +16,9 @@ namespace {
 
 // The block potions, then the final one.
 constexpr int kPotions = progression::kBlockCount + 1;
+// The shelf gives each bottle a slot this wide: a little more than the bottle, so they stand apart.
+constexpr float kShelfStep = 150;
+constexpr float kBottleSize = 130;
 
 bool Brewed(const Save* s, int potion) {
     if (!s) return false;
@@ -24,38 +28,10 @@ bool Brewed(const Save* s, int potion) {
 const mb::Color kInk{0.169f, 0.106f, 0.090f, 1};
 const mb::Color kGold{0.96f, 0.78f, 0.26f, 1};
 
-template <class T> T& Add(mb::Engine& e, mb::Object& o, const char* type) {
-    auto& c = o.AddComponent<T>();
-    e.registry.Tag(c, type);
-    return c;
-}
-
-mb::Object& Child(mb::Engine& e, mb::Object& parent, const char* name, mb::Vec2 anchor, mb::Vec2 position,
-                  mb::Vec2 size) {
-    mb::Object& o = e.ActiveScene().CreateObject(name, &parent);
-    auto& r = Add<mb::UIRect>(e, o, "UIRect");
-    r.anchorMin = r.anchorMax = r.pivot = anchor;
-    r.anchoredPosition = position;
-    r.sizeDelta = size;
-    return o;
-}
-
-mb::Object& Stretched(mb::Engine& e, mb::Object& parent, const char* name) {
-    mb::Object& o = e.ActiveScene().CreateObject(name, &parent);
-    auto& r = Add<mb::UIRect>(e, o, "UIRect");
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.sizeDelta = {0, 0};
-    return o;
-}
-
-mb::Image& Picture(mb::Engine& e, mb::Object& o, const char* sprite, mb::Color color = mb::Color::White()) {
-    auto& image = Add<mb::Image>(e, o, "Image");
-    image.sprite = sprite;
-    image.color = color;
-    image.raycastTarget = false;
-    return image;
-}
+using overlay::Add;
+using overlay::Child;
+using overlay::Picture;
+using overlay::Stretched;
 
 mb::Text& Label(mb::Engine& e, mb::Object& o, std::string text, int size, mb::Color color) {
     auto& t = Add<mb::Text>(e, o, "Text");
@@ -104,13 +80,14 @@ RewardedAdScreen* RewardedAdScreen::Open(std::shared_ptr<HouseRewardedAd> ad) {
         .preserveAspect = true;
 
     // The whole shelf below, the brewed ones bright and the rest still to make.
-    mb::Object& shelf = Child(e, panel, "Shelf", {0.5f, 0}, {0, 110}, {6 * 150.f, 140});
+    mb::Object& shelf = Child(e, panel, "Shelf", {0.5f, 0}, {0, 110}, {kPotions * kShelfStep, 140});
     const Save* s = Save::current;
     for (int i = 0; i < kPotions; ++i) {
         std::string name = "Potion" + std::to_string(i + 1);
         std::string sprite = "SpecialItem" + std::to_string(i + 1);
         mb::Object& slot =
-            Child(e, shelf, name.c_str(), {0, 0.5f}, {75 + 150.f * static_cast<float>(i), 0}, {130, 130});
+            Child(e, shelf, name.c_str(), {0, 0.5f}, {kShelfStep * (static_cast<float>(i) + 0.5f), 0},
+                  {kBottleSize, kBottleSize});
         mb::Color tint =
             Brewed(s, i) || i + 1 == next ? mb::Color::White() : mb::Color{0.35f, 0.35f, 0.4f, 0.7f};
         Picture(e, slot, sprite.c_str(), tint).preserveAspect = true;

@@ -202,6 +202,22 @@ TEST_F(HudFixture, TheDeathCardSaysWhyAndOffersTheShopWhenManaWouldHaveSavedHer)
         EXPECT_EQ(h.Shown("PlayerUI/Death/Background/Shop"), c.reason == R::FlightWithoutMana);
         EXPECT_TRUE(h.Shown("PlayerUI/Death/Background/Retry"));
         EXPECT_TRUE(h.Shown("PlayerUI/Death/Background/Menu"));
+        // The shown controls make one row across the card: inside it, centred on it, evenly
+        // spaced and clear of each other.
+        const std::string card = "PlayerUI/Death/Background/";
+        std::vector<mb::Rect> row;
+        for (const char* name : {"Shop", "Retry", "Menu"})
+            if (h.Shown(card + name)) row.push_back(WorldRect(card + name));
+        const mb::Rect back = WorldRect("PlayerUI/Death/Background");
+        ASSERT_EQ(row.size(), c.reason == R::FlightWithoutMana ? 3u : 2u);
+        EXPECT_NEAR((row.front().Centre().x + row.back().Centre().x) / 2, back.Centre().x, 0.5f);
+        EXPECT_GE(row.front().min.x, back.min.x);
+        EXPECT_LE(row.back().max.x, back.max.x);
+        for (size_t i = 1; i < row.size(); ++i) {
+            EXPECT_GT(row[i].min.x, row[i - 1].max.x) << "control " << i << " overlaps the one before";
+            EXPECT_NEAR(row[i].Centre().x - row[i - 1].Centre().x, row[1].Centre().x - row[0].Centre().x,
+                        0.5f);
+        }
     }
     // The shop control leaves for the shop.
     save().mana = 0;
