@@ -91,6 +91,27 @@ def page(number, rows, shown):
     return obj("Page%d" % number, [stretch()], children, shown=shown)
 
 
+ANSWER_SIZE = (380, 118)
+
+
+def answer(name, x, sprite, handler, focus, color=INK):
+    """A control along the bottom of a restart popup's panel."""
+    return obj(name, [rect((x, 60), ANSWER_SIZE, anchor=(0.5, 0), pivot=(0.5, 0)), image(sprite),
+                      button(handler, focus)], [label(46, color=color, margin=margin_for(ANSWER_SIZE[1]))])
+
+
+def restart_popup(name, message_color, answers):
+    """A popup of the restart: a warning sign over its message, its answers below."""
+    return obj(name, [stretch()], [
+        # The dim takes every press, so nothing behind the popup can be touched while it shows.
+        obj("Dim", [stretch(), image("White", color=[0, 0, 0, 0.55])]),
+        obj("Panel", [rect((0, -40), (1100, 600)), image("Panel")], [
+            warning((0, 185), (130, 130)),
+            obj("Message", [rect((0, 10), (920, 200)), text(44, color=message_color)]),
+        ] + answers),
+    ], shown=False)
+
+
 def scene():
     settings = {"type": "MenuSettings",
                 "buttonLeft": "Canvas/ButtonLeft", "buttonRigh": "Canvas/ButtonRight",
@@ -107,28 +128,12 @@ def scene():
                 "LogInText": "Canvas/Page2/LoginValue/Text",
                 "popupRestart": "Canvas/RestartPopup",
                 "popupRestartQuestion": "Canvas/RestartQuestion"}
-    popup = obj("RestartPopup", [stretch()], [
-        # The dim takes every press, so nothing behind the popup can be touched while it shows.
-        obj("Dim", [stretch(), image("White", color=[0, 0, 0, 0.55])]),
-        obj("Panel", [rect((0, -40), (1100, 600)), image("Panel")], [
-            warning((0, 185), (130, 130)),
-            obj("Message", [rect((0, 10), (920, 200)), text(44)]),
-            obj("Close", [rect((0, 60), (380, 118), anchor=(0.5, 0), pivot=(0.5, 0)), image("Button"),
-                          button("ButtonCloseRestartPopup", True)], [label(46, margin=margin_for(118))]),
-        ]),
-    ], shown=False)
+    popup = restart_popup("RestartPopup", INK, [
+        answer("Close", 0, "Button", "ButtonCloseRestartPopup", True)])
     # Asked before anything is erased; the keyboard starts on the answer that keeps everything.
-    question = obj("RestartQuestion", [stretch()], [
-        obj("Dim", [stretch(), image("White", color=[0, 0, 0, 0.55])]),
-        obj("Panel", [rect((0, -40), (1100, 600)), image("Panel")], [
-            warning((0, 185), (130, 130)),
-            obj("Message", [rect((0, 10), (920, 200)), text(44, color=DANGER_INK)]),
-            obj("Yes", [rect((-220, 60), (380, 118), anchor=(0.5, 0), pivot=(0.5, 0)), image("ButtonDanger"),
-                        button("ButtonRestartYes")], [label(46, color=CREAM, margin=margin_for(118))]),
-            obj("No", [rect((220, 60), (380, 118), anchor=(0.5, 0), pivot=(0.5, 0)), image("Button"),
-                       button("ButtonRestartNo", True)], [label(46, margin=margin_for(118))]),
-        ]),
-    ], shown=False)
+    question = restart_popup("RestartQuestion", DANGER_INK, [
+        answer("Yes", -220, "ButtonDanger", "ButtonRestartYes", False, CREAM),
+        answer("No", 220, "Button", "ButtonRestartNo", True)])
     canvas = obj("Canvas", [{"type": "Canvas"}], [
         *backdrop(),
         title(),

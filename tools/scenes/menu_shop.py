@@ -56,6 +56,15 @@ CARD_Y = -62
 CARD_SIZE = (370, 480)
 HEADER_Y = CARD_Y + 184  # the card's heading, near its top rim; the contents hang below it
 CARD_X = (-600, -200, 200, 600)
+# Below the gain, from the heading: a card's one control, or its two stacked in the same room.
+CONTROL = ((0, -306), (300, 96))
+UPPER, LOWER = ((0, -272), (300, 78)), ((0, -358), (300, 84))
+
+
+def watch_face(icon_size, text_size, font):
+    """The face of a control that plays an advertisement: the film icon left, its words beside it."""
+    return [picture("Icon", "WatchAd", (-108, 0), icon_size),
+            obj("Text", [rect((27, 0), text_size), text(font)])]
 
 
 def card(x, name, picture_sprite, gained, gained_icon, controls):
@@ -90,24 +99,18 @@ def build():
         ]),
     ]
     page += card(CARD_X[0], "Mana", "Mana", PRICES["manaGain"], "Mana", [
-        control("Buy", "BuyManaCoins", (0, -306), (300, 96), price(PRICES["manaPrice"], "Coin")),
+        control("Buy", "BuyManaCoins", *CONTROL, price(PRICES["manaPrice"], "Coin")),
     ])
     page += card(CARD_X[1], "Hearts", "Heart", PRICES["heartGain"], "Heart", [
-        control("Buy", "BuyHearthsCoins", (0, -272), (300, 78), price(PRICES["heartPrice"], "Coin")),
+        control("Buy", "BuyHearthsCoins", *UPPER, price(PRICES["heartPrice"], "Coin")),
         # Tall enough for its label's two lines ("Guarda video") with room above and below.
-        control("Watch", "BuyHearthsAdd", (0, -358), (300, 84), [
-            picture("Icon", "WatchAd", (-108, 0), (56, 56)),
-            obj("Text", [rect((27, 0), (202, 68)), text(29)]),
-        ]),
+        control("Watch", "BuyHearthsAdd", *LOWER, watch_face((56, 56), (202, 68), 29)),
     ])
     page += card(CARD_X[2], "Immortality", "Immortality", PRICES["immortalityHearts"], "Heart", [
-        control("Buy", "BuyImmortality", (0, -306), (300, 96), price(PRICES["immortalityPrice"], "StarCoin")),
+        control("Buy", "BuyImmortality", *CONTROL, price(PRICES["immortalityPrice"], "StarCoin")),
     ])
     page += card(CARD_X[3], "Money", "CoinPile", PRICES["coinsForAd"], "Coin", [
-        control("Money", "BuyCoinsAdd", (0, -306), (300, 96), [
-            picture("Icon", "WatchAd", (-108, 0), (60, 60)),
-            obj("Text", [rect((27, 0), (198, 90)), text(30)]),
-        ]),
+        control("Money", "BuyCoinsAdd", *CONTROL, watch_face((60, 60), (198, 90), 30)),
     ])
     page += [
         control("Back", "ButtonBack", (40, 36), (300, 112), [label(46, margin=margin_for(112))]),
