@@ -14,11 +14,8 @@ void Video::ReportStart() {
 }
 
 void Video::Describe(mb::ClassBuilder<Video>& c) {
-    c.Doc("the intro video scene: stops the music and hides the banner while it plays, then opens level "
-          "selection")
-        .LooksUp("Canvas/Skip/Text", "Text", "the skip control's label")
-        .LooksUp("Canvas/Subtitle", "", "the subtitle line")
-        .LooksUp("Canvas/Video", "", "the screen the film plays on")
-        .NeedsOne("LoadingSceneScript", "opens level selection")
-        .Handler("ButtonSkip", &Video::ButtonSkip);
+    DescribeVideo(c,
+                  "the intro video scene: stops the music and hides the banner while it plays, then opens "
+                  "level selection",
+                  "opens level selection");
 }

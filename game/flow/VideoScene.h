@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Registry.h"
 #include "engine/video/Subtitles.h"
 
 #include <string>
@@ -26,6 +27,17 @@ public:
     void EndReached(mb::VideoPlayer* vp);
 
 protected:
+    // The description both scenes share: what they look up, the loader and the skip control.
+    // `doc` says what the scene is, `next` what its loader does at the end.
+    template <class T> static void DescribeVideo(mb::ClassBuilder<T>& c, const char* doc, const char* next) {
+        c.Doc(doc)
+            .LooksUp("Canvas/Skip/Text", "Text", "the skip control's label")
+            .LooksUp("Canvas/Subtitle", "", "the subtitle line")
+            .LooksUp("Canvas/Video", "", "the screen the film plays on")
+            .NeedsOne("LoadingSceneScript", next)
+            .Handler("ButtonSkip", &T::ButtonSkip);
+    }
+
     virtual void ReportStart() = 0;
     virtual const char* NextScene() const = 0;
     virtual const char* SceneClass() const = 0;

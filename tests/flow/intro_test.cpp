@@ -2,6 +2,7 @@
 #include "engine/ui/Image.h"
 #include "game/flow/Intro.h"
 #include "game/flow/LoadingSceneScript.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +31,10 @@ protected:
         SaveLoad::save = std::make_unique<GameSave>();
         SaveLoad::AddToList(std::make_unique<Save>(record));
         SaveLoad::SaveGame();
-        storedBytes = ReadAll(dir / "data.save");
+        storedBytes = Bytes(dir / "data.save");
         std::filesystem::remove_all(dir);
         SaveLoad::save = std::make_unique<GameSave>();
         Save::current = nullptr;
-    }
-    static std::string ReadAll(const std::filesystem::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     // Starts with `bytes` as the data directory's save file.
     void StartWithFile(const std::string& bytes) {
@@ -112,7 +109,7 @@ TEST_F(IntroTest, DamagedFileIsKeptAsideAndReplaced) {
     StartWithFile(garbage);
     ASSERT_NE(Save::current, nullptr);
     EXPECT_EQ(*Save::current, Save()) << "a new record";
-    EXPECT_EQ(ReadAll(game->dataDir / "data.save.unreadable"), garbage);
+    EXPECT_EQ(Bytes(game->dataDir / "data.save.unreadable"), garbage);
     EXPECT_EQ(FileRecord(), Save());
 }
 

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "game/state/NrbfReader.h"
 #include "game/state/NrbfWriter.h"
 #include "game/state/SaveFields.h"
 #include "game/state/SaveLoad.h"
+#include "support/FileBytes.h"
 
 namespace {
 
@@ -49,17 +49,6 @@ nlohmann::json PeerDump(const fs::path& file) {
     const PeerResult r = RunPeer({"dump", file.string()});
     EXPECT_EQ(r.status, 0) << r.out;
     return r.status == 0 ? nlohmann::json::parse(r.out) : nlohmann::json();
-}
-
-std::string Bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
 }
 
 // One record as the peer dumped it against ours, member by member.

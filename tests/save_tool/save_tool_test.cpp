@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <sys/wait.h>
 
 #include "game/state/SaveFields.h"
 #include "game/state/SaveLoad.h"
+#include "support/FileBytes.h"
 
 namespace {
 
@@ -29,13 +29,6 @@ ToolRun Tool(const std::string& args) {
         out.append(buf, n);
     const int status = ::pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-std::string Bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 class SaveToolTest : public ::testing::Test {

@@ -16,6 +16,17 @@ protected:
         ASSERT_TRUE(game.engine.ActivateSceneFromJson("One", {{"objects", nlohmann::json::array()}}));
     }
     void TearDown() override { flow_test::ResetGameState(); }
+    // A rewarded advertisement shown as soon as it has loaded, run until it covers the screen;
+    // `earned` (if given) turns true when it pays out.
+    std::shared_ptr<RewardedAd> ShowRewarded(bool* earned = nullptr) {
+        auto ad = Ads::Network().CreateRewarded("unit");
+        RewardedAd* shown = ad.get();
+        ad->OnAdLoaded.Add([shown] { shown->Show(); });
+        if (earned) ad->OnUserEarnedReward.Add([earned] { *earned = true; });
+        ad->LoadAd(AdRequest{});
+        game.Seconds(1.1);
+        return ad;
+    }
     testing_support::Harness game;
 };
 
@@ -147,12 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AdsTest, RewardedScreenCoversEverythingAndCountsDownInUnscaledTime) {
     Ads::Start();
     Ads::LoadBanner();
-    auto ad = Ads::Network().CreateRewarded("unit");
     bool earned = false;
-    ad->OnAdLoaded.Add([&] { ad->Show(); });
-    ad->OnUserEarnedReward.Add([&] { earned = true; });
-    ad->LoadAd(AdRequest{});
-    game.Seconds(1.1);
+    auto ad = ShowRewarded(&earned);
     ASSERT_NE(game.Find("RewardedAd"), nullptr);
 
     auto& ui = mb::UISystem::Of(game.engine);
@@ -187,10 +194,7 @@ TEST_F(AdsTest, GameStandsStillUnderTheAdvertisementAndRunsOnAfterIt) {
     for (const Case& c : {Case{1, -1, 1}, Case{0, -1, 0}, Case{0, 1, 1}}) {
         SCOPED_TRACE(std::to_string(c.before) + " then " + std::to_string(c.setBeneath));
         game.engine.time.timeScale = c.before;
-        auto ad = Ads::Network().CreateRewarded("unit");
-        ad->OnAdLoaded.Add([&] { ad->Show(); });
-        ad->LoadAd(AdRequest{});
-        game.Seconds(1.1);
+        auto ad = ShowRewarded();
         ASSERT_NE(game.Find("RewardedAd"), nullptr);
         EXPECT_EQ(game.engine.time.timeScale, 0);
         double gameTime = game.engine.time.time;
@@ -206,12 +210,8 @@ TEST_F(AdsTest, GameStandsStillUnderTheAdvertisementAndRunsOnAfterIt) {
 }
 
 TEST_F(AdsTest, RewardedScreenSurvivesASceneChange) {
-    auto ad = Ads::Network().CreateRewarded("unit");
     bool earned = false;
-    ad->OnAdLoaded.Add([&] { ad->Show(); });
-    ad->OnUserEarnedReward.Add([&] { earned = true; });
-    ad->LoadAd(AdRequest{});
-    game.Seconds(1.1);
+    auto ad = ShowRewarded(&earned);
     ASSERT_TRUE(game.engine.ActivateSceneFromJson("Two", {{"objects", nlohmann::json::array()}}));
     ASSERT_NE(game.Find("RewardedAd/Panel/Close"), nullptr);
     game.Seconds(5.1);

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,21 +19,11 @@
 #include "game/state/SaveOpenError.h"
 #include "game/state/UnreadableSaveError.h"
 #include "state/NrbfStreamBuilder.h"
+#include "support/FileBytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
 
 // A fresh data directory and fresh static state per test, with the error log captured.
 class SaveLoadTest : public ::testing::Test {
