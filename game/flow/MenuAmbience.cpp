@@ -13,6 +13,11 @@ constexpr float kTwoPi = 6.2831853f;
 // A smoke puff's rise from the chimney, in seconds, and how far it drifts (canvas units).
 constexpr float kSmokeSeconds = 4.5f;
 constexpr mb::Vec2 kSmokeRise{70, 230};
+constexpr float kSmokeSway = 10;
+// How far a firefly wanders from its place in the picture (canvas units): a slow loop, with a
+// quicker flutter across it, small enough that it stays by its place.
+constexpr mb::Vec2 kFireflyWander{38, 26};
+constexpr float kFireflyFlutter = 12;
 // The heroine blinks for this long every so often, and breathes slowly.
 constexpr double kBlinkEvery = 3.7;
 constexpr double kBlinkFor = 0.16;
@@ -50,8 +55,9 @@ void MenuAmbience::Update() {
         Part& f = fireflies_[i];
         if (!f.rect || !f.image) continue;
         float k = f.seed * 7.1f;
-        f.rect->anchoredPosition = {f.base.x + 38 * std::sin(t * 0.35f + k) + 12 * std::sin(t * 1.1f + 2 * k),
-                                    f.base.y + 26 * std::sin(t * 0.5f + 1.7f * k)};
+        f.rect->anchoredPosition = {f.base.x + kFireflyWander.x * std::sin(t * 0.35f + k) +
+                                        kFireflyFlutter * std::sin(t * 1.1f + 2 * k),
+                                    f.base.y + kFireflyWander.y * std::sin(t * 0.5f + 1.7f * k)};
         float glow = 0.5f + 0.5f * std::sin(t * 1.9f + 3 * k);
         f.image->color.a = 0.25f + 0.75f * glow * glow;
     }
@@ -61,7 +67,7 @@ void MenuAmbience::Update() {
         float u =
             std::fmod(t / kSmokeSeconds + static_cast<float>(i) / static_cast<float>(smoke_.size()), 1.0f);
         // Rising, drifting with the breeze, swelling, and fading in quickly and out slowly.
-        float sway = 10 * std::sin(kTwoPi * u + p.seed);
+        float sway = kSmokeSway * std::sin(kTwoPi * u + p.seed);
         p.rect->anchoredPosition = {p.base.x + kSmokeRise.x * u * u + sway, p.base.y + kSmokeRise.y * u};
         float grow = 0.55f + 0.9f * u;
         p.rect->sizeDelta = {p.size.x * grow, p.size.y * grow};
