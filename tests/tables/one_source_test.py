@@ -3,7 +3,9 @@
 generated from assets/levels/levels.json. This fails when a copy creeps back into game/: a level's
 scene or picture spelled as a literal, a scene name built from "Level" and a number, or
 a level's or block potion's save flag named outside the save record's own definition. Nor does
-any game or app file include Bullet, which only the physics library may use."""
+any game or app file include Bullet, which only the physics library may use. Nor does game code
+move or size a control by a bare number: a screen's places are its scene's, and what code adds
+to them is a named measure."""
 import json
 import pathlib
 import re
@@ -42,6 +44,47 @@ def literals(code):
         yield m.group(1).replace('\\"', '"')
 
 
+NUMBER = re.compile(r"(?<![\w.])(\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?[fF]?(?![\w.])")
+PLACE = re.compile(r"\b(?:anchoredPosition|sizeDelta)(?:\.[xy])?\s*=(?!=)\s*([^;]*);")
+
+
+def terms(expression):
+    """The expression with what cannot be a place in canvas units taken out: calls (a wave's
+    rate, a cast's operand), factors and comparisons. What is left adds up to the place."""
+    while True:
+        shorter = re.sub(r"[\w:<>]+\s*\([^()]*\)", "f", expression)
+        shorter = re.sub(r"\*\s*\([^()]*\)|\([^()]*\)\s*\*", "*f", shorter)
+        if shorter == expression:
+            break
+        expression = shorter
+    number = NUMBER.pattern
+    expression = re.sub(r"[*/]\s*" + number + "|" + number + r"\s*\*", "*f", expression)
+    return re.sub(r"(?:==|!=|<=|>=|<|>)\s*" + number, "", expression)
+
+
+def ui_places(rel, code):
+    """Places and sizes of UI rectangles set from bare numbers, directly or through a local."""
+    code = re.sub(r'"(?:[^"\\\n]|\\.)*"', '""', code)
+    found = []
+    for m in PLACE.finditer(code):
+        rhs = terms(m.group(1))
+        numbers = [n for n in NUMBER.findall(rhs) if float(n) != 0]
+        # A local standing as a term of the place (not a factor) brings its own numbers in.
+        for word in re.finditer(r"(?<![\w.>])[A-Za-z_]\w*\b", rhs):
+            before, after = rhs[:word.start()].rstrip()[-1:], rhs[word.end():].lstrip()[:1]
+            if before in ("*", "/") or after in ("*", "/", "(", ".", ":"):
+                continue
+            name = word.group(0)
+            local = re.search(r"(?<!constexpr )\b(?:const\s+)?(?:float|double|int|auto)\s+%s\s*=\s*([^;]*);"
+                              % name, code)
+            if local:
+                numbers += [n for n in NUMBER.findall(terms(local.group(1))) if float(n) != 0]
+        if numbers:
+            found.append("%s: a UI place set from the bare number %s (%s): take it from the scene or name it"
+                         % (rel, numbers[0], " ".join(m.group(0).split())))
+    return found
+
+
 def offences(rel, text, rows):
     if rel in RECORD:
         return []
@@ -53,6 +96,7 @@ def offences(rel, text, rows):
         found.append("%s: includes Bullet's %s" % (rel, m.group(1)))
     if not rel.startswith("game/"):
         return found
+    found += ui_places(rel, code)
     # Ingredient names are plain words ("hearth", "eye") that other texts use too, so only the
     # scene and picture names, which nothing else is called, count as copies when quoted.
     names = {r["scene"] for r in rows} | {r["picture"] for r in rows}
@@ -96,6 +140,13 @@ def self_check():
         ('bool leafy = true; return s->item6;', False),
         ('#include <bullet/btBulletDynamicsCommon.h>', True),
         ('#include "game/level/Bullet.h"', False),
+        ('retry->anchoredPosition.x = -225;', True),
+        ('r.sizeDelta = {1200, 200};', True),
+        ('const float step = shop ? 360.0f : 225.0f;\nmenu->anchoredPosition.x = step;', True),
+        ('r->anchoredPosition.x = 0;', False),
+        ('r->anchoredPosition = {x - kHintMargin, kHintMargin - area.min.y};', False),
+        ('r->anchoredPosition.y = base + kWander.y * std::sin(t * 0.5f + 1.7f * k);', False),
+        ('if (r->sizeDelta.x == 100) return;', False),
     ]
     bad = [(src, want) for src, want in cases if bool(offences("game/x.cpp", src, rows)) != want]
     for src, want in bad:
@@ -110,10 +161,11 @@ def main():
     for line in found:
         print(line)
     if found:
-        print("%d copies of the level and potion order in game/: derive them from game/state/Progression.h"
-              % len(found))
+        print("%d copies in game/: derive levels and potions from game/state/Progression.h, UI places from "
+              "the scenes" % len(found))
         return 1
-    print("game/ names no level or potion outside the generated progression table")
+    print("game/ names no level or potion outside the generated progression table, and places no UI by "
+          "bare numbers")
     return 0
 
 
