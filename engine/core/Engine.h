@@ -125,7 +125,6 @@ public:
     // Builds a scene from JSON in memory and activates it (tests).
     bool ActivateSceneFromJson(std::string name, const nlohmann::json& doc,
                                std::vector<SceneError>* errors = nullptr);
-    const std::vector<SceneError>& LastSceneErrors() const { return lastErrors_; }
     // Called (after the messages are logged) when a scene cannot be opened, with its file and
     // the fault, so the game can say so on screen instead of staying on what it showed before.
     std::function<void(const std::string& file, const std::string& fault)> onSceneFailed;
@@ -171,8 +170,6 @@ public:
     // One frame of `realDelta` seconds: main-thread tasks, scene activation, creations, physics
     // steps, Update, timed sequences, then the deferred destroys.
     void Frame(double realDelta);
-    // A percentile of the time the latest frames spent in Frame() (the update alone), in ms.
-    double FrameTimePercentile(double p) const { return stats.update.Percentile(p); }
     // Frame() fills in the update; the game loop adds the whole frame and the process's CPU time.
     FrameStats stats;
 

@@ -41,9 +41,6 @@ constexpr float Dot(Vec3 a, Vec3 b) {
 constexpr Vec3 Cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) {
-    return a + (b - a) * t;
-}
 
 struct Quat {
     float w = 1, x = 0, y = 0, z = 0;

@@ -30,8 +30,6 @@ public:
     Vec3 LossyScale() const;
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 Right() const { return Rotation().Rotate({1, 0, 0}); }
-    Vec3 Up() const { return Rotation().Rotate({0, 1, 0}); }
-    Vec3 Forward() const { return Rotation().Rotate({0, 0, 1}); }
 
 private:
     Object& owner_;

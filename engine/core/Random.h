@@ -8,13 +8,11 @@ namespace mb {
 class Random {
 public:
     explicit Random(uint64_t seed = 5489u) : gen_(seed) {}
-    void Seed(uint64_t seed) { gen_.seed(seed); }
     // Uniform integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
     int Range(int minInclusive, int maxExclusive) {
         if (maxExclusive <= minInclusive) return minInclusive;
         return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(gen_);
     }
-    float Value01() { return std::uniform_real_distribution<float>(0.f, 1.f)(gen_); }
 
 private:
     std::mt19937_64 gen_;

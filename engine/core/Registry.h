@@ -68,8 +68,6 @@ struct ClassInfo {
     const HandlerInfo* FindHandler(std::string_view handler) const;
 };
 
-template <class T> HandlerArg ToHandlerArg(const T&);
-
 // What a class's static Describe(ClassBuilder<T>&) fills in: its editor-set fields (with their
 // defaults taken from the member initialisers) and the handlers that controls may bind to.
 template <class T> class ClassBuilder {

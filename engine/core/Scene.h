@@ -15,7 +15,6 @@ public:
     ~Scene();
 
     const std::string& Name() const { return name_; }
-    const std::vector<std::shared_ptr<Object>>& Roots() const { return roots_; }
 
     Object& CreateObject(std::string name, Object* parent = nullptr);
     void AddRoot(std::shared_ptr<Object> object);

@@ -66,8 +66,6 @@ public:
     void Error(std::string message);
     void SetObjectPath(std::string path) { objectPath_ = std::move(path); }
     void SetField(std::string field) { field_ = std::move(field); }
-    const std::string& ObjectPath() const { return objectPath_; }
-    const std::string& File() const { return file_; }
 
     // References are resolved once every object of the file exists; `assign` gets the object at
     // the path and the value to set, and returns false (with a message through Error) when the

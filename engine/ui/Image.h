@@ -19,7 +19,6 @@ public:
 
     void CrossFadeAlpha(float target, float duration, bool ignoreTimeScale);
     float DrawAlpha() const { return alpha_; }
-    float EffectiveAlpha() const { return alpha_ * color.a; }
     bool Fading() const { return fadeRemaining_ > 0; }
 
     void Update() override;

@@ -21,7 +21,6 @@ HouseAdNetwork::HouseAdNetwork()
 
 void HouseAdNetwork::Initialize(const std::string&) {
     if (failing_) throw std::runtime_error("advertising: the network is not reachable");
-    initialized_ = true;
 }
 
 std::shared_ptr<BannerAd> HouseAdNetwork::CreateBanner(const std::string& adUnitId, AdSize size,

@@ -16,11 +16,8 @@ public:
     // Applies to networks made after the call.
     static void SetFailing(bool failing) { failingOverride_ = failing ? 1 : 0; }
     static void ClearFailing() { failingOverride_ = -1; }
-    bool Failing() const { return failing_; }
-    bool Initialized() const { return initialized_; }
 
 private:
     bool failing_;
-    bool initialized_ = false;
     static int failingOverride_; // -1: from the environment
 };

@@ -31,7 +31,6 @@ public:
     void ShowAchievementsUI() override;
 
     const std::vector<Report>& Reports() const { return reports_; }
-    bool SignedIn() const { return signedIn_; }
     int Initializations() const { return initializations_; }
     int Activations() const { return activations_; }
     int SignInAttempts() const { return signInAttempts_; }
