@@ -4,6 +4,10 @@
 #   mossbrew_fuzz_tests(TARGET NAME SECONDS S MAX_LEN N SEEDS DIR... [REPLAY_ARGS ...] [FUZZ_ARGS ...])
 #
 # makes NAME.ReplaySeeds and NAME.Fuzz (label fuzz) and builds TARGET with the fuzzer.
+if(MOSSBREW_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "MOSSBREW_FUZZ needs clang (scripts/build asan)")
+endif()
+
 function(mossbrew_fuzz_tests target name)
   cmake_parse_arguments(F "" "SECONDS;MAX_LEN" "SEEDS;REPLAY_ARGS;FUZZ_ARGS" ${ARGN})
   target_compile_options(${target} PRIVATE -fsanitize=fuzzer)

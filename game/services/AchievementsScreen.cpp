@@ -46,11 +46,8 @@ using overlay::Picture;
 using overlay::Place;
 
 mb::Text& Label(mb::Engine& e, mb::Object& o, std::string text, int size, mb::TextAlign align) {
-    auto& t = Add<mb::Text>(e, o, "Text");
-    t.text = std::move(text);
-    t.fontSize = size;
+    auto& t = overlay::Words(e, o, std::move(text), size, kInk);
     t.alignment = align;
-    t.color = kInk;
     return t;
 }
 

@@ -59,10 +59,7 @@ mb::Object* HouseBanner::Build() {
     overlay::Picture(e, banner, "", mb::Color{0.16f, 0.30f, 0.18f, 1.0f});
 
     mb::Object& label = overlay::Stretched(e, banner, "Label");
-    auto& text = overlay::Add<mb::Text>(e, label, "Text");
-    text.text = Slogan();
-    text.fontSize = 44;
-    text.color = mb::Color::White();
+    overlay::Words(e, label, Slogan(), 44, mb::Color::White());
     overlay::Add<HouseBannerLine>(e, label, "HouseBannerLine");
 
     engine->KeepAcrossLoads(root);

@@ -60,15 +60,21 @@ inline mb::Image& Picture(mb::Engine& e, mb::Object& o, std::string sprite,
     return image;
 }
 
+// Words `size` units high on `o`.
+inline mb::Text& Words(mb::Engine& e, mb::Object& o, std::string text, int size, mb::Color color) {
+    auto& t = Add<mb::Text>(e, o, "Text");
+    t.text = std::move(text);
+    t.fontSize = size;
+    t.color = color;
+    return t;
+}
+
 // A line of white text centred on `parent`, `y` above its middle.
 inline mb::Text& Line(mb::Engine& e, mb::Object& parent, const char* name, float y, float height,
                       std::string text, int size, float width = 1500) {
     mb::Object& o = Child(e, parent, name, {0.5f, 0.5f}, {0, y}, {width, height});
-    auto& t = Add<mb::Text>(e, o, "Text");
-    t.text = std::move(text);
-    t.fontSize = size;
+    auto& t = Words(e, o, std::move(text), size, mb::Color::White());
     t.alignment = mb::TextAlign::MiddleCenter;
-    t.color = mb::Color::White();
     return t;
 }
 

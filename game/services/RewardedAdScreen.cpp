@@ -34,10 +34,7 @@ using overlay::Picture;
 using overlay::Stretched;
 
 mb::Text& Label(mb::Engine& e, mb::Object& o, std::string text, int size, mb::Color color) {
-    auto& t = Add<mb::Text>(e, o, "Text");
-    t.text = std::move(text);
-    t.fontSize = size;
-    t.color = color;
+    auto& t = overlay::Words(e, o, std::move(text), size, color);
     t.bold = true;
     return t;
 }

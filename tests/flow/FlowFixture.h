@@ -36,6 +36,12 @@ public:
         std::filesystem::create_directories(to.parent_path());
         std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
     }
+    // The real start-up scene, followed by a tiny main menu ("MenuMarker") of the test's own.
+    void IntroThenMarkerMenu() const {
+        Copy("scenes/Intro.json");
+        Write("scenes/build.json", R"({"scenes": ["Intro", "Menu"]})");
+        Write("scenes/Menu.json", R"({"objects": [{"name": "MenuMarker"}]})");
+    }
     std::filesystem::path root;
 };
 

@@ -15,9 +15,7 @@ class IntroTest : public ::testing::Test {
 protected:
     void SetUp() override {
         flow_test::ResetGameState();
-        assets.Copy("scenes/Intro.json");
-        assets.Write("scenes/build.json", R"({"scenes": ["Intro", "Menu"]})");
-        assets.Write("scenes/Menu.json", R"({"objects": [{"name": "MenuMarker"}]})");
+        assets.IntroThenMarkerMenu();
     }
     void Start() {
         game.reset();

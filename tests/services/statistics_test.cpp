@@ -18,9 +18,7 @@ class StatisticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         flow_test::ResetGameState();
-        assets.Copy("scenes/Intro.json");
-        assets.Write("scenes/build.json", R"({"scenes": ["Intro", "Menu"]})");
-        assets.Write("scenes/Menu.json", R"({"objects": [{"name": "MenuMarker"}]})");
+        assets.IntroThenMarkerMenu();
     }
     void TearDown() override { flow_test::ResetGameState(); }
     void StartGame(bool dev = false) {
