@@ -37,6 +37,8 @@ constexpr float kRowX = -40;
 constexpr float kBadgeSize = 100;
 constexpr float kTextX = 124;
 constexpr float kRightColumn = 300;
+// The state and the bar keep this far in from the row's right end.
+constexpr float kRightInset = 12;
 constexpr float kArrowX = 690;
 constexpr float kArrowSize = 96;
 
@@ -111,14 +113,14 @@ mb::Object& Row(mb::Engine& e, mb::Object& panel, mb::Object& screen, LocalGameS
         earned ? kInk : kLockedInk;
 
     mb::Object& state = scene.CreateObject("State", &row);
-    Place(e, state, {1, 0.5f}, {-12, 2}, {kRightColumn - 12, 46}).pivot = {1, 0};
+    Place(e, state, {1, 0.5f}, {-kRightInset, 2}, {kRightColumn - kRightInset, 46}).pivot = {1, 0};
     auto& stateLabel = Label(e, state, Say(earned ? "AchievementUnlocked" : "AchievementLocked"), 30,
                              mb::TextAlign::MiddleRight);
     stateLabel.bold = earned;
     stateLabel.color = earned ? kEarned : kLockedInk;
     if (total > 0) {
         mb::Object& bar = scene.CreateObject("Bar", &row);
-        Place(e, bar, {1, 0.5f}, {-12, -8}, {kRightColumn - 12, 34}).pivot = {1, 1};
+        Place(e, bar, {1, 0.5f}, {-kRightInset, -8}, {kRightColumn - kRightInset, 34}).pivot = {1, 1};
         Picture(e, bar, "", kBarBack);
         mb::Object& fill = scene.CreateObject("Fill", &bar);
         Fill(e, fill).anchorMax.x = static_cast<float>(done) / static_cast<float>(total);

@@ -18,6 +18,8 @@ namespace {
 constexpr int kPotions = progression::kBlockCount + 1;
 // The shelf gives each bottle a slot this wide: a little more than the bottle, so they stand apart.
 constexpr float kShelfStep = 150;
+// The logo, the countdown, the close control and the progress bar keep this far from the edges.
+constexpr float kEdge = 40;
 constexpr float kBottleSize = 130;
 
 bool Brewed(const Save* s, int potion) {
@@ -68,7 +70,7 @@ RewardedAdScreen* RewardedAdScreen::Open(std::shared_ptr<HouseRewardedAd> ad) {
     Add<mb::Image>(e, panel, "Image").sprite = "MenuBackground";
     Picture(e, Stretched(e, panel, "Shade"), "White", {0.06f, 0.10f, 0.07f, 0.55f});
 
-    Picture(e, Child(e, panel, "Logo", {0.5f, 1}, {0, -40}, {820, 330}), "Logo").preserveAspect = true;
+    Picture(e, Child(e, panel, "Logo", {0.5f, 1}, {0, -kEdge}, {820, 330}), "Logo").preserveAspect = true;
 
     const int next = NextPotion();
     const std::string nextSprite = "SpecialItem" + std::to_string(next);
@@ -91,17 +93,17 @@ RewardedAdScreen* RewardedAdScreen::Open(std::shared_ptr<HouseRewardedAd> ad) {
     }
 
     // Countdown in the top left corner, the close control in the top right one.
-    mb::Object& clock = Child(e, panel, "Countdown", {0, 1}, {40, -40}, {170, 150});
+    mb::Object& clock = Child(e, panel, "Countdown", {0, 1}, {kEdge, -kEdge}, {170, 150});
     Picture(e, clock, "Button");
     screen.countdown_ = mb::Ref<mb::Text>(&Label(e, Stretched(e, clock, "Text"), "", 84, kInk));
 
-    mb::Object& track = Child(e, panel, "Track", {0.5f, 0}, {0, 40}, {kBarWidth, 26});
+    mb::Object& track = Child(e, panel, "Track", {0.5f, 0}, {0, kEdge}, {kBarWidth, 26});
     Picture(e, track, "White", {0, 0, 0, 0.5f});
     mb::Object& fill = Child(e, track, "Fill", {0, 0.5f}, {0, 0}, {0, 26});
     Picture(e, fill, "White", kGold);
     screen.fill_ = mb::Ref<mb::UIRect>(fill.GetComponent<mb::UIRect>());
 
-    mb::Object& close = Child(e, panel, "Close", {1, 1}, {-40, -40}, {150, 150});
+    mb::Object& close = Child(e, panel, "Close", {1, 1}, {-kEdge, -kEdge}, {150, 150});
     auto& closeImage = Add<mb::Image>(e, close, "Image");
     closeImage.sprite = "Button";
     auto& button = Add<mb::Button>(e, close, "Button");
