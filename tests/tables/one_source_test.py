@@ -144,6 +144,7 @@ def self_check():
         ('r.sizeDelta = {1200, 200};', True),
         ('const float step = shop ? 360.0f : 225.0f;\nmenu->anchoredPosition.x = step;', True),
         ('r->anchoredPosition.x = 0;', False),
+        ('constexpr float kHintSize = 130;\nr->sizeDelta = {kHintSize, kHintSize};', False),
         ('r->anchoredPosition = {x - kHintMargin, kHintMargin - area.min.y};', False),
         ('r->anchoredPosition.y = base + kWander.y * std::sin(t * 0.5f + 1.7f * k);', False),
         ('if (r->sizeDelta.x == 100) return;', False),
