@@ -8,32 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "game/state/NrbfCodes.h"
 #include "game/state/NrbfReader.h"
 #include "game/state/SaveFields.h"
 
 namespace {
 
-// Record and type codes of the format.
-constexpr char SerializedStreamHeader = 0;
-constexpr char ClassWithId = 1;
-constexpr char SystemClassWithMembersAndTypes = 4;
-constexpr char ClassWithMembersAndTypes = 5;
-constexpr char BinaryObjectString = 6;
-constexpr char BinaryArray = 7;
-constexpr char MemberReference = 9;
-constexpr char ObjectNull = 10;
-constexpr char MessageEnd = 11;
-constexpr char BinaryLibrary = 12;
-constexpr char ObjectNullMultiple256 = 13;
-constexpr char ObjectNullMultiple = 14;
-constexpr char BinaryTypePrimitive = 0;
-constexpr char BinaryTypeString = 1;
-constexpr char BinaryTypeSystemClass = 3;
-constexpr char BinaryTypeClass = 4;
-constexpr char PrimitiveBoolean = 1;
-constexpr char PrimitiveInt32 = 8;
-constexpr char PrimitiveSingle = 11;
-constexpr char ArraySingle = 0;
+using namespace nrbf;
 
 constexpr int32_t LibraryId = 2;
 
@@ -87,7 +68,7 @@ const std::string& SaveClassDescription() {
         for (const SaveField& field : SaveFields())
             Text(d, field.name);
         for (const SaveField& field : SaveFields()) {
-            d += field.kind == SaveFieldKind::Text ? BinaryTypeString : BinaryTypePrimitive;
+            d += field.kind == SaveFieldKind::Text ? TypeString : TypePrimitive;
         }
         for (const SaveField& field : SaveFields()) {
             switch (field.kind) {
@@ -193,7 +174,7 @@ template <class Out> void WriteStream(const GameSave& container, Out& out, std::
     Text(out, "GameSave");
     Int32(out, 1);
     Text(out, "saves");
-    out += BinaryTypeSystemClass;
+    out += TypeSystemClass;
     Text(out, listClass);
     Int32(out, LibraryId);
     out += MemberReference;
@@ -206,9 +187,9 @@ template <class Out> void WriteStream(const GameSave& container, Out& out, std::
     Text(out, "_items");
     Text(out, "_size");
     Text(out, "_version");
-    out += BinaryTypeClass;
-    out += BinaryTypePrimitive;
-    out += BinaryTypePrimitive;
+    out += TypeClass;
+    out += TypePrimitive;
+    out += TypePrimitive;
     Text(out, "Save[]");
     Int32(out, LibraryId);
     out += PrimitiveInt32;
@@ -220,10 +201,10 @@ template <class Out> void WriteStream(const GameSave& container, Out& out, std::
 
     out += BinaryArray;
     Int32(out, 4);
-    out += ArraySingle;
+    out += ArrayTypeSingle;
     Int32(out, 1);
     Int32(out, list.Capacity());
-    out += BinaryTypeClass;
+    out += TypeClass;
     Text(out, "Save");
     Int32(out, LibraryId);
     constexpr int32_t firstRecordId = 5;
