@@ -38,7 +38,7 @@ ErrorScreen& ErrorScreen::Show(mb::Engine& e, const std::string& titleKey, const
     canvas.sortOrder = sortOrder;
     auto& screen = Add<ErrorScreen>(e, root, "ErrorScreen");
     mb::Object& panel = overlay::Stretched(e, root, "Panel");
-    Add<mb::Image>(e, panel, "Image").color = mb::Color{0.10f, 0.07f, 0.06f, 1};
+    Add<mb::Image>(e, panel, "Image").color = overlay::kNoticeBrown;
     Line(e, panel, "Title", 140, 100, TextManager::GetText(titleKey), 60).bold = true;
     Line(e, panel, "Detail", -10, 200, detail, 30);
     Line(e, panel, "Hint", -200, 80, TextManager::GetText("errorBackToQuit"), 40);

@@ -71,7 +71,7 @@ void SaveNotice::Show(const SaveFailure& failure) {
     notice.remaining_ = failure.fileUnopened ? kShownAtStartSeconds : kShownSeconds;
     notice.keys_ = {TitleKey(failure), ReasonKey(failure), HintKey(failure)};
     mb::Object& panel = overlay::Child(e, root, "Panel", {0.5f, 0}, kPanelPlace, kPanelSize);
-    overlay::Picture(e, panel, "", mb::Color{0.10f, 0.07f, 0.06f, 0.92f});
+    overlay::Picture(e, panel, "", overlay::WithAlpha(overlay::kNoticeBrown, 0.92f));
     auto& title = overlay::Line(e, panel, "Title", 56, 56, "", 40, kLineWidth);
     title.bold = true;
     notice.lines_[0] = mb::Ref<mb::Text>(&title);

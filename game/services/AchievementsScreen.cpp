@@ -17,14 +17,14 @@
 
 namespace {
 // The house look: ink on parchment, like every other panel of the game.
-constexpr mb::Color kInk{0.169f, 0.106f, 0.090f, 1};
+using overlay::kInk;
 // A locked row is dimmed with its badge: still readable, plainly not yet earned.
-constexpr mb::Color kLockedInk{0.169f, 0.106f, 0.090f, 0.62f};
+constexpr mb::Color kLockedInk = overlay::WithAlpha(kInk, 0.62f);
 constexpr mb::Color kEarned{0.204f, 0.333f, 0.184f, 1}; // moss_dark
-constexpr mb::Color kBarBack{0.169f, 0.106f, 0.090f, 0.22f};
+constexpr mb::Color kBarBack = overlay::WithAlpha(kInk, 0.22f);
 constexpr mb::Color kBarFill{0.910f, 0.663f, 0.227f, 1}; // honey
 constexpr mb::Color kEarnedStrip{0.969f, 0.827f, 0.431f, 0.28f};
-constexpr mb::Color kLockedStrip{0.169f, 0.106f, 0.090f, 0.06f};
+constexpr mb::Color kLockedStrip = overlay::WithAlpha(kInk, 0.06f);
 
 // The list: rows from below the title down to above Close, on every window from 4:3 to 21:9
 // (935 to 1247 canvas units high), left of the page arrows.

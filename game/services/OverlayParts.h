@@ -11,6 +11,17 @@
 // each one reads as its layout.
 namespace overlay {
 
+// The ink of the parchment panels' letters, as on every other screen of the game.
+constexpr mb::Color kInk{0.169f, 0.106f, 0.090f, 1};
+// The dark brown under the plain notices' white letters.
+constexpr mb::Color kNoticeBrown{0.10f, 0.07f, 0.06f, 1};
+
+// `c` at opacity `alpha`.
+constexpr mb::Color WithAlpha(mb::Color c, float alpha) {
+    c.a = alpha;
+    return c;
+}
+
 template <class T> T& Add(mb::Engine& e, mb::Object& o, const char* type) {
     auto& c = o.AddComponent<T>();
     e.registry.Tag(c, type);

@@ -27,7 +27,7 @@ bool Brewed(const Save* s, int potion) {
     return s->*(potion < progression::kBlockCount ? progression::kBlockPotions[potion]
                                                   : progression::kFinalPotion);
 }
-const mb::Color kInk{0.169f, 0.106f, 0.090f, 1};
+using overlay::kInk;
 const mb::Color kGold{0.96f, 0.78f, 0.26f, 1};
 
 using overlay::Add;
