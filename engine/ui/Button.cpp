@@ -5,6 +5,11 @@
 
 namespace mb {
 
+namespace {
+// Long enough for a tap to be seen on the control, short enough to be gone before the next one.
+constexpr double kPressGlowSeconds = 0.15;
+} // namespace
+
 void Button::Press() {
     if (!interactable || !IsActive()) return;
     pressedAt_ = engine().time.unscaledTime;
@@ -13,8 +18,8 @@ void Button::Press() {
 
 float Button::PressedGlow() const {
     if (pressedAt_ < 0) return 0;
-    double left = 0.15 - (Engine::Current().time.unscaledTime - pressedAt_);
-    return left > 0 ? static_cast<float>(left / 0.15) : 0.0f;
+    double left = kPressGlowSeconds - (Engine::Current().time.unscaledTime - pressedAt_);
+    return left > 0 ? static_cast<float>(left / kPressGlowSeconds) : 0.0f;
 }
 
 void Button::Describe(ClassBuilder<Button>& c) {

@@ -27,7 +27,8 @@ public:
     bool focusable = true;
 
     void Press();
-    // Seconds of unscaled time the pressed look still shows.
+    // How much of the pressed look still shows: 1 at the press, fading to 0 within a moment of
+    // unscaled time.
     float PressedGlow() const;
 
     static void Describe(ClassBuilder<Button>& c);

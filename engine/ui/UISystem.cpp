@@ -8,6 +8,9 @@
 namespace mb {
 
 namespace {
+// The smallest control a finger hits reliably, in dp (Android's and the web's touch target).
+constexpr float kTouchTargetDp = 48.0f;
+
 // A canvas inside another canvas is a layer of its own (a popup): it draws at its own sort order,
 // so it is never hidden by a panel of a higher root canvas, whatever order the scene lists them in.
 bool IsLayer(const Object& o) {
@@ -89,7 +92,7 @@ Object* UISystem::TopTargetAt(Vec2 p) const {
 
 float UISystem::TouchSizeFor(float pixelsPerDp, float scaleFactor) {
     if (pixelsPerDp <= 0 || scaleFactor <= 0) return 0;
-    return 48.0f * pixelsPerDp / scaleFactor;
+    return kTouchTargetDp * pixelsPerDp / scaleFactor;
 }
 
 namespace {
