@@ -9,8 +9,11 @@ namespace mb {
 // anchored positions mean the same at every window size; the backend tells it the screen size.
 class Canvas : public Component {
 public:
-    float referenceWidth = 1920;
-    float referenceHeight = 1080;
+    // The canvas every screen is laid out on: a 16:9 window's, 1920 by 1080 units.
+    static constexpr Vec2 kReferenceSize{1920, 1080};
+
+    float referenceWidth = kReferenceSize.x;
+    float referenceHeight = kReferenceSize.y;
     int sortOrder = 0;
 
     // Screen size in pixels; canvas units per pixel follow from it (width and height matched
@@ -23,7 +26,7 @@ public:
     static void Describe(ClassBuilder<Canvas>& c);
 
 private:
-    Vec2 size_{1920, 1080};
+    Vec2 size_ = kReferenceSize;
     float scale_ = 1;
 };
 

@@ -8,7 +8,7 @@
 namespace mb {
 
 Rect UIRect::WorldRect() const {
-    Rect parent{{0, 0}, {1920, 1080}};
+    Rect parent{{0, 0}, Canvas::kReferenceSize};
     if (Object* p = object().Parent()) {
         if (auto* pr = p->GetComponent<UIRect>())
             parent = pr->WorldRect();

@@ -220,7 +220,7 @@ AchievementsScreen& AchievementsScreen::Open(LocalGameServices& services) {
 
 void AchievementsScreen::Layout() {
     auto* canvas = object().GetComponent<mb::Canvas>();
-    const float height = canvas ? canvas->Size().y : 1080;
+    const float height = canvas ? canvas->Size().y : mb::Canvas::kReferenceSize.y;
     laidOutFor_ = height;
     const int count = static_cast<int>(rows_.size());
     shown_ =
