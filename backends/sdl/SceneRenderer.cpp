@@ -394,7 +394,6 @@ bool SceneRenderer::MakeSceneTarget(int w, int h) {
 void SceneRenderer::SetProfile(const RenderProfile& profile) {
     profile_ = profile;
     kept_.reset();
-    textures_.SetMipmaps(profile.mipmaps);
     if (!profile_.qualityLadder) SetRenderScale(1);
 }
 

@@ -20,12 +20,11 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_kept_picture import window_pixels  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import gamerun  # noqa: E402
 
 W, H = 1280, 720
 # Per pixel, the largest difference of its three channels; a state passes when these stay small
@@ -50,56 +49,26 @@ def states(solution):
 
 def play(game, save_tool, tmp, mode, solution):
     """Runs the game in `mode` ("fast" or "plain"); returns {what: (pixels, stats)}."""
-    data, fb = os.path.join(tmp, mode, "data"), os.path.join(tmp, mode, "fb")
+    here = os.path.join(tmp, mode)
+    data = os.path.join(here, "data")
     os.makedirs(data)
-    os.makedirs(fb)
     save = os.path.join(data, "data.save")
     subprocess.run([save_tool, "new", save], check=True, capture_output=True)
     # A player who has been here before: no first-start question over the menu.
     subprocess.run([save_tool, "set", save, "firstPlay=false"], check=True, capture_output=True)
     with open(os.path.join(data, "settings.json"), "w") as f:
         json.dump({"quality": {"30": {"renderScale": 4, "shadows": 0}}}, f)
-    env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy", LP_NUM_THREADS="2")
-    env.pop("MOSSBREW_RENDER", None)
-    if mode == "plain":
-        env["MOSSBREW_RENDER"] = "plain"
-    cmd = ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24 -fbdir %s" % (W, H, fb), game, "--width", str(W),
-           "--height", str(H), "--data-dir", data, "--seed", "7", "--script", "-"]
-    run = subprocess.Popen(cmd, cwd=tmp, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, text=True)
-
-    def say(commands):
-        # Each step ends with a print, so the game has run it all when its line comes back.
-        run.stdin.write(commands + "print scene\n")
-        run.stdin.flush()
-        line = run.stdout.readline()
-        if not line:
-            raise RuntimeError("the %s run ended: %s" % (mode, run.stderr.read()[-800:]))
-        return line.strip()
-
-    def ask(command):
-        run.stdin.write(command + "\n")
-        run.stdin.flush()
-        return run.stdout.readline().strip()
-
+    # Two renderer threads, as on a two-core machine: frames slow enough that the ladders do not
+    # climb to full size before the death card.
+    env = {"LP_NUM_THREADS": "2", "MOSSBREW_RENDER": "plain" if mode == "plain" else ""}
     seen = {}
-    try:
+    with gamerun.LiveWindow(game, here, data, W, H, env=env, args=("--seed", "7")) as window:
         for what, commands, shown in states(solution):
-            say(commands)
-            if shown and ask("print shown " + shown) != "true":
+            window.say(commands)
+            if shown and window.ask("print shown " + shown) != "true":
                 raise RuntimeError("%s run: %s is not shown at '%s'" % (mode, shown, what))
-            stats = json.loads(ask("print stats"))
-            # Xvfb has taken the last presented frame once the game answered; give its
-            # framebuffer file a moment all the same.
-            time.sleep(0.2)
-            seen[what] = (window_pixels(os.path.join(fb, "Xvfb_screen0"))[:H, :W], stats)
-        run.stdin.write("quit\n")
-        run.stdin.flush()
-        run.wait(timeout=60)
-    finally:
-        if run.poll() is None:
-            run.kill()
-            run.wait()
+            stats = json.loads(window.ask("print stats"))
+            seen[what] = (window.pixels(), stats)
     return seen
 
 
