@@ -12,8 +12,13 @@ namespace mb {
 // come late. `MOSSBREW_RENDER=plain` turns every measure off: the reference picture, drawn the
 // straightforward way, that the fast one must match (tests/window/check_render_paths.py).
 //
-// Beside each: why, and what it was measured to save (Level1 at 1280x720 on two cores of
-// llvmpipe unless said otherwise). docs/renderer.md maps them onto the frame.
+// Beside each: why, and what it was measured to save on llvmpipe with two threads on two cores
+// of a shared machine, at 1280x720: "in play" is Level1 played through at full size with the
+// finest shadows (bench/level-frames.sh, START="0 0"), the main thread's median frame and the
+// process's CPU time a frame, with the measure off against on (on: 15.9-16.3 ms and 28-29 ms,
+// which is the noise); "paused" is Level1 paused for 300 frames at 60% of the size. All of them
+// off (MOSSBREW_RENDER=plain) in play: 22-24 ms, 37-39 ms and 44-98 late frames against 1-2.
+// docs/renderer.md maps them onto the frame.
 struct RenderProfile {
     enum class Kind { Software, Gpu, Plain };
     Kind kind = Kind::Software;
@@ -25,31 +30,36 @@ struct RenderProfile {
     // step (software only; a GPU starts at the finest).
     bool startCoarse = true;
     // A scene standing still (a paused, dead or finished level) keeps its picture: drawn again
-    // only when its draw list changed. Spares the whole 3D pass under every card.
+    // only when its draw list changed. Paused: 5.4 ms a frame instead of 10.0, CPU 10.2 instead
+    // of 17.8.
     bool keptScenePicture = true;
     // A screen of UI alone keeps its picture and draws again only the rectangles that changed
-    // (dirty rectangles): an idle menu costs a copy instead of every layer (bench_menu).
+    // (dirty rectangles): the main menu idle takes 1.1 ms a frame and 1.7 ms of CPU instead of
+    // 6.7 and 12.8 drawn whole (bench_menu).
     bool keptMenuPicture = true;
     // Runs of UI layers that stand still are composited from a texture of their own over a 3D
-    // scene (UiRenderer::SetLayerCaches): one quad instead of a backdrop and its layers.
+    // scene (UiRenderer::SetLayerCaches): one quad instead of a backdrop and its layers. Not
+    // measured alone here.
     bool uiLayerCaches = true;
     // The window-wide veil behind a card is blended into the scene's picture at its smaller
     // size before the stretch: its pass covers a quarter of the pixels or fewer, and the stretch
-    // stays a bare texture read (arithmetic there nearly doubled the stretch's cost).
+    // stays a bare texture read (arithmetic there nearly doubled the stretch's cost). Paused:
+    // 5.4 ms a frame instead of 7.0, CPU 10.2 instead of 13.2.
     bool foldVeil = true;
     // Backdrops seen at under 1.6 (1.2) texels a pixel are drawn from a half-size (three-quarter)
-    // copy: a quarter of the texels to fetch and to keep (the level's two backdrops took 8 MB
-    // each at full size).
+    // copy: a quarter of the texels to fetch and to keep. In play: 16.8 ms and 31.0 ms off, and
+    // 159 MB resident instead of 147.
     bool reducedScenePictures = true;
     // A sprite's clear rows are not drawn and its covered rows are drawn without blending (the
-    // near backdrops' upper half is clear).
+    // near backdrops' upper half is clear). In play: 17.1 ms and 30.8 ms off.
     bool spriteRows = true;
     // Level of detail: small round shapes drawn with fewer triangles, the outline off by well
-    // under a pixel.
+    // under a pixel. In play: 16.8 ms and 30.1 ms off.
     bool detailSteps = true;
     // The lit shader built per variant (lamps or not, textured or not, 0, 1 or 4 shadow
     // lookups) instead of one general program: a software rasteriser runs both sides of a branch
-    // on every pixel.
+    // on every pixel. In play: 16.6 ms and 30.5 ms off, and the first frame at 161 ms instead of
+    // 111-123.
     bool litVariants = true;
     // Mesa's renderer threads each get a core of their own (RendererThreads): woken from one
     // thread, two often shared a core, and the stretch took 7.5 ms instead of 3.7; Level22 went
@@ -61,8 +71,9 @@ struct RenderProfile {
     bool keepFreedMemory = true;
     // Frames paced by the display (swap interval) instead of by sleeping to a deadline.
     bool vsync = false;
-    // Pictures on meshes and sprites mipmapped and sampled trilinearly. A software rasteriser
-    // pays for the mip levels' memory and for the lookups; the reduced copies serve it instead.
+    // Pictures on meshes and sprites mipmapped and sampled trilinearly, as a GPU draws them best.
+    // Off on a software rasteriser, where the reduced copies serve instead, without the mip
+    // levels' third more memory and their lookups.
     bool mipmaps = false;
 
     const char* Name() const;
