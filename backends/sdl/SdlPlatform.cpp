@@ -258,7 +258,7 @@ void SdlPlatform::SyncToDisplay(int frameRate) {
     swapInterval_ = SDL_GL_SetSwapInterval(interval) == 0 ? interval : 0;
     if (swapInterval_ > 0)
         LogInfo("frames synchronised to the display: one every " + std::to_string(swapInterval_) +
-                " of its " + std::to_string(refresh) + " refreshes a second");
+                (refresh > 0 ? " of its " + std::to_string(refresh) + " refreshes a second" : " refresh"));
 }
 
 void SdlPlatform::ApplyQuality() {
@@ -659,9 +659,12 @@ void SdlPlatform::Present(Engine& engine) {
     }
     if (!Draw(engine, showAgain_)) return; // the window still shows this very picture
     showAgain_ = false;
-    const Uint64 beforeSwap = SDL_GetPerformanceCounter();
-    SDL_GL_SwapWindow(window_);
-    swapWait_ = SDL_GetPerformanceCounter() - beforeSwap;
+    // Synchronised to the display, the swap waits for its refresh: that is the frame's pacing,
+    // done in PaceFrame, not a part of the frame's work.
+    if (swapInterval_ > 0)
+        swapPending_ = true;
+    else
+        SDL_GL_SwapWindow(window_);
     presented_ = true;
     StartPads();
     // Once a scene's first frames are on screen, the pictures of what it does not show yet are
@@ -710,6 +713,13 @@ double SdlPlatform::PaceFrame(int targetFrameRate) {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const Uint64 period = static_cast<Uint64>(freq / (targetFrameRate > 0 ? targetFrameRate : 60));
     Uint64 now = SDL_GetPerformanceCounter();
+    const Uint64 workEnd = now;
+    const bool swapped = swapPending_;
+    if (swapped) {
+        swapPending_ = false;
+        SDL_GL_SwapWindow(window_);
+        now = SDL_GetPerformanceCounter();
+    }
     QualityForRate(targetFrameRate > 0 ? targetFrameRate : 60);
     if (engine_) {
         if (engine_->SceneSerial() != presentsSerial_) engine_->stats.presents.Restart();
@@ -721,14 +731,14 @@ double SdlPlatform::PaceFrame(int targetFrameRate) {
     double workMs = static_cast<double>(now - lastFrame_) / freq * 1000.0;
     // Synchronised to the display, a frame in time spends the rest of its period in the swap:
     // that is waiting, not work. A frame that missed its refresh counts whole.
-    if (swapInterval_ > 0 && workMs <= periodMs * kMissedRefresh)
-        workMs = std::max(0.0, workMs - static_cast<double>(swapWait_) / freq * 1000.0);
-    swapWait_ = 0;
+    if (workMs <= periodMs * kMissedRefresh)
+        workMs = static_cast<double>(workEnd - lastFrame_) / freq * 1000.0;
     AdaptQuality(workMs, periodMs);
     deadline_ += period;
     // More than a frame late (a stall, a dragged window): start counting again from now rather
-    // than rushing frames to catch up.
-    if (now > deadline_ + period) deadline_ = now;
+    // than rushing frames to catch up. A frame the display paced counts from its refresh, so a
+    // frame after it with nothing new to show (an idle menu) sleeps one period from there.
+    if (now > deadline_ + period || swapped) deadline_ = now;
 #ifdef __EMSCRIPTEN__
     // The page draws only when the game gives the browser its thread back: wait on animation
     // frames, at least one, until the next would come later than the deadline.
@@ -742,9 +752,9 @@ double SdlPlatform::PaceFrame(int targetFrameRate) {
 #endif
     // Sleep the whole wait: the kernel wakes a sleeping thread within a few tens of microseconds
     // of its time, which frames at 30 or 60 a second do not notice, and a spinning core would
-    // be a core the software renderer and the battery do not get. The display paces the frames
-    // where the swap waits for it.
-    while (swapInterval_ == 0) {
+    // be a core the software renderer and the battery do not get. The display paced a frame
+    // whose swap waited for it.
+    while (!swapped) {
         now = SDL_GetPerformanceCounter();
         if (now >= deadline_) break;
         auto left = std::chrono::nanoseconds(

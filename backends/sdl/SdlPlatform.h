@@ -84,8 +84,8 @@ private:
     Uint64 deadline_ = 0;
     AppLifecycle lifecycle_;
     RenderProfile profile_;
-    int swapInterval_ = 0; // 0: frames paced by sleeping to a deadline
-    Uint64 swapWait_ = 0;  // how long the last present waited in the swap
+    int swapInterval_ = 0;     // 0: frames paced by sleeping to a deadline
+    bool swapPending_ = false; // a presented frame whose swap waits for the display in PaceFrame
     // A frame over this share of its period missed its refresh.
     static constexpr double kMissedRefresh = 1.25;
     FrameQuality quality_;
