@@ -16,16 +16,18 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
+#include <stdexcept>
+
+#include <stdlib.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 fs::path TempAssets() {
-    static std::mt19937_64 rng{std::random_device{}()};
-    auto dir = fs::temp_directory_path() / ("mossbrew-drawlist-" + std::to_string(rng()));
-    fs::create_directories(dir / "textures");
+    std::string dir = (fs::temp_directory_path() / "mossbrew-drawlist-XXXXXX").string();
+    if (!mkdtemp(dir.data())) throw std::runtime_error("cannot make a temporary folder");
+    fs::create_directories(fs::path(dir) / "textures");
     return dir;
 }
 
