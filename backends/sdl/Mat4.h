@@ -12,6 +12,7 @@ struct Mat4 {
     float At(int row, int col) const { return m[col * 4 + row]; }
     Mat4 operator*(const Mat4& o) const;
     Vec3 TransformPoint(Vec3 p) const; // with the perspective divide
+    bool operator==(const Mat4&) const = default;
 
     // Position, rotation and scale of a transform.
     static Mat4 TRS(Vec3 t, Quat r, Vec3 s);

@@ -2,26 +2,14 @@
 
 #include "backends/sdl/GlMesh.h"
 #include "backends/sdl/TextureCache.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "engine/render/MeshData.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/PictureSize.h"
-#include "engine/render/SpriteRenderer.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <string_view>
 #include <vector>
 
 namespace mb {
-
-namespace {
-constexpr const ShadowStep* kShadowSteps = ShadowQuality::kSteps;
-}
 
 namespace {
 
@@ -196,45 +184,10 @@ void main() {
 }
 )";
 
-// How far from the camera shadows reach, in world units: the play happens about ten units
-// in front of the camera, and beyond this the backdrop takes over.
-constexpr float kShadowDistance = 25;
-
 // The lit program is built for each of: lamps or none, times textured or not, times no shadow
 // lookup, one, four. Index: lamps * 6 + textured * 3 + taps step.
 constexpr int kVariantTaps[3] = {0, 1, 4};
 constexpr int kLampVariants = 6;
-
-// Texels of a picture per screen pixel from which its half-size copy is drawn instead: the copy
-// is then shown at no more than 1.25 times its size, which a painted backdrop does not show.
-// From 1.2 a copy of three quarters of the size is, shown at no more than 1.11 times its size.
-constexpr float kHalveAtTexelsPerPixel = 1.6f;
-constexpr float kThreeQuartersAtTexelsPerPixel = 1.2f;
-
-struct Item {
-    const GlMesh* mesh;
-    Mat4 model;
-    float normal[9];
-    Color color;
-    const std::string* texture;
-    bool mirrored;
-    bool castShadows;
-    Vec3 centre;
-    float radius;
-};
-
-// Sphere against the planes of a view-projection matrix (Gribb and Hartmann).
-bool SphereVisible(const Mat4& vp, Vec3 c, float r) {
-    for (int i = 0; i < 6; ++i) {
-        int row = i / 2;
-        float sign = (i % 2) ? -1.0f : 1.0f;
-        float a = vp.At(3, 0) + sign * vp.At(row, 0), b = vp.At(3, 1) + sign * vp.At(row, 1);
-        float cc = vp.At(3, 2) + sign * vp.At(row, 2), d = vp.At(3, 3) + sign * vp.At(row, 3);
-        float len = std::sqrt(a * a + b * b + cc * cc);
-        if (len > 0 && (a * c.x + b * c.y + cc * c.z + d) / len < -r) return false;
-    }
-    return true;
-}
 
 void SetMat4(GLint loc, const Mat4& m) {
     glUniformMatrix4fv(loc, 1, GL_FALSE, m.m);
@@ -400,7 +353,7 @@ void SceneRenderer::SetRenderScale(float scale) {
 }
 
 void SceneRenderer::DropSceneTarget() {
-    keptKey_.Clear();
+    kept_.reset();
     if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
     if (sceneColor_) glDeleteTextures(1, &sceneColor_);
     if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
@@ -438,14 +391,44 @@ bool SceneRenderer::MakeSceneTarget(int w, int h) {
     return true;
 }
 
+void SceneRenderer::SetProfile(const RenderProfile& profile) {
+    profile_ = profile;
+    kept_.reset();
+    if (!profile_.qualityLadder) SetRenderScale(1);
+}
+
+SceneDrawList SceneRenderer::Front(Engine& engine, int w, int h, int fullHeight, const Color* veil) {
+    SceneDrawSettings settings;
+    settings.width = w;
+    settings.height = h;
+    settings.fullHeight = fullHeight;
+    settings.shadowStep = shadowStep_;
+    settings.detailSteps = profile_.detailSteps;
+    settings.reducedPictures = profile_.reducedScenePictures;
+    settings.spriteRows = profile_.spriteRows;
+    settings.generalLit = !profile_.litVariants;
+    if (veil) settings.veil = *veil;
+    return BuildSceneDrawList(engine, settings,
+                              [this](const std::string& mesh) { return Mesh(mesh).Radius(); });
+}
+
 bool SceneRenderer::Draw(Engine& engine, int width, int height, const Color* veil) {
     int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale_)));
     int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale_)));
     if (w >= width || h >= height || !MakeSceneTarget(w, h)) {
-        DrawScene(engine, 0, width, height, height);
+        Execute(Front(engine, width, height, height, nullptr), 0);
         return false;
     }
-    DrawScene(engine, sceneFbo_, w, h, height, veil);
+    // A paused level (its pause, death or finish card) shows the very same scene frame after
+    // frame, and its own target still holds it.
+    SceneDrawList list = Front(engine, w, h, height, veil);
+    if (!kept_ || !(*kept_ == list)) {
+        Execute(list, sceneFbo_);
+        if (profile_.keptScenePicture)
+            kept_ = std::move(list);
+        else
+            kept_.reset();
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -461,173 +444,31 @@ bool SceneRenderer::Draw(Engine& engine, int width, int height, const Color* vei
     return veil != nullptr;
 }
 
-void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int height, int fullHeight,
-                              const Color* veil) {
-    Camera* cam = Camera::Main(engine);
-    Color clear = cam ? cam->clearColor : Color::Black();
-    auto clearTarget = [&] {
-        glBindFramebuffer(GL_FRAMEBUFFER, target);
-        glViewport(0, 0, width, height);
-        glDepthMask(GL_TRUE);
-        glClearColor(clear.r, clear.g, clear.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    };
-    if (!cam || width <= 0 || height <= 0) {
-        meshesDrawn_ = spritesDrawn_ = 0;
-        keptKey_.Clear();
-        clearTarget();
-        DrawVeil(veil);
+void SceneRenderer::Execute(const SceneDrawList& list, GLuint target) {
+    const Color clear = list.clear;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, list.width, list.height);
+    glDepthMask(GL_TRUE);
+    glClearColor(clear.r, clear.g, clear.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    meshesDrawn_ = 0;
+    if (!list.camera) {
+        DrawVeil(list.veil);
         return;
     }
-    // Everything the picture is made from goes into a key: a paused level (its pause, death or
-    // finish card) shows the very same scene frame after frame, and its own target still holds it.
-    PictureKey key;
-    key.Add(width), key.Add(height), key.Add(fullHeight), key.Add(shadowStep_);
-    key.Add(veil != nullptr);
-    if (veil) key.Add(veil->r), key.Add(veil->g), key.Add(veil->b), key.Add(veil->a);
-    key.Add(clear.r), key.Add(clear.g), key.Add(clear.b);
-
-    const Transform& ct = cam->transform();
-    Vec3 eye = ct.Position();
-    Quat camRot = ct.Rotation();
-    float aspect = static_cast<float>(width) / static_cast<float>(height);
-    float nearZ = std::max(0.01f, cam->nearClip), farZ = std::max(nearZ + 0.1f, cam->farClip);
-    Mat4 viewProj = Mat4::Perspective(cam->fieldOfView, aspect, nearZ, farZ) * Mat4::View(eye, camRot);
-    key.Add(viewProj.m, 16);
-
-    // ---- what there is to draw ----
-    // Pixels of the scene's own picture a world unit covers at unit distance: round shapes small
-    // in it are drawn with fewer triangles, which the outline does not show.
-    const float scenePxPerUnit =
-        static_cast<float>(height) / (2 * std::tan(cam->fieldOfView * kDegToRad * 0.5f));
-    const Vec3 ahead = camRot.Rotate({0, 0, 1});
-    std::vector<Item> items;
-    for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
-        if (!r->IsActive()) continue;
-        const Transform& t = r->transform();
-        Vec3 s = t.LossyScale();
-        Quat q = t.Rotation();
-        Item it{&Mesh(r->mesh),
-                Mat4::TRS(t.Position(), q, s),
-                {},
-                r->color,
-                &r->texture,
-                s.x * s.y * s.z < 0,
-                r->castShadows,
-                t.Position(),
-                0};
-        NormalMatrix(q, s, it.normal);
-        it.radius = it.mesh->Radius() * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
-        if (MeshData::HasDetailSteps(r->mesh)) {
-            float away = std::max(Dot(it.centre - eye, ahead), nearZ);
-            int step = MeshData::DetailStepFor(it.radius * scenePxPerUnit / away);
-            if (step > 0) it.mesh = &Mesh(r->mesh, step);
-        }
-        key.Add(it.mesh), key.Add(it.model.m, 16), key.Add(it.castShadows);
-        key.Add(it.color.r), key.Add(it.color.g), key.Add(it.color.b), key.Add(it.color.a);
-        key.Add(*it.texture);
-        items.push_back(it);
-    }
-
-    Light* sun = nullptr;
-    std::vector<Light*> others;
-    for (Light* l : engine.FindObjectsOfType<Light>()) {
-        if (!l->IsActive() || l->intensity <= 0) continue;
-        const Transform& lt = l->transform();
-        Vec3 lp = lt.Position();
-        Quat lq = lt.Rotation();
-        const float parts[] = {static_cast<float>(l->type),
-                               l->color.r,
-                               l->color.g,
-                               l->color.b,
-                               l->intensity,
-                               l->range,
-                               l->spotAngle,
-                               static_cast<float>(l->shadows),
-                               l->shadowStrength,
-                               lp.x,
-                               lp.y,
-                               lp.z,
-                               lq.x,
-                               lq.y,
-                               lq.z,
-                               lq.w};
-        key.Add(parts, std::size(parts));
-        if (!sun && l->type == LightType::Directional)
-            sun = l;
-        else
-            others.push_back(l);
-    }
-    int shadowMode = sun ? static_cast<int>(sun->shadows) : 0; // None 0, Hard 1, Soft 2
-
-    struct Sprite {
-        SpriteRenderer* r;
-        float depth;
-        bool visible;
-    };
-    std::vector<Sprite> sprites;
-    Vec3 fwd = camRot.Rotate({0, 0, 1});
-    for (SpriteRenderer* r : engine.FindObjectsOfType<SpriteRenderer>()) {
-        if (!r->IsActive() || r->sprite.empty()) continue;
-        const Transform& t = r->transform();
-        Vec3 p = t.Position(), sc = t.LossyScale();
-        Quat q = t.Rotation();
-        Vec2 size = r->LocalSize();
-        const float parts[] = {p.x,
-                               p.y,
-                               p.z,
-                               q.x,
-                               q.y,
-                               q.z,
-                               q.w,
-                               sc.x,
-                               sc.y,
-                               sc.z,
-                               size.x,
-                               size.y,
-                               r->color.r,
-                               r->color.g,
-                               r->color.b,
-                               r->color.a,
-                               static_cast<float>(r->sortingOrder)};
-        key.Add(parts, std::size(parts));
-        key.Add(r->sprite);
-        sprites.push_back({r, Dot(p - eye, fwd), false});
-    }
-    if (target != 0 && target == sceneFbo_ && key == keptKey_) return;
-    keptKey_ = std::move(key);
-    meshesDrawn_ = spritesDrawn_ = 0;
-    if (shadowMode != 0 && shadowSize_ != kShadowSteps[shadowStep_].mapSize) {
+    int shadowMode = list.shadowMode;
+    if (shadowMode != 0 && shadowSize_ != list.shadowMapSize) {
         const bool failedBefore = shadowMapFailed_;
-        shadowMapFailed_ = !MakeShadowMap(kShadowSteps[shadowStep_].mapSize);
+        shadowMapFailed_ = !MakeShadowMap(list.shadowMapSize);
         if (shadowMapFailed_ && !failedBefore)
             LogError("the shadow map of " + std::to_string(shadowSize_) +
                      " texels is incomplete; the scene is drawn without shadows");
     }
     if (shadowMapFailed_) shadowMode = 0;
     drewShadows_ = shadowMode != 0;
-    clearTarget();
 
     // ---- shadow map ----
-    Mat4 lightViewProj;
-    float texel = 1.0f / static_cast<float>(std::max(shadowSize_, 1));
-    float normalOffset = 0;
     if (shadowMode != 0) {
-        float tanHalf = std::tan(cam->fieldOfView * kDegToRad * 0.5f);
-        float hh = kShadowDistance * tanHalf, hw = hh * aspect;
-        float radius = std::sqrt(hw * hw + hh * hh + kShadowDistance * kShadowDistance * 0.25f);
-        Vec3 centre = eye + camRot.Rotate({0, 0, 1}) * (kShadowDistance * 0.5f);
-        Quat lr = sun->transform().Rotation();
-        // Snap the centre to whole shadow texels so edges do not crawl as the camera moves.
-        float unit = 2 * radius / static_cast<float>(shadowSize_);
-        Vec3 lc = lr.Conjugate().Rotate(centre);
-        lc = {std::floor(lc.x / unit) * unit, std::floor(lc.y / unit) * unit, lc.z};
-        centre = lr.Rotate(lc);
-        float back = radius + 60;
-        Vec3 lightEye = centre - lr.Rotate({0, 0, 1}) * back;
-        lightViewProj = Mat4::Ortho(radius, radius, 0.1f, back + radius) * Mat4::View(lightEye, lr);
-        normalOffset = unit * 1.5f;
-
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
         glViewport(0, 0, shadowSize_, shadowSize_);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -639,37 +480,27 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
         depth_.Use();
-        SetMat4(dViewProj_, lightViewProj);
-        for (auto& it : items) {
-            if (!it.castShadows || !SphereVisible(lightViewProj, it.centre, it.radius)) continue;
-            SetMat4(dModel_, it.model);
-            glFrontFace(it.mirrored ? GL_CCW : GL_CW);
-            it.mesh->Draw();
+        SetMat4(dViewProj_, list.lightViewProj);
+        for (const SceneDrawList::Caster& c : list.casters) {
+            SetMat4(dModel_, c.model);
+            glFrontFace(c.mirrored ? GL_CCW : GL_CW);
+            Mesh(c.mesh, c.detail).Draw();
         }
         glFrontFace(GL_CCW);
         glDisable(GL_CULL_FACE);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, target);
-        glViewport(0, 0, width, height);
+        glViewport(0, 0, list.width, list.height);
     }
 
-    // ---- lit meshes, nearest first so hidden pixels fail the depth test before shading ----
-    Vec3 viewDir = camRot.Rotate({0, 0, 1});
-    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-        return Dot(a.centre - eye, viewDir) < Dot(b.centre - eye, viewDir);
-    });
+    // ---- lit meshes, in the list's order (nearest first) ----
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    Vec3 sunDir = sun ? sun->transform().Rotation().Rotate({0, 0, 1}).Normalized() : Vec3{0, -1, 0};
-    Color sc = sun ? sun->color : Color::Black();
-    float si = sun ? sun->intensity : 0;
     // Hard shadows and the cheapest soft step take one lookup, finer soft steps four.
-    const int tapsVariant = shadowMode == 0                                            ? 0
-                            : (shadowMode == 1 || kShadowSteps[shadowStep_].taps == 1) ? 1
-                                                                                       : 2;
+    const int tapsVariant = shadowMode == 0 ? 0 : list.shadowTaps == 1 ? 1 : 2;
     bool setUp[kLitVariants] = {};
     int current = -1;
     const LitUniforms* U = nullptr;
@@ -684,58 +515,33 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
         lit_[v].Use();
         if (setUp[v]) return true;
         setUp[v] = true;
-        SetMat4(U->viewProj, viewProj);
-        SetMat4(U->lightViewProj, lightViewProj);
-        glUniform3f(U->eye, eye.x, eye.y, eye.z);
-        glUniform3f(U->ambient, 0.30f + clear.r * 0.12f, 0.30f + clear.g * 0.12f, 0.32f + clear.b * 0.12f);
-        glUniform3f(U->dirDir, sunDir.x, sunDir.y, sunDir.z);
-        glUniform3f(U->dirColor, sc.r * si, sc.g * si, sc.b * si);
-        glUniform1f(U->shadowStrength, sun ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0);
-        glUniform1f(U->texel, texel);
-        glUniform1f(U->normalOffset, normalOffset);
+        SetMat4(U->viewProj, list.viewProj);
+        SetMat4(U->lightViewProj, list.lightViewProj);
+        glUniform3f(U->eye, list.eye.x, list.eye.y, list.eye.z);
+        glUniform3f(U->ambient, list.ambient.x, list.ambient.y, list.ambient.z);
+        glUniform3f(U->dirDir, list.sunDir.x, list.sunDir.y, list.sunDir.z);
+        glUniform3f(U->dirColor, list.sunColor.x, list.sunColor.y, list.sunColor.z);
+        glUniform1f(U->shadowStrength, list.shadowStrength);
+        glUniform1f(U->texel, list.texel);
+        glUniform1f(U->normalOffset, list.normalOffset);
         glUniform1i(U->tex, 0);
         glUniform1i(U->shadowMap, 1);
         return true;
     };
-    // Each light as the shader takes it; each mesh then gets only the lights that reach it, so
-    // the ground and most of the level shade no light loop at all.
-    struct LightData {
-        float pos[4], col[4], dir[4];
-        bool everywhere;
-    };
-    std::vector<LightData> lights;
-    for (Light* l : others) {
-        Vec3 p = l->transform().Position(), d = l->transform().Rotation().Rotate({0, 0, 1}).Normalized();
-        float kind = l->type == LightType::Directional ? 0.f : l->type == LightType::Point ? 1.f : 2.f;
-        float cosHalf = std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * kDegToRad);
-        lights.push_back(
-            {{p.x, p.y, p.z, std::max(0.01f, l->range)},
-             {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, kind},
-             {d.x, d.y, d.z, cosHalf},
-             kind < 0.5f});
-    }
-    std::vector<size_t> lit, lastLit{static_cast<size_t>(-1)};
-    auto lightsOf = [&](const Item& it) {
-        lit.clear();
-        for (size_t i = 0; i < lights.size() && lit.size() < 8; ++i) {
-            const LightData& l = lights[i];
-            Vec3 d = Vec3{l.pos[0], l.pos[1], l.pos[2]} - it.centre;
-            float reach = l.pos[3] + it.radius;
-            if (l.everywhere || Dot(d, d) < reach * reach) lit.push_back(i);
-        }
-    };
-    auto useLights = [&]() {
-        if (lit == lastLit) return;
-        lastLit = lit;
+    // The lamps last set on the current variant; none after a change of variant.
+    const std::vector<std::uint8_t>* lastLamps = nullptr;
+    auto useLamps = [&](const std::vector<std::uint8_t>& lamps) {
+        if (lastLamps && *lastLamps == lamps) return;
+        lastLamps = &lamps;
         float pos[32] = {}, col[32] = {}, dir[32] = {};
-        for (size_t k = 0; k < lit.size(); ++k) {
-            const LightData& l = lights[lit[k]];
+        for (size_t k = 0; k < lamps.size(); ++k) {
+            const SceneDrawList::Lamp& l = list.lamps[lamps[k]];
             std::copy(l.pos, l.pos + 4, pos + k * 4);
-            std::copy(l.col, l.col + 4, col + k * 4);
+            std::copy(l.color, l.color + 4, col + k * 4);
             std::copy(l.dir, l.dir + 4, dir + k * 4);
         }
-        glUniform1i(U->lightCount, static_cast<GLint>(lit.size()));
-        GLsizei n = static_cast<GLsizei>(lit.size());
+        glUniform1i(U->lightCount, static_cast<GLint>(lamps.size()));
+        GLsizei n = static_cast<GLsizei>(lamps.size());
         glUniform4fv(U->lightPos, n, pos);
         glUniform4fv(U->lightColor, n, col);
         glUniform4fv(U->lightDir, n, dir);
@@ -744,85 +550,50 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glBindSampler(1, shadowMode == 1 ? hardSampler_ : softSampler_);
     glActiveTexture(GL_TEXTURE0);
-    for (auto& it : items) {
-        if (!SphereVisible(viewProj, it.centre, it.radius)) continue;
-        bool textured = !it.texture->empty();
+    for (const SceneDrawList::Mesh& m : list.meshes) {
+        // The general variant takes a white picture where the mesh has none, and no lamps.
+        const bool textured = list.generalLit || !m.texture.empty();
         // A variant that does not compile (logged once) leaves its meshes out.
         if (!BuildLit((textured ? 3 : 0) + tapsVariant)) continue;
-        lightsOf(it);
-        if (useVariant(!lit.empty(), textured)) lastLit.assign(1, static_cast<size_t>(-1));
-        SetMat4(U->model, it.model);
-        glUniformMatrix3fv(U->normalMat, 1, GL_FALSE, it.normal);
-        if (current >= kLampVariants) useLights();
-        glUniform4f(U->color, it.color.r, it.color.g, it.color.b, it.color.a);
-        if (textured) glBindTexture(GL_TEXTURE_2D, textures_.Picture(*it.texture).id);
+        if (useVariant(list.generalLit || !m.lamps.empty(), textured)) lastLamps = nullptr;
+        SetMat4(U->model, m.model);
+        glUniformMatrix3fv(U->normalMat, 1, GL_FALSE, m.normal);
+        if (current >= kLampVariants) useLamps(m.lamps);
+        glUniform4f(U->color, m.color.r, m.color.g, m.color.b, m.color.a);
+        if (textured)
+            glBindTexture(GL_TEXTURE_2D,
+                          m.texture.empty() ? textures_.White().id : textures_.MeshPicture(m.texture).id);
         // The world is left-handed, so outward faces wind clockwise on screen; a mirrored
         // object turns them around.
-        glFrontFace(it.mirrored ? GL_CCW : GL_CW);
-        it.mesh->Draw();
+        glFrontFace(m.mirrored ? GL_CCW : GL_CW);
+        Mesh(m.mesh, m.detail).Draw();
         ++meshesDrawn_;
     }
     glBindSampler(1, 0);
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
 
-    // ---- sprites, back to front ----
-    std::stable_sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) {
-        if (std::abs(a.depth - b.depth) > 1e-4f) return a.depth > b.depth;
-        return a.r->sortingOrder < b.r->sortingOrder;
-    });
-    if (!sprites.empty()) {
+    // ---- sprites, in the list's order (back to front) ----
+    if (!list.sprites.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         sprite_.Use();
-        SetMat4(sViewProj_, viewProj);
+        SetMat4(sViewProj_, list.viewProj);
         glUniform1i(sTex_, 0);
         glBindVertexArray(quadVao_);
-        // How many screen pixels a world unit covers at unit distance.
-        const float pxPerUnit =
-            static_cast<float>(fullHeight) / (2 * std::tan(cam->fieldOfView * kDegToRad * 0.5f));
-        // A picture shown at well under half its pixels (the backdrops) is drawn from a copy of
-        // half the size: the same look, a quarter of the texels to fetch and to keep. Every
-        // copy of a picture in view must allow it, so the choice cannot flip between them.
-        // The fewest texels a screen pixel of each picture shows, over its sprites.
-        std::map<std::string_view, float> texelsPerPixel;
-        for (auto& s : sprites) {
-            Vec2 size = s.r->LocalSize();
-            const Transform& t = s.r->transform();
-            Vec3 scale = t.LossyScale().Scaled({size.x, size.y, 1});
-            float radius = 0.5f * std::sqrt(scale.x * scale.x + scale.y * scale.y);
-            s.visible = size.x > 0 && size.y > 0 && SphereVisible(viewProj, t.Position(), radius);
-            if (!s.visible) continue;
-            // Its distance from the eye across its own plane sets its scale on screen.
-            float away = std::abs(Dot(t.Position() - eye, t.Rotation().Rotate({0, 0, 1})));
-            auto px = PictureSize::Of(assets_, s.r->sprite);
-            const float onScreen = std::abs(scale.y) * pxPerUnit / std::max(away, nearZ);
-            const float tpp =
-                px && away > nearZ && onScreen > 0 ? static_cast<float>(px->height) / onScreen : 0;
-            auto [it, added] = texelsPerPixel.emplace(s.r->sprite, tpp);
-            if (!added) it->second = std::min(it->second, tpp);
-        }
         bool blending = true;
-        for (auto& s : sprites) {
-            if (!s.visible) continue;
-            Vec2 size = s.r->LocalSize();
-            const Transform& t = s.r->transform();
-            Vec3 scale = t.LossyScale().Scaled({size.x, size.y, 1});
-            const float tpp = texelsPerPixel[s.r->sprite];
-            const SceneSize kept = tpp >= kHalveAtTexelsPerPixel           ? SceneSize::Half
-                                   : tpp >= kThreeQuartersAtTexelsPerPixel ? SceneSize::ThreeQuarters
-                                                                           : SceneSize::Full;
-            const ScenePicture& pic = textures_.ForScene(s.r->sprite, kept);
-            Color c = s.r->color;
-            Mat4 model = Mat4::TRS(t.Position(), t.Rotation(), scale);
-            SetMat4(sModel_, model);
+        for (const SceneDrawList::Sprite& s : list.sprites) {
+            const ScenePicture& pic = textures_.ForScene(s.picture, s.size);
+            const Color c = s.color;
+            SetMat4(sModel_, s.model);
             glUniform4f(sColor_, c.r, c.g, c.b, c.a);
             glBindTexture(GL_TEXTURE_2D, pic.texture.id);
             // Clear rows are not drawn, and fully covered ones (all of the far backdrop, the
             // foot of the near one) are drawn without blending: they hide what is behind.
-            float solid = c.a >= 1 ? pic.solid : pic.bottom;
-            const std::pair<float, float> bands[] = {{pic.top, solid}, {solid, pic.bottom}};
+            const float top = list.spriteRows ? pic.top : 0, bottom = list.spriteRows ? pic.bottom : 1;
+            const float solid = !list.spriteRows ? 1 : c.a >= 1 ? pic.solid : pic.bottom;
+            const std::pair<float, float> bands[] = {{top, solid}, {solid, bottom}};
             for (int band = 0; band < 2; ++band) {
                 auto [from, to] = bands[band];
                 if (to <= from) continue;
@@ -837,19 +608,18 @@ void SceneRenderer::DrawScene(Engine& engine, GLuint target, int width, int heig
                 glUniform2f(sBand_, from, to);
                 glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
             }
-            ++spritesDrawn_;
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
     glBindVertexArray(0);
 
-    DrawVeil(veil);
+    DrawVeil(list.veil);
 }
 
 // The veil behind a card, blended into the scene's own picture: a quarter of the window's
 // pixels or fewer, and the stretch stays a bare texture read.
-void SceneRenderer::DrawVeil(const Color* veil) {
+void SceneRenderer::DrawVeil(const std::optional<Color>& veil) {
     if (!veil) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

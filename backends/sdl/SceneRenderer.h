@@ -2,11 +2,14 @@
 #include "backends/sdl/GlMesh.h"
 #include "backends/sdl/GlProgram.h"
 #include "backends/sdl/Mat4.h"
+#include "backends/sdl/RenderProfile.h"
+#include "backends/sdl/SceneDrawList.h"
 #include "engine/core/Math.h"
 #include "engine/render/ShadowQuality.h"
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,7 +23,8 @@ class TextureCache;
 // Draws the 3D scene seen by the first active camera: lit meshes with the shadows of the main
 // directional light (a depth map of 2048x2048 texels filtered with four taps of hardware 2x2 PCF
 // for soft shadows, one unfiltered tap for hard ones, or a coarser ShadowQuality step), then
-// the sprites back to front.
+// the sprites back to front. A frame is two steps: BuildSceneDrawList walks the scene into a
+// SceneDrawList, and Execute draws that list and reads nothing else.
 class SceneRenderer {
 public:
     SceneRenderer(const AssetStore& assets, TextureCache& textures) : assets_(assets), textures_(textures) {}
@@ -29,6 +33,8 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     bool Init(std::string& error);
+    // Which speed measures apply (the reduced size, the kept picture, the detail steps, ...).
+    void SetProfile(const RenderProfile& profile);
     // Clears to the camera's colour (black without a camera) and draws into the window's
     // framebuffer of `width` x `height` pixels, at the render scale stretched to fill it.
     // `veil` (its share as alpha), when given, is blended over the scene's picture before it is
@@ -37,7 +43,6 @@ public:
     bool Draw(Engine& engine, int width, int height, const Color* veil = nullptr);
 
     int MeshesDrawn() const { return meshesDrawn_; }
-    int SpritesDrawn() const { return spritesDrawn_; }
     // Map size and taps of the shadows (ShadowQuality::kSteps); 0 is the finest.
     void SetShadowStep(int step);
     int ShadowStepIndex() const { return shadowStep_; }
@@ -47,7 +52,7 @@ public:
     float RenderScaleNow() const { return scale_; }
     // The next frame draws the scene again even when nothing in it changed (a screenshot is a
     // whole redraw, to compare with what the window kept).
-    void DrawAfresh() { keptKey_.Clear(); }
+    void DrawAfresh() { kept_.reset(); }
     // A screen without a 3D scene (a menu): the lit programs, the shadow map and the scene's own
     // target go back to the driver (a software one keeps them all in main memory, megabytes
     // each); the next 3D frame makes them again.
@@ -61,9 +66,11 @@ private:
     bool MakeShadowMap(int size);
     bool MakeSceneTarget(int w, int h);
     void DropSceneTarget();
-    // Draws into framebuffer `target` of w x h pixels for a window `fullHeight` pixels high.
-    void DrawScene(Engine& engine, GLuint target, int w, int h, int fullHeight, const Color* veil = nullptr);
-    void DrawVeil(const Color* veil);
+    // The front end's list for a picture of w x h pixels in a window `fullHeight` pixels high.
+    SceneDrawList Front(Engine& engine, int w, int h, int fullHeight, const Color* veil);
+    // The back end: draws `list` into framebuffer `target`.
+    void Execute(const SceneDrawList& list, GLuint target);
+    void DrawVeil(const std::optional<Color>& veil);
 
     const AssetStore& assets_;
     TextureCache& textures_;
@@ -85,24 +92,10 @@ private:
     int shadowStep_ = 0;
     bool drewShadows_ = false;
     bool shadowMapFailed_ = false;
-    int meshesDrawn_ = 0, spritesDrawn_ = 0;
-    // What the scene's own target was last drawn from, compared whole: no hash to collide.
-    struct PictureKey {
-        std::vector<float> numbers;
-        std::vector<const void*> meshes;
-        std::string names;
-        void Add(float v) { numbers.push_back(v); }
-        void Add(int v) { numbers.push_back(static_cast<float>(v)); }
-        void Add(bool v) { numbers.push_back(v ? 1.0f : 0.0f); }
-        void Add(const float* v, size_t n) { numbers.insert(numbers.end(), v, v + n); }
-        void Add(const void* mesh) { meshes.push_back(mesh); }
-        // Names end with a character no picture or texture name holds.
-        void Add(const std::string& name) { names.append(name).push_back('\0'); }
-        void Clear() { numbers.clear(), meshes.clear(), names.clear(); }
-        bool operator==(const PictureKey& o) const {
-            return numbers == o.numbers && meshes == o.meshes && names == o.names;
-        }
-    } keptKey_;
+    int meshesDrawn_ = 0;
+    RenderProfile profile_;
+    // The list the scene's own target was last drawn from; none when it holds nothing usable.
+    std::optional<SceneDrawList> kept_;
     struct LitUniforms {
         GLint model, viewProj, normalMat, lightViewProj, color, tex, ambient, dirDir, dirColor,
             shadowStrength, shadowMap, texel, normalOffset, lightCount, lightPos, lightColor, lightDir, eye;

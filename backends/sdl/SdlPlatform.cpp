@@ -114,17 +114,29 @@ bool SdlPlatform::Start(Engine& engine, const PlatformOptions& options, std::str
         error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
         return false;
     }
-    SDL_GL_SetSwapInterval(0); // PaceFrame keeps the rate
-    if (int placed = SpreadRendererThreads())
-        LogInfo("the software renderer's " + std::to_string(placed) +
-                " threads each keep a core of their own");
+    // Until the frame rate is known (PaceFrame) the frames are paced by sleeping.
+    SDL_GL_SetSwapInterval(0);
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string note;
+    profile_ = RenderProfile::For(renderer ? renderer : "", std::getenv("MOSSBREW_RENDER"), &note);
+#ifdef __EMSCRIPTEN__
+    // The page's frames are the browser's animation frames, which PaceFrame waits on.
+    profile_.vsync = false;
+#endif
+    if (!note.empty()) LogError(note);
+    LogInfo(std::string("drawing with the ") + profile_.Name() + " profile (" +
+            (renderer ? renderer : "no name") + ")");
+    if (profile_.spreadRendererThreads)
+        if (int placed = SpreadRendererThreads())
+            LogInfo("the software renderer's " + std::to_string(placed) +
+                    " threads each keep a core of their own");
 #if defined(__GLIBC__)
     // The software renderer takes and frees a megabyte or two of working memory every frame.
     // glibc would give the top of the heap back to the kernel each time and fault it in again
     // on the next frame: dozens of system calls a frame, each of which stops the renderer's
     // threads to flush their address mappings, and late frames with them. Freed memory up to
     // this much is kept for the next frame instead.
-    mallopt(M_TRIM_THRESHOLD, 32 << 20);
+    if (profile_.keepFreedMemory) mallopt(M_TRIM_THRESHOLD, 32 << 20);
 #endif
     if (TTF_Init() != 0) {
         error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
@@ -132,12 +144,9 @@ bool SdlPlatform::Start(Engine& engine, const PlatformOptions& options, std::str
     }
     IMG_Init(IMG_INIT_PNG);
 
-    // Mesa's llvmpipe and softpipe, or SwiftShader: every pixel is shaded on the CPU.
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
-                     std::strstr(renderer, "SwiftShader"))) {
+    if (profile_.startCoarse) {
         quality_.StartForSoftwareRenderer();
-        LogInfo(std::string("a software renderer (") + renderer + "): the scene starts at " +
+        LogInfo(std::string("a software renderer: the scene starts at ") +
                 std::to_string(static_cast<int>(quality_.Scale().Current() * 100)) +
                 "% of the window's size with the coarsest shadows, finer when the frames allow");
     }
@@ -145,6 +154,8 @@ bool SdlPlatform::Start(Engine& engine, const PlatformOptions& options, std::str
     scene_ = std::make_unique<SceneRenderer>(engine.assets, *textures_);
     ui_ = std::make_unique<UiRenderer>(engine.assets, *textures_);
     if (!scene_->Init(error) || !ui_->Init(error)) return false;
+    scene_->SetProfile(profile_);
+    textures_->SetMipmaps(profile_.mipmaps);
     qualityByRate_ = options.quality;
     ApplyQuality();
 
@@ -224,6 +235,7 @@ bool SdlPlatform::PictureQuality(float& renderScale, int& shadowStep) const {
 
 void SdlPlatform::QualityForRate(int frameRate) {
     if (frameRate == qualityRate_) return;
+    SyncToDisplay(frameRate);
     if (qualityRate_) qualityByRate_[qualityRate_] = {quality_.Scale().Step(), quality_.Shadows().Step()};
     qualityRate_ = frameRate;
     // A rate this machine has not run at yet goes on from where the other one stands.
@@ -237,8 +249,26 @@ void SdlPlatform::QualityForRate(int frameRate) {
     ApplyQuality();
 }
 
+void SdlPlatform::SyncToDisplay(int frameRate) {
+    SDL_DisplayMode mode{};
+    const int refresh = window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 ? mode.refresh_rate : 0;
+    const int interval = profile_.SwapInterval(refresh, frameRate);
+    if (interval == swapInterval_) return;
+    // A driver that cannot wait for the display leaves the pacing to the sleep.
+    swapInterval_ = SDL_GL_SetSwapInterval(interval) == 0 ? interval : 0;
+    if (swapInterval_ > 0)
+        LogInfo("frames synchronised to the display: one every " + std::to_string(swapInterval_) +
+                (refresh > 0 ? " of its " + std::to_string(refresh) + " refreshes a second" : " refresh"));
+}
+
 void SdlPlatform::ApplyQuality() {
     if (!scene_) return;
+    // Without the ladders the scene is drawn at its finest.
+    if (!profile_.qualityLadder) {
+        scene_->SetShadowStep(0);
+        scene_->SetRenderScale(1);
+        return;
+    }
     scene_->SetShadowStep(quality_.Shadows().Step());
     scene_->SetRenderScale(quality_.Scale().Current());
 }
@@ -558,8 +588,8 @@ bool SdlPlatform::Draw(Engine& engine, bool afresh) {
     textures_->SetWindowSize(w, h);
     UpdateCanvasSizes(engine);
     drewScene_ = false;
-    if (!Camera::Main(engine)) {
-        scene_->Release();
+    if (!Camera::Main(engine)) scene_->Release();
+    if (!Camera::Main(engine) && profile_.keptMenuPicture) {
         switch (ui_->DrawKept(engine, w, h, afresh)) {
         case UiRenderer::Kept::Drawn:
             return true;
@@ -574,7 +604,7 @@ bool SdlPlatform::Draw(Engine& engine, bool afresh) {
     // screenshot draws it the plain way, layer by layer, to check the window against.
     ui_->DropKept();
     const std::vector<Object*> order = UISystem::Of(engine).DrawOrder();
-    const auto veil = plainLayers_ ? std::nullopt : UiRenderer::FindVeil(order, w, h);
+    const auto veil = plainLayers_ || !profile_.foldVeil ? std::nullopt : UiRenderer::FindVeil(order, w, h);
     const bool folded = scene_->Draw(engine, w, h, veil ? &veil->color : nullptr);
     drewScene_ = Camera::Main(engine) != nullptr;
     ui_->Draw(engine, order, w, h, folded ? veil : std::nullopt);
@@ -629,7 +659,12 @@ void SdlPlatform::Present(Engine& engine) {
     }
     if (!Draw(engine, showAgain_)) return; // the window still shows this very picture
     showAgain_ = false;
-    SDL_GL_SwapWindow(window_);
+    // Synchronised to the display, the swap waits for its refresh: that is the frame's pacing,
+    // done in PaceFrame, not a part of the frame's work.
+    if (swapInterval_ > 0)
+        swapPending_ = true;
+    else
+        SDL_GL_SwapWindow(window_);
     presented_ = true;
     StartPads();
     // Once a scene's first frames are on screen, the pictures of what it does not show yet are
@@ -653,7 +688,7 @@ void SdlPlatform::AdaptQuality(double workMs, double budgetMs) {
     // built) and those without a 3D scene (a menu's) say little about what play costs.
     const bool settling = engine_ && engine_->ActiveSceneFrames() <
                                          QualityLadder::FramesIn(FrameQuality::kSettleSeconds, budgetMs);
-    if (!drewScene_ || settling || (engine_ && engine_->time.timeScale <= 0)) {
+    if (!profile_.qualityLadder || !drewScene_ || settling || (engine_ && engine_->time.timeScale <= 0)) {
         quality_.Paused();
         return;
     }
@@ -678,6 +713,13 @@ double SdlPlatform::PaceFrame(int targetFrameRate) {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const Uint64 period = static_cast<Uint64>(freq / (targetFrameRate > 0 ? targetFrameRate : 60));
     Uint64 now = SDL_GetPerformanceCounter();
+    const Uint64 workEnd = now;
+    const bool swapped = swapPending_;
+    if (swapped) {
+        swapPending_ = false;
+        SDL_GL_SwapWindow(window_);
+        now = SDL_GetPerformanceCounter();
+    }
     QualityForRate(targetFrameRate > 0 ? targetFrameRate : 60);
     if (engine_) {
         if (engine_->SceneSerial() != presentsSerial_) engine_->stats.presents.Restart();
@@ -685,12 +727,18 @@ double SdlPlatform::PaceFrame(int targetFrameRate) {
         engine_->stats.presents.Frame(static_cast<double>(now) / freq, presented_);
     }
     presented_ = false;
-    AdaptQuality(static_cast<double>(now - lastFrame_) / freq * 1000.0,
-                 static_cast<double>(period) / freq * 1000.0);
+    const double periodMs = static_cast<double>(period) / freq * 1000.0;
+    double workMs = static_cast<double>(now - lastFrame_) / freq * 1000.0;
+    // Synchronised to the display, a frame in time spends the rest of its period in the swap:
+    // that is waiting, not work. A frame that missed its refresh counts whole.
+    if (workMs <= periodMs * kMissedRefresh)
+        workMs = static_cast<double>(workEnd - lastFrame_) / freq * 1000.0;
+    AdaptQuality(workMs, periodMs);
     deadline_ += period;
     // More than a frame late (a stall, a dragged window): start counting again from now rather
-    // than rushing frames to catch up.
-    if (now > deadline_ + period) deadline_ = now;
+    // than rushing frames to catch up. A frame the display paced counts from its refresh, so a
+    // frame after it with nothing new to show (an idle menu) sleeps one period from there.
+    if (now > deadline_ + period || swapped) deadline_ = now;
 #ifdef __EMSCRIPTEN__
     // The page draws only when the game gives the browser its thread back: wait on animation
     // frames, at least one, until the next would come later than the deadline.
@@ -704,14 +752,16 @@ double SdlPlatform::PaceFrame(int targetFrameRate) {
 #endif
     // Sleep the whole wait: the kernel wakes a sleeping thread within a few tens of microseconds
     // of its time, which frames at 30 or 60 a second do not notice, and a spinning core would
-    // be a core the software renderer and the battery do not get.
-    while (true) {
+    // be a core the software renderer and the battery do not get. The display paced a frame
+    // whose swap waited for it.
+    while (!swapped) {
         now = SDL_GetPerformanceCounter();
         if (now >= deadline_) break;
         auto left = std::chrono::nanoseconds(
             static_cast<long long>(static_cast<double>(deadline_ - now) / freq * 1e9));
         std::this_thread::sleep_for(left);
     }
+    now = SDL_GetPerformanceCounter();
     double delta = static_cast<double>(now - lastFrame_) / freq;
     lastFrame_ = now;
     return std::clamp(delta, 0.0, 0.25);

@@ -1,4 +1,5 @@
 #pragma once
+#include "backends/sdl/RenderProfile.h"
 #include "backends/sdl/SdlAppServices.h"
 #include "engine/app/AppLifecycle.h"
 #include "engine/app/Platform.h"
@@ -63,6 +64,8 @@ private:
     // Keeps the ladders' steps of the frame rate left and takes up those of `frameRate`.
     void QualityForRate(int frameRate);
     void ApplyQuality();
+    // Sets the swap interval for `frameRate` where the profile synchronises to the display.
+    void SyncToDisplay(int frameRate);
     void TrimPictures(Engine& engine);
     void ToggleFullscreen();
     void StartPads();
@@ -80,6 +83,11 @@ private:
     Uint64 lastFrame_ = 0;
     Uint64 deadline_ = 0;
     AppLifecycle lifecycle_;
+    RenderProfile profile_;
+    int swapInterval_ = 0;     // 0: frames paced by sleeping to a deadline
+    bool swapPending_ = false; // a presented frame whose swap waits for the display in PaceFrame
+    // A frame over this share of its period missed its refresh.
+    static constexpr double kMissedRefresh = 1.25;
     FrameQuality quality_;
     std::map<int, QualitySteps> qualityByRate_; // the other frame rates' steps, as last left
     int qualityRate_ = 0;                       // the frame rate quality_ is for (0: none yet)

@@ -159,6 +159,7 @@ void TextureCache::SetWindowSize(int width, int height) {
         if (auto it = pictures_.find(name); it != pictures_.end()) {
             glDeleteTextures(1, &it->second.id);
             pictures_.erase(it);
+            mipmapped_.erase(name);
         }
     reduced_.clear();
     // Those made ahead for the smaller window are made again when they are drawn.
@@ -405,6 +406,7 @@ void TextureCache::Trim(const PicturesInUse& use) {
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         if (!named.count(it->first)) {
             drop(it->second);
+            mipmapped_.erase(it->first);
             it = pictures_.erase(it);
             continue;
         }
@@ -420,6 +422,7 @@ void TextureCache::Trim(const PicturesInUse& use) {
         }
         auto it = pictures_.find(name);
         drop(it->second);
+        mipmapped_.erase(name);
         pictures_.erase(it);
     }
     // The 3D scene's pictures are all drawn while it is there; only another scene's go.
@@ -462,7 +465,6 @@ const ScenePicture& TextureCache::ForScene(const std::string& name, SceneSize si
     SDL_Surface* rgba = d.rgba;
     if (!rgba) {
         p.texture = Placeholder();
-        p.opaque = true;
         return scenePictures_.emplace(name, p).first->second;
     }
     if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
@@ -470,7 +472,8 @@ const ScenePicture& TextureCache::ForScene(const std::string& name, SceneSize si
     const Rows rows = d.measured ? d.rows : MeasureRows(rgba);
     const int first = rows.first, last = rows.last, solidFrom = rows.solidFrom;
     p.size = w >= 4 && h >= 4 ? size : SceneSize::Full;
-    p.opaque = solidFrom == 0;
+    // Every pixel fully covered: drawn without blending.
+    const bool opaque = solidFrom == 0;
     const float texelsOfCopy = p.size == SceneSize::Half            ? 2.0f
                                : p.size == SceneSize::ThreeQuarters ? 4.0f / 3
                                                                     : 1;
@@ -478,7 +481,7 @@ const ScenePicture& TextureCache::ForScene(const std::string& name, SceneSize si
     const float fh = static_cast<float>(h);
     if (last < 0) {
         p.top = p.bottom = p.solid = 0;
-    } else if (!p.opaque) {
+    } else if (!opaque) {
         p.top = std::max(0.0f, static_cast<float>(first) / fh - margin);
         p.bottom = std::min(1.0f, static_cast<float>(last + 1) / fh + margin);
         p.solid = solidFrom < h ? std::min(p.bottom, static_cast<float>(solidFrom) / fh + margin) : p.bottom;
@@ -498,7 +501,20 @@ const ScenePicture& TextureCache::ForScene(const std::string& name, SceneSize si
     }
     if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
+    if (mipmaps_) MakeMipmaps(p.texture);
     return scenePictures_.emplace(name, p).first->second;
+}
+
+void TextureCache::MakeMipmaps(const GlTexture& t) {
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+}
+
+const GlTexture& TextureCache::MeshPicture(const std::string& name) {
+    const GlTexture& t = Picture(name);
+    if (mipmaps_ && t.id != placeholder_.id && mipmapped_.insert(name).second) MakeMipmaps(t);
+    return t;
 }
 
 } // namespace mb

@@ -1,4 +1,5 @@
 #pragma once
+#include "backends/sdl/SceneDrawList.h"
 #include "engine/app/Platform.h"
 
 #include <GLES3/gl3.h>
@@ -24,14 +25,10 @@ struct GlTexture {
     int width = 0, height = 0;
 };
 
-// The size a picture of the 3D scene is kept at, on each side.
-enum class SceneSize { Full, ThreeQuarters, Half };
-
 // A picture drawn in the 3D scene, at one of the SceneSizes.
 struct ScenePicture {
     GlTexture texture;
     SceneSize size = SceneSize::Full;
-    bool opaque = false; // every pixel fully covered: drawn without blending
     // Rows from the top, as shares of the height: above `top` and below `bottom` every pixel is
     // clear (not drawn at all), from `solid` down every pixel is fully covered (drawn without
     // blending). Each keeps a margin of two texels so filtering at the cut shows nothing.
@@ -83,6 +80,12 @@ public:
     // of the fetch bandwidth; ThreeQuarters, the same way, for one seen at three quarters of its
     // size or less (a little over half the memory). Asking again with another size replaces it.
     const ScenePicture& ForScene(const std::string& name, SceneSize size);
+    // Pictures drawn in the 3D scene (ForScene, MeshPicture) get mipmaps from now on and are
+    // sampled trilinearly, as a GPU draws them best; flat ones never need them (the UI shows
+    // pictures at about their size, reduced to the window's beforehand).
+    void SetMipmaps(bool on) { mipmaps_ = on; }
+    // Picture(name), for the surface of a mesh.
+    const GlTexture& MeshPicture(const std::string& name);
     // Uploads RGBA pixels (rows top to bottom) into a new texture.
     static GlTexture Upload(const void* rgba, int width, int height, bool repeat = false);
 
@@ -127,7 +130,10 @@ private:
     bool listing_ = false;                                   // the list is not known yet
     bool working_ = false;                                   // a worker is draining the list
     std::map<std::string, GlTexture, std::less<>> pictures_;
-    std::set<std::string, std::less<>> reduced_; // of pictures_, those kept smaller than they are
+    std::set<std::string, std::less<>> reduced_;   // of pictures_, those kept smaller than they are
+    std::set<std::string, std::less<>> mipmapped_; // of pictures_, those given mipmaps
+    bool mipmaps_ = false;
+    static void MakeMipmaps(const GlTexture& t);
     std::atomic<int> windowW_{0}, windowH_{0};
     std::map<std::string, ScenePicture, std::less<>> scenePictures_;
     GlTexture white_, placeholder_;

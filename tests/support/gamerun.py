@@ -126,3 +126,76 @@ class Checks:
             sys.exit("FAILED:\n  " + "\n  ".join(self.failures))
         if name:
             print(name + ": ok")
+
+
+def window_pixels(fb_file):
+    """The screen as Xvfb holds it in its -fbdir file (XWD, 32 bits a pixel, blue first), as RGB
+    rows of int32 (numpy)."""
+    import struct
+
+    import numpy as np
+    with open(fb_file, "rb") as f:
+        b = f.read()
+    header, = struct.unpack(">I", b[0:4])
+    w, h = struct.unpack(">II", b[16:24])
+    bits, = struct.unpack(">I", b[44:48])
+    line, = struct.unpack(">I", b[48:52])
+    colours, = struct.unpack(">I", b[76:80])
+    if bits != 32:
+        raise RuntimeError("Xvfb's screen has %d bits a pixel" % bits)
+    start = header + colours * 12
+    px = np.frombuffer(b[start:start + line * h], np.uint8).reshape(h, line)[:, :w * 4].reshape(h, w, 4)
+    return px[..., [2, 1, 0]].astype(np.int32)
+
+
+class LiveWindow:
+    """The game in a real window under Xvfb (Mesa's software renderer, no sound card), fed its
+    driver script one step at a time on standard input, so a check can read the window's own
+    pixels (what the player sees, not a screenshot's fresh drawing) between steps. Use as a
+    context manager; `env` goes over the caller's environment."""
+
+    def __init__(self, executable, tmp, data_dir, width, height, env=None, args=()):
+        self.fb = os.path.join(tmp, "fb")
+        os.makedirs(self.fb, exist_ok=True)
+        self.width, self.height = width, height
+        run_env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy")
+        run_env.update(env or {})
+        cmd = ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24 -fbdir %s" % (width, height, self.fb), executable,
+               "--width", str(width), "--height", str(height), "--data-dir", data_dir, *args, "--script", "-"]
+        self.run = subprocess.Popen(cmd, cwd=tmp, env=run_env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, text=True)
+
+    def ask(self, command):
+        """Runs `command` (one line) and returns the one line it printed."""
+        self.run.stdin.write(command + "\n")
+        self.run.stdin.flush()
+        line = self.run.stdout.readline()
+        if not line:
+            raise RuntimeError("the game ended: " + self.run.stderr.read()[-800:])
+        return line.strip()
+
+    def say(self, commands):
+        """Runs `commands` (lines, each ending in a newline) and returns once the game has run
+        them all: the step ends with a print, whose line comes back after them."""
+        return self.ask(commands + "print scene")
+
+    def pixels(self):
+        """The window's pixels now. Xvfb has taken the last presented frame once the game
+        answered; its framebuffer file is given a moment all the same."""
+        import time
+        time.sleep(0.2)
+        return window_pixels(os.path.join(self.fb, "Xvfb_screen0"))[:self.height, :self.width]
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        try:
+            if exc[0] is None:
+                self.run.stdin.write("quit\n")
+                self.run.stdin.flush()
+                self.run.wait(timeout=60)
+        finally:
+            if self.run.poll() is None:
+                self.run.kill()
+                self.run.wait()
