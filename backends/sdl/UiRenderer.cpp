@@ -519,7 +519,10 @@ void UiRenderer::DrawCachedRun(LayerCache& c, const UiDrawList& list, size_t fro
         c.width = bw;
         c.height = bh;
     }
-    if (!c.drawn || !(c.box == box) || !list.SameLook(from, to, c.drawnFrom, 0)) {
+    // Exactly the run's layers: a texture holding more of them than the run has (a layer above
+    // it began to move) would draw those twice.
+    if (!c.drawn || !(c.box == box) || c.drawnFrom.layers.size() != to - from ||
+        !list.SameLook(from, to, c.drawnFrom, 0)) {
         // Drawn onto clear glass with the usual blending, the texture holds the run's colours
         // already multiplied by their coverage: laid over the frame with (1, 1 - alpha) it gives
         // what drawing the layers one by one would.
