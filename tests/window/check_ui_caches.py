@@ -16,13 +16,12 @@ usage: check_ui_caches.py GAME MOSSBREW_SAVE
 """
 import json
 import os
-import struct
-import subprocess
 import sys
 import tempfile
-import time
 
 import numpy as np
+
+from xvfb_screen import Checks, WindowedGame
 
 W, H = 1280, 720
 ROUNDING = 1
@@ -51,104 +50,49 @@ STEPS = [
 ]
 
 
-def window_pixels(fb_file):
-    """The screen as Xvfb holds it (an XWD file, 32 bits a pixel, blue first)."""
-    with open(fb_file, "rb") as f:
-        b = f.read()
-    header, = struct.unpack(">I", b[0:4])
-    w, h = struct.unpack(">II", b[16:24])
-    bits, = struct.unpack(">I", b[44:48])
-    line, = struct.unpack(">I", b[48:52])
-    colours, = struct.unpack(">I", b[76:80])
-    if bits != 32:
-        raise RuntimeError("Xvfb's screen has %d bits a pixel" % bits)
-    start = header + colours * 12
-    px = np.frombuffer(b[start:start + line * h], np.uint8).reshape(h, line)[:, :w * 4].reshape(h, w, 4)
-    return px[..., [2, 1, 0]].astype(np.int32)[:H, :W]
-
-
 def play(game, save_tool, tmp, plain):
     """The window after each step, and the stats the game printed at the end."""
-    name = "plain" if plain else "fast"
-    data, fb = os.path.join(tmp, name, "data"), os.path.join(tmp, name, "fb")
-    os.makedirs(data)
-    os.makedirs(fb)
-    # A player who has been here before (no first-start question) with coins to spend; the 3D
-    # scene drawn at its full size from the start, as both runs must draw it alike.
-    save = os.path.join(data, "data.save")
-    subprocess.run([save_tool, "new", save], check=True, capture_output=True)
-    subprocess.run([save_tool, "set", save, "firstPlay=false", "money=100"], check=True, capture_output=True)
-    with open(os.path.join(data, "settings.json"), "w") as f:
-        json.dump({"quality": {"30": {"renderScale": 0, "shadows": 0}}}, f)
-    env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", SDL_AUDIODRIVER="dummy")
+    env = dict(os.environ)
     env.pop("MOSSBREW_RENDER", None)
     if plain:
         env["MOSSBREW_RENDER"] = "plain"
-    cmd = ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24 -fbdir %s" % (W, H, fb), game, "--width", str(W),
-           "--height", str(H), "--data-dir", data, "--seed", "7", "--script", "-"]
-    run = subprocess.Popen(cmd, cwd=tmp, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, text=True)
-
-    def say(commands):
-        # Each step ends with a print, so the game has run it all when its line comes back.
-        run.stdin.write(commands + "print scene\n")
-        run.stdin.flush()
-        line = run.stdout.readline()
-        if not line:
-            raise RuntimeError("the %s run ended: %s" % (name, run.stderr.read()[-600:]))
-        return line.strip()
-
+    workdir = os.path.join(tmp, "plain" if plain else "fast")
+    os.makedirs(workdir)
+    # Coins to spend in the shop; the 3D scene drawn at its full size from the start, as both
+    # runs must draw it alike.
     pictures = []
-    try:
+    with WindowedGame(game, save_tool, workdir, W, H, sets=["money=100"], args=["--seed", "7"], env=env,
+                      settings={"quality": {"30": {"renderScale": 0, "shadows": 0}}}) as run:
         for _, commands in STEPS:
-            say(commands)
-            # Xvfb has taken the last presented frame once the game answered; give its
-            # framebuffer file a moment all the same.
-            time.sleep(0.2)
-            pictures.append(window_pixels(os.path.join(fb, "Xvfb_screen0")))
-        run.stdin.write("print stats\n")
-        run.stdin.flush()
-        stats = json.loads(run.stdout.readline())
-        run.stdin.write("quit\n")
-        run.stdin.flush()
-        run.wait(timeout=60)
-    finally:
-        if run.poll() is None:
-            run.kill()
-            run.wait()
+            run.say(commands)
+            pictures.append(run.window())
+        stats = json.loads(run.ask("print stats"))
+        run.quit()
     return pictures, stats
 
 
 def main():
     game, save_tool = sys.argv[1], sys.argv[2]
-    failures = []
-
-    def check(ok, what, detail=""):
-        print(("ok   " if ok else "FAIL ") + what + ("" if ok or not detail else "\n  " + str(detail)[:600]))
-        if not ok:
-            failures.append(what)
-
+    check = Checks()
     with tempfile.TemporaryDirectory(prefix="mossbrew-ui-caches-") as tmp:
         fast, fast_stats = play(game, save_tool, tmp, False)
         plain, plain_stats = play(game, save_tool, tmp, True)
     # The level's 3D picture is the same in both only at the same size: a run whose quality
     # ladder stepped down would differ there for reasons of its own.
-    same_scene = all(fast_stats[k] == plain_stats[k] for k in ("render_scale", "shadow_step"))
-    check(same_scene, "both runs drew the 3D scene at the same size and shadows",
-          "fast %s, plain %s" % ({k: fast_stats[k] for k in ("render_scale", "shadow_step")},
-                                 {k: plain_stats[k] for k in ("render_scale", "shadow_step")}))
+    quality = ("render_scale", "shadow_step")
+    check(all(fast_stats[k] == plain_stats[k] for k in quality),
+          "both runs drew the 3D scene at the same size and shadows",
+          "fast %s, plain %s" % ([fast_stats[k] for k in quality], [plain_stats[k] for k in quality]))
     for (what, _), a, b in zip(STEPS, fast, plain):
         d = np.abs(a - b).max(axis=2)
         bad = d > ROUNDING
+        detail = ""
         if bad.any():
             ys, xs = np.nonzero(bad)
             detail = "%d pixels differ by more than %d (most by %d) within x %d-%d, y %d-%d" % (
                 bad.sum(), ROUNDING, d.max(), xs.min(), xs.max(), ys.min(), ys.max())
-        else:
-            detail = ""
         check(not bad.any(), "%s: the cached picture is the one drawn straight" % what, detail)
-    print("%d failure(s)" % len(failures))
-    return 1 if failures else 0
+    return check.status()
 
 
 if __name__ == "__main__":
