@@ -521,8 +521,7 @@ void UiRenderer::DrawCachedRun(LayerCache& c, const UiDrawList& list, size_t fro
     }
     // Exactly the run's layers: a texture holding more of them than the run has (a layer above
     // it began to move) would draw those twice.
-    if (!c.drawn || !(c.box == box) || c.drawnFrom.layers.size() != to - from ||
-        !list.SameLook(from, to, c.drawnFrom, 0)) {
+    if (!c.drawn || !(c.box == box) || !list.DrawnAs(from, to, c.drawnFrom)) {
         // Drawn onto clear glass with the usual blending, the texture holds the run's colours
         // already multiplied by their coverage: laid over the frame with (1, 1 - alpha) it gives
         // what drawing the layers one by one would.
@@ -534,13 +533,7 @@ void UiRenderer::DrawCachedRun(LayerCache& c, const UiDrawList& list, size_t fro
         Execute(list.Quads(from, to), list, false);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
-        c.drawnFrom.Clear();
-        for (size_t k = from; k < to; ++k) {
-            c.drawnFrom.BeginLayer(list.layers[k].id);
-            for (const UiQuad& q : list.Quads(list.layers[k]))
-                c.drawnFrom.Add(q);
-            c.drawnFrom.layers.back().box = list.layers[k].box;
-        }
+        c.drawnFrom.CopyLayers(list, from, to);
         c.box = box;
         c.drawn = true;
     }

@@ -55,4 +55,19 @@ bool UiDrawList::SameLook(size_t from, size_t to, const UiDrawList& other, size_
     return std::none_of(mine.begin(), mine.end(), [](const UiQuad& q) { return q.live; });
 }
 
+bool UiDrawList::DrawnAs(size_t from, size_t to, const UiDrawList& drawn) const {
+    return drawn.layers.size() == to - from && SameLook(from, to, drawn, 0);
+}
+
+void UiDrawList::CopyLayers(const UiDrawList& source, size_t from, size_t to) {
+    Clear();
+    const auto q = source.Quads(from, to);
+    quads.assign(q.begin(), q.end());
+    const size_t shift = from < to ? source.layers[from].first : 0;
+    for (size_t k = from; k < to; ++k) {
+        layers.push_back(source.layers[k]);
+        layers.back().first -= shift;
+    }
+}
+
 } // namespace mb

@@ -58,6 +58,11 @@ struct UiDrawList {
     // Whether the layers [from, to) of this list put exactly the pixels that those of `other`
     // starting at `otherFrom` did: the same quads, none of them live.
     bool SameLook(size_t from, size_t to, const UiDrawList& other, size_t otherFrom) const;
+    // Whether the layers [from, to) look exactly as the whole of `drawn` (no layer more or
+    // less): what a cache drawn from `drawn` holds is what they would draw.
+    bool DrawnAs(size_t from, size_t to, const UiDrawList& drawn) const;
+    // Becomes a copy of the layers [from, to) of `source`, the layers first in it.
+    void CopyLayers(const UiDrawList& source, size_t from, size_t to);
 };
 
 } // namespace mb

@@ -111,6 +111,26 @@ TEST(UiDrawList, ARunLooksTheSameOnlyWhenEveryQuadAndLayerIsEqualAndNoneIsLive) 
     EXPECT_FALSE(was.SameLook(1, 3, withEmpty, 3));
 }
 
+// A layer cache holds the pixels of the run it was drawn from and of nothing else.
+TEST(UiDrawList, ACacheHoldsARunOnlyWhenItWasDrawnFromExactlyThoseLayers) {
+    const UiDrawList menu = ListOf(Menu());
+    UiDrawList whole, top;
+    whole.CopyLayers(menu, 0, 3);
+    top.CopyLayers(menu, 1, 3);
+    EXPECT_TRUE(menu.DrawnAs(0, 3, whole));
+    EXPECT_TRUE(menu.DrawnAs(1, 3, top));
+    EXPECT_EQ(top.layers[0].first, 0u);
+    EXPECT_EQ(top.layers[0].box, menu.layers[1].box);
+    // The button began to move, so the run under it ends before it: a texture of all three
+    // would draw the button a second time under the one drawn as it is.
+    EXPECT_FALSE(menu.DrawnAs(0, 2, whole));
+    EXPECT_FALSE(menu.DrawnAs(1, 2, top));
+    EXPECT_FALSE(menu.DrawnAs(0, 3, top));
+    auto moved = Menu();
+    moved[1].quads[0].y += 1;
+    EXPECT_FALSE(ListOf(moved).DrawnAs(0, 3, whole));
+}
+
 TEST(ScreenDamage, OnlyWhereALayerChangedWasOrIsNow) {
     struct Case {
         std::string what;
