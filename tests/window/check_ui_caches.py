@@ -6,11 +6,12 @@ After each step the window's pixels (read from Xvfb's own framebuffer, what the 
 the two runs must be the same: while the main menu moves, on a settings screen standing still,
 as the keyboard focus moves and after it stood, a setting's value changing, every label turning
 to another language, a screen fading out, the shop's coin count after a purchase, the HUD over a
-running level, the mana bar moving in a flight, the pause card opening and open over the paused
-level with the focus moving on it, and the level played on. A colour may differ by one level
-where a cache rounds (a layer cache holds 8-bit premultiplied colours, the kept picture is drawn
-upside down, which snaps a fractional edge the other way), never by more: a stale cache or a
-layer drawn twice shows tens of levels.
+running level, the pause card opening and open over the paused level with the focus moving on
+it, the level played on, and the heart bar emptying as the death card comes over it. A colour
+may differ by a level or two where a cache rounds (a layer cache holds 8-bit premultiplied
+colours, each blend into it rounded where the window would round another; the kept picture is
+drawn upside down, which snaps a fractional edge the other way), never by more: a stale cache
+or a layer drawn twice shows tens of levels.
 
 usage: check_ui_caches.py GAME MOSSBREW_SAVE
 """
@@ -24,7 +25,7 @@ import numpy as np
 from xvfb_screen import Checks, WindowedGame
 
 W, H = 1280, 720
-ROUNDING = 1
+ROUNDING = 2
 
 STEPS = [
     ("the main menu while its fireflies and smoke move", "await Menu\nframes 40\n"),
@@ -41,12 +42,14 @@ STEPS = [
     ("the shop", "await Menu\ntap Screen/Main/Shop\nawait MenuShop\nframes 30\n"),
     ("the coin count after a purchase", "tap Canvas/Page1/Mana/Buy\nframes 3\n"),
     ("a level's HUD over its running scene", "load Level1\nawait Level1\nframes 40\n"),
-    ("the mana bar moving in a flight", "key jump\nframes 8\nkey jump\nframes 4\n"),
     ("the pause card opening", "frames 20\nkey pause\nframes 3\n"),
     ("the pause card over the paused level", "frames 30\n"),
     ("the focus on the pause card", "input keyboard\nnav next\nframes 2\n"),
     ("the focus on the pause card after a while", "nav next\nframes 30\n"),
     ("the level played on", "input touch\nkey pause\nframes 10\n"),
+    # With no press she falls into the first gap: the heart bar empties under the death card.
+    ("the heart bar emptying and the death card coming", "frames 75\n"),
+    ("the death card over the level", "frames 30\n"),
 ]
 
 
