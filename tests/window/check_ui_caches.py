@@ -24,7 +24,9 @@ import numpy as np
 
 from xvfb_screen import Checks, WindowedGame
 
-W, H = 1280, 720
+# Small enough that a busy two-core machine draws a level well inside its frame, so neither
+# run's quality ladder steps down and the two 3D pictures stay alike.
+W, H = 640, 360
 ROUNDING = 2
 
 STEPS = [
@@ -61,10 +63,10 @@ def play(game, save_tool, tmp, plain):
         env["MOSSBREW_RENDER"] = "plain"
     workdir = os.path.join(tmp, "plain" if plain else "fast")
     os.makedirs(workdir)
-    # Coins to spend in the shop; the 3D scene drawn at its full size from the start, as both
-    # runs must draw it alike.
+    # Coins to spend in the shop; the 3D scene drawn at its full size from the start and without
+    # shadows, whose quality ladder follows the machine's load, as both runs must draw it alike.
     pictures = []
-    with WindowedGame(game, save_tool, workdir, W, H, sets=["money=100"], args=["--seed", "7"], env=env,
+    with WindowedGame(game, save_tool, workdir, W, H, sets=["money=100", "shadows=false"], args=["--seed", "7"], env=env,
                       settings={"quality": {"30": {"renderScale": 0, "shadows": 0}}}) as run:
         for _, commands in STEPS:
             run.say(commands)
