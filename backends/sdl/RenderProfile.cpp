@@ -45,16 +45,21 @@ RenderProfile RenderProfile::For(std::string_view renderer, const char* render, 
         p.spreadRendererThreads = p.keepFreedMemory = false;
         return p;
     }
-    if (!asked.empty() && note)
-        *note = "MOSSBREW_RENDER='" + std::string(asked) + "' is not known (only 'plain' is)";
-    if (SoftwareDriver(renderer)) return p;
-    p.kind = Kind::Gpu;
-    // The ladder stays: it keeps the finest picture and steps down only when frames come late.
-    p.startCoarse = false;
-    p.spreadRendererThreads = false;
-    p.keepFreedMemory = false;
-    p.vsync = true;
-    p.mipmaps = true;
+    // The UI alone the plain way, the 3D scene as the driver's profile draws it: the UI caches'
+    // check compares this with the fast path, where a plain scene would differ for its own reasons.
+    const bool plainUi = asked == "plain-ui";
+    if (!asked.empty() && !plainUi && note)
+        *note = "MOSSBREW_RENDER='" + std::string(asked) + "' is not known (only 'plain' and 'plain-ui' are)";
+    if (!SoftwareDriver(renderer)) {
+        p.kind = Kind::Gpu;
+        // The ladder stays: it keeps the finest picture and steps down only when frames come late.
+        p.startCoarse = false;
+        p.spreadRendererThreads = false;
+        p.keepFreedMemory = false;
+        p.vsync = true;
+        p.mipmaps = true;
+    }
+    if (plainUi) p.keptMenuPicture = p.uiLayerCaches = false;
     return p;
 }
 

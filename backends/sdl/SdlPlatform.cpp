@@ -155,6 +155,7 @@ bool SdlPlatform::Start(Engine& engine, const PlatformOptions& options, std::str
     ui_ = std::make_unique<UiRenderer>(engine.assets, *textures_);
     if (!scene_->Init(error) || !ui_->Init(error)) return false;
     scene_->SetProfile(profile_);
+    ui_->SetLayerCaches(profile_.uiLayerCaches);
     textures_->SetMipmaps(profile_.mipmaps);
     qualityByRate_ = options.quality;
     ApplyQuality();

@@ -22,7 +22,7 @@ const std::string kSystemFontDir = "/usr/share/fonts/truetype/dejavu/";
 
 TextCache::~TextCache() {
     for (auto& [key, e] : entries_)
-        glDeleteTextures(1, &e.texture.id);
+        glDeleteTextures(1, &e.label.texture.id);
     for (auto& [key, f] : fonts_)
         if (f) TTF_CloseFont(f);
 }
@@ -52,14 +52,14 @@ TTF_Font* TextCache::Font(int px, bool bold) {
     return f;
 }
 
-const GlTexture& TextCache::Get(const std::string& text, int px, bool bold, bool outline, int wrapWidth,
-                                TextHAlign align) {
+const TextTexture& TextCache::Get(const std::string& text, int px, bool bold, bool outline, int wrapWidth,
+                                  TextHAlign align) {
     if (text.empty() || px <= 0) return none_;
     px = std::min(px, 512);
     Key key{text, px, bold, outline, wrapWidth, static_cast<int>(align)};
     if (auto it = entries_.find(key); it != entries_.end()) {
         it->second.lastUsed = frame_;
-        return it->second.texture;
+        return it->second.label;
     }
     TTF_Font* font = Font(px, bold);
     if (!font) return none_;
@@ -98,9 +98,9 @@ const GlTexture& TextCache::Get(const std::string& text, int px, bool bold, bool
     if (out != glyphs) SDL_FreeSurface(out);
     SDL_FreeSurface(glyphs);
     auto& e = entries_[key];
-    e.texture = t;
+    e.label = {t, ++serial_};
     e.lastUsed = frame_;
-    return e.texture;
+    return e.label;
 }
 
 int TextCache::WidestWord(const std::string& text, int px, bool bold) {
@@ -140,7 +140,7 @@ void TextCache::EndFrame() {
     ++frame_;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
-            glDeleteTextures(1, &it->second.texture.id);
+            glDeleteTextures(1, &it->second.label.texture.id);
             it = entries_.erase(it);
         } else {
             ++it;

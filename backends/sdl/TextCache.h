@@ -1,6 +1,7 @@
 #pragma once
 #include "backends/sdl/TextureCache.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
@@ -12,6 +13,14 @@ namespace mb {
 class AssetStore;
 
 enum class TextHAlign { Left, Center, Right };
+
+// A label's texture and a number no other label's texture gets while the game runs: the
+// driver gives a freed texture's name to the next one made, so the name alone does not say
+// which label it holds.
+struct TextTexture {
+    GlTexture texture;
+    uint64_t serial = 0;
+};
 
 // Labels rendered by SDL_ttf into textures, white on transparent so one texture serves every
 // colour, with a black outline baked in when asked. A string is rendered once and kept while
@@ -25,8 +34,8 @@ public:
 
     // Texture of `text` at `pixelSize`, wrapped at `wrapWidth` pixels (0: one line). Empty
     // texture (id 0) for empty text or when no font could be opened.
-    const GlTexture& Get(const std::string& text, int pixelSize, bool bold, bool outline, int wrapWidth,
-                         TextHAlign align);
+    const TextTexture& Get(const std::string& text, int pixelSize, bool bold, bool outline, int wrapWidth,
+                           TextHAlign align);
     // Width in pixels of the widest word of `text` (words split at spaces and line breaks):
     // wrapping never breaks inside a word well, so a label whose widest word does not fit its
     // box must be drawn smaller.
@@ -40,7 +49,7 @@ private:
     TTF_Font* Font(int pixelSize, bool bold);
     using Key = std::tuple<std::string, int, bool, bool, int, int>;
     struct Entry {
-        GlTexture texture;
+        TextTexture label;
         long long lastUsed = 0;
     };
     const AssetStore& assets_;
@@ -50,7 +59,8 @@ private:
     std::map<std::tuple<std::string, int, bool>, int> lines_;
     long long frame_ = 0;
     bool warned_ = false;
-    GlTexture none_;
+    uint64_t serial_ = 0;
+    TextTexture none_;
 };
 
 } // namespace mb

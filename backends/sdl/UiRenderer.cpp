@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 
@@ -48,6 +49,42 @@ void main() {
 // How a pressed control looks at the peak of its glow: darker and a little smaller.
 constexpr float kPressedDarken = 0.3f;
 constexpr float kPressedShrink = 0.06f;
+
+// The keyboard's and pad's focus: a bright honey band framed in ink just outside the control,
+// thick enough to find from across the room. Honey alone vanished on parchment and ink alone
+// on the night sky; the frame makes it plain on every panel. Sizes in canvas units, each with
+// the fewest pixels that still read on a small window.
+constexpr float kRingBand = 10, kRingBandLeast = 4;
+constexpr float kRingEdge = 4, kRingEdgeLeast = 2;
+constexpr float kRingGap = 6, kRingGapLeast = 2; // clear of the control's own rim
+constexpr Color kInk{0.17f, 0.11f, 0.09f, 1};
+constexpr Color kHoney{0.97f, 0.83f, 0.43f, 1};
+// The key that presses a control, on a small dark tab hanging over its top right corner (a
+// quarter of the tab above the control, a quarter of it past its right edge) so it never
+// hides the control's own label.
+constexpr float kHintText = 40, kHintTextLeast = 10; // units; pixels
+constexpr float kHintPadX = 14, kHintPadY = 4;
+constexpr float kHintOutside = 0.25f;
+constexpr Color kHintTab{0.17f, 0.11f, 0.09f, 0.85f}; // ink, the control showing faintly through
+constexpr Color kHintCream{0.96f, 0.92f, 0.82f, 1};
+// A video's decoded width is rounded up to this many pixels, so a rectangle that is moving does
+// not make the decoder rescale every frame.
+constexpr int kVideoWidthStep = 64;
+// A label too wide for its box is tried again a tenth smaller each step: one line down to four
+// fifths of its size before it is broken in two, and any label down to half.
+constexpr int kShrinkNum = 9, kShrinkDen = 10;
+constexpr int kOneLineNum = 4, kOneLineDen = 5;
+// What the white texture holds; pictures number from after it, labels in their own half.
+constexpr uint64_t kWhiteContent = 1;
+constexpr uint64_t kTextContent = 1ull << 63;
+// A layer stays in its texture once it has looked the same for this many frames; moving things
+// never get that far, so they do not make the cache redraw every frame.
+constexpr long long kStableFrames = 15;
+// Runs shorter than this are cheaper drawn than composited.
+constexpr size_t kMinCachedRun = 3;
+// A run is kept in a texture only where its layers cover this many times its box: a few small
+// controls spread over the screen are cheaper drawn than a screen-sized quad.
+constexpr long long kCoverNum = 5, kCoverDen = 4;
 } // namespace
 
 UiRenderer::~UiRenderer() {
@@ -84,110 +121,14 @@ bool UiRenderer::Init(std::string& error) {
     return true;
 }
 
-void UiRenderer::Quad(const PixelRect& r, GLuint texture, Color c, float u0, float v0, float u1, float v1) {
-    if (r.w <= 0 || r.h <= 0 || c.a <= 0) return;
-    if (measuring_) {
-        measuredX0_ = std::min(measuredX0_, r.x), measuredY0_ = std::min(measuredY0_, r.y);
-        measuredX1_ = std::max(measuredX1_, r.x + r.w), measuredY1_ = std::max(measuredY1_, r.y + r.h);
-        return;
+void UiRenderer::SetLayerCaches(bool on) {
+    if (layerCaches_ == on) return;
+    layerCaches_ = on;
+    if (!on) {
+        FreeLayerCaches();
+        DropKept();
     }
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glUniform4f(uRect_, r.x, r.y, r.w, r.h);
-    glUniform4f(uUv_, u0, v0, u1, v1);
-    glUniform4f(uColor_, c.r, c.g, c.b, c.a);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 }
-
-void UiRenderer::DrawVideo(VideoPlayer& vp, const PixelRect& r) {
-    if (measuring_) {
-        // The black bars fill the whole rectangle.
-        Quad(r, 0, Color::Black());
-        return;
-    }
-    auto& v = videos_[&vp];
-    v.lastFrame = frame_;
-    // Rounded up to a multiple of 64 so a rectangle that is moving does not rescale every frame.
-    vp.SetDisplayWidth((static_cast<int>(r.w) + 63) / 64 * 64);
-    if (const VideoFrame* f = vp.TakeFrame()) {
-        if (v.texture.id && v.texture.width == f->width && v.texture.height == f->height) {
-            glBindTexture(GL_TEXTURE_2D, v.texture.id);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, f->width, f->height, GL_RGBA, GL_UNSIGNED_BYTE,
-                            f->rgba.data());
-        } else {
-            if (v.texture.id) glDeleteTextures(1, &v.texture.id);
-            v.texture = TextureCache::Upload(f->rgba.data(), f->width, f->height);
-        }
-    }
-    // Black bars around the picture; the picture keeps its proportions.
-    Quad(r, textures_.White().id, Color::Black());
-    if (!v.texture.id) return;
-    float aspect = static_cast<float>(v.texture.width) / static_cast<float>(v.texture.height);
-    PixelRect fit = r;
-    if (r.w / r.h > aspect) {
-        fit.w = r.h * aspect;
-        fit.x = r.x + (r.w - fit.w) / 2;
-    } else {
-        fit.h = r.w / aspect;
-        fit.y = r.y + (r.h - fit.h) / 2;
-    }
-    Quad(fit, v.texture.id, Color::White());
-}
-
-// The keyboard's and pad's focus: a bright honey band framed in ink just outside the control,
-// thick enough to find from across the room. Honey alone vanished on parchment and ink alone
-// on the night sky; the frame makes it plain on every panel.
-void UiRenderer::FocusRing(const PixelRect& r, float scale) {
-    const float band = std::max(4.0f, std::round(10 * scale)), edge = std::max(2.0f, std::round(4 * scale));
-    const float gap = std::max(2.0f, std::round(6 * scale));
-    const Color ink{0.17f, 0.11f, 0.09f, 1};
-    const Color honey{0.97f, 0.83f, 0.43f, 1};
-    GLuint white = textures_.White().id;
-    auto frame = [&](float out, float thickness, const Color& c) {
-        const PixelRect o{r.x - out, r.y - out, r.w + 2 * out, r.h + 2 * out};
-        Quad({o.x, o.y, o.w, thickness}, white, c);
-        Quad({o.x, o.y + o.h - thickness, o.w, thickness}, white, c);
-        Quad({o.x, o.y + thickness, thickness, o.h - 2 * thickness}, white, c);
-        Quad({o.x + o.w - thickness, o.y + thickness, thickness, o.h - 2 * thickness}, white, c);
-    };
-    frame(gap + band + 2 * edge, band + 2 * edge, ink);
-    frame(gap + band + edge, band, honey);
-}
-
-// The key that presses a control, on a small dark tab at its top right corner.
-void UiRenderer::KeyHint(const std::string& hint, const PixelRect& r, float scale) {
-    int px = std::max(10, static_cast<int>(std::lround(40 * scale)));
-    const GlTexture& t = text_.Get(hint, px, true, false, 0, TextHAlign::Center);
-    if (!t.id) return;
-    float padX = std::round(14 * scale), padY = std::round(4 * scale);
-    float w = static_cast<float>(t.width) + 2 * padX, h = static_cast<float>(t.height) + 2 * padY;
-    float x = std::round(r.x + r.w - w * 0.75f), y = std::round(r.y - h * 0.25f);
-    Quad({x, y, w, h}, textures_.White().id, Color{0.17f, 0.11f, 0.09f, 0.85f}); // ink
-    Quad({x + padX, y + padY, static_cast<float>(t.width), static_cast<float>(t.height)}, t.id,
-         Color{0.96f, 0.92f, 0.82f, 1}); // cream
-}
-
-namespace {
-// What decides an object's pixels this frame, folded into one number (FNV-1a).
-struct Hasher {
-    uint64_t h = 1469598103934665603ull;
-    void Bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ b[i]) * 1099511628211ull;
-    }
-    template <class T> void Add(const T& v) { Bytes(&v, sizeof v); }
-    void Add(const std::string& v) {
-        Add(v.size());
-        Bytes(v.data(), v.size());
-    }
-};
-// A layer stays in its texture once it has looked the same for this many frames; moving things
-// never get that far, so they do not make the cache redraw every frame.
-constexpr long long kStableFrames = 15;
-// Runs shorter than this are cheaper drawn than composited.
-constexpr size_t kMinCachedRun = 3;
-} // namespace
 
 float UiRenderer::CanvasScale(Object* o) {
     Object* root = o;
@@ -201,45 +142,6 @@ UiRenderer::PixelRect UiRenderer::ToPixels(const UIRect& rect, float scale, int 
     Rect wr = rect.WorldRect();
     return {wr.min.x * scale, static_cast<float>(height) - wr.max.y * scale, wr.Size().x * scale,
             wr.Size().y * scale};
-}
-
-// Where an object draws, in pixels (origin top left); empty when it draws nothing to see.
-UiRenderer::PixelRect UiRenderer::Extent(Object* o, int height) const {
-    auto* rect = o->GetComponent<UIRect>();
-    if (!rect) return {0, 0, 0, 0};
-    auto* img = o->GetComponent<Image>();
-    auto* text = o->GetComponent<Text>();
-    bool visible = (img && img->IsActive() && img->color.a * img->DrawAlpha() > 0) ||
-                   (text && text->IsActive() && !text->text.empty()) || o->GetComponent<Button>();
-    if (!visible) return {0, 0, 0, 0};
-    return ToPixels(*rect, CanvasScale(o), height);
-}
-
-// Nullopt for what changes by itself every frame (a video).
-std::optional<uint64_t> UiRenderer::Signature(Object* o, const Frame& f) const {
-    Hasher h;
-    auto* rect = o->GetComponent<UIRect>();
-    if (!rect) return h.h;
-    h.Add(CanvasScale(o));
-    Rect wr = rect->WorldRect();
-    h.Add(wr.min.x), h.Add(wr.min.y), h.Add(wr.max.x), h.Add(wr.max.y);
-    if (auto* vp = o->GetComponent<VideoPlayer>(); vp && vp->IsActive()) return std::nullopt;
-    if (auto* img = o->GetComponent<Image>(); img && img->IsActive()) {
-        h.Add(img->sprite);
-        h.Add(img->color.r), h.Add(img->color.g), h.Add(img->color.b), h.Add(img->color.a * img->DrawAlpha());
-        h.Add(img->preserveAspect);
-        if (auto g = f.glow.find(img); g != f.glow.end()) h.Add(g->second);
-    }
-    if (auto* b = o->GetComponent<Button>(); f.keys && b && b->IsActive()) {
-        h.Add(b == f.focused);
-        h.Add(f.pad ? b->padHint : b->keyHint);
-    }
-    if (auto* t = o->GetComponent<Text>(); t && t->IsActive()) {
-        h.Add(t->text);
-        h.Add(t->fontSize), h.Add(t->bold), h.Add(t->outline), h.Add(t->alignment);
-        h.Add(t->color.r), h.Add(t->color.g), h.Add(t->color.b), h.Add(t->color.a);
-    }
-    return h.h;
 }
 
 std::optional<UiRenderer::Veil> UiRenderer::FindVeil(const std::vector<Object*>& order, int width,
@@ -263,6 +165,216 @@ std::optional<UiRenderer::Veil> UiRenderer::FindVeil(const std::vector<Object*>&
     return std::nullopt;
 }
 
+// ---- The front end ------------------------------------------------------------------------------
+
+uint64_t UiRenderer::PictureContent(const std::string& name, const GlTexture& t) {
+    auto it = pictures_.find(name);
+    if (it == pictures_.end()) it = pictures_.emplace(name, PictureTexture{}).first;
+    PictureTexture& p = it->second;
+    if (p.content == 0 || p.id != t.id || p.width != t.width || p.height != t.height)
+        p = {t.id, t.width, t.height, kWhiteContent + ++nextContent_};
+    return p.content;
+}
+
+void UiRenderer::AddPlain(const PixelRect& r, Color c, UiDrawList& out) {
+    UiQuad q;
+    q.texture = textures_.White().id;
+    q.content = kWhiteContent;
+    q.x = r.x, q.y = r.y, q.w = r.w, q.h = r.h;
+    q.color = c;
+    out.Add(q);
+}
+
+void UiRenderer::AddVideo(VideoPlayer& vp, const PixelRect& r, UiDrawList& out) {
+    auto& v = videos_[&vp];
+    v.lastFrame = frame_;
+    vp.SetDisplayWidth((static_cast<int>(r.w) + kVideoWidthStep - 1) / kVideoWidthStep * kVideoWidthStep);
+    if (const VideoFrame* f = vp.TakeFrame()) {
+        if (v.texture.id && v.texture.width == f->width && v.texture.height == f->height) {
+            glBindTexture(GL_TEXTURE_2D, v.texture.id);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, f->width, f->height, GL_RGBA, GL_UNSIGNED_BYTE,
+                            f->rgba.data());
+        } else {
+            if (v.texture.id) glDeleteTextures(1, &v.texture.id);
+            v.texture = TextureCache::Upload(f->rgba.data(), f->width, f->height);
+        }
+    }
+    // Black bars around the picture; the picture keeps its proportions.
+    AddPlain(r, Color::Black(), out);
+    if (!v.texture.id || r.h <= 0) return;
+    float aspect = static_cast<float>(v.texture.width) / static_cast<float>(v.texture.height);
+    PixelRect fit = r;
+    if (r.w / r.h > aspect) {
+        fit.w = r.h * aspect;
+        fit.x = r.x + (r.w - fit.w) / 2;
+    } else {
+        fit.h = r.w / aspect;
+        fit.y = r.y + (r.h - fit.h) / 2;
+    }
+    UiQuad q;
+    q.texture = v.texture.id;
+    q.x = fit.x, q.y = fit.y, q.w = fit.w, q.h = fit.h;
+    q.live = true;
+    out.Add(q);
+}
+
+void UiRenderer::AddFocusRing(const PixelRect& r, float scale, UiDrawList& out) {
+    const float band = std::max(kRingBandLeast, std::round(kRingBand * scale));
+    const float edge = std::max(kRingEdgeLeast, std::round(kRingEdge * scale));
+    const float gap = std::max(kRingGapLeast, std::round(kRingGap * scale));
+    auto frame = [&](float outside, float thickness, const Color& c) {
+        const PixelRect o{r.x - outside, r.y - outside, r.w + 2 * outside, r.h + 2 * outside};
+        AddPlain({o.x, o.y, o.w, thickness}, c, out);
+        AddPlain({o.x, o.y + o.h - thickness, o.w, thickness}, c, out);
+        AddPlain({o.x, o.y + thickness, thickness, o.h - 2 * thickness}, c, out);
+        AddPlain({o.x + o.w - thickness, o.y + thickness, thickness, o.h - 2 * thickness}, c, out);
+    };
+    frame(gap + band + 2 * edge, band + 2 * edge, kInk);
+    frame(gap + band + edge, band, kHoney);
+}
+
+void UiRenderer::AddKeyHint(const std::string& hint, const PixelRect& r, float scale, UiDrawList& out) {
+    const int px =
+        std::max(static_cast<int>(kHintTextLeast), static_cast<int>(std::lround(kHintText * scale)));
+    const TextTexture& label = text_.Get(hint, px, true, false, 0, TextHAlign::Center);
+    const GlTexture& t = label.texture;
+    if (!t.id) return;
+    const float padX = std::round(kHintPadX * scale), padY = std::round(kHintPadY * scale);
+    const float w = static_cast<float>(t.width) + 2 * padX, h = static_cast<float>(t.height) + 2 * padY;
+    const float x = std::round(r.x + r.w - w * (1 - kHintOutside)), y = std::round(r.y - h * kHintOutside);
+    AddPlain({x, y, w, h}, kHintTab, out);
+    UiQuad q;
+    q.texture = t.id;
+    q.content = kTextContent | label.serial;
+    q.x = x + padX, q.y = y + padY, q.w = static_cast<float>(t.width), q.h = static_cast<float>(t.height);
+    q.color = kHintCream;
+    out.Add(q);
+}
+
+void UiRenderer::AddText(const Text& text, const PixelRect& pr, float scale, UiDrawList& out) {
+    int col = static_cast<int>(text.alignment) % 3, row = static_cast<int>(text.alignment) / 3;
+    TextHAlign h = col == 0 ? TextHAlign::Left : col == 1 ? TextHAlign::Center : TextHAlign::Right;
+    int px = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale));
+    int wrap = std::max(1, static_cast<int>(pr.w));
+    const int smallest = std::max(1, px / 2);
+    // A short label a little too wide for its box ("Zkusit znovu" on a button) is set smaller
+    // on one line before it is broken in two: two lines fill a button from its top rim to its
+    // bottom one.
+    if (text.text.find('\n') == std::string::npos && text.text.find(' ') != std::string::npos &&
+        static_cast<float>(text_.LineWidth(text.text, px, text.bold)) > pr.w) {
+        for (int p = px * kShrinkNum / kShrinkDen; p > 0 && p >= px * kOneLineNum / kOneLineDen;
+             p = p * kShrinkNum / kShrinkDen)
+            if (static_cast<float>(text_.LineWidth(text.text, p, text.bold)) <= pr.w) {
+                px = p;
+                break;
+            }
+    }
+    const TextTexture* label = &text_.Get(text.text, px, text.bold, text.outline, wrap, h);
+    // A label too long for its box (a longer language, a narrow window) shrinks until it fits
+    // rather than running over its button's edge.
+    auto overflows = [&] {
+        const GlTexture& t = label->texture;
+        return static_cast<float>(t.width) > pr.w + 1 || static_cast<float>(t.height) > pr.h + 1 ||
+               static_cast<float>(text_.WidestWord(text.text, px, text.bold)) > pr.w;
+    };
+    while (label->texture.id && px > smallest && overflows()) {
+        px = std::max(smallest, px * kShrinkNum / kShrinkDen);
+        label = &text_.Get(text.text, px, text.bold, text.outline, wrap, h);
+    }
+    const GlTexture& t = label->texture;
+    if (!t.id) return;
+    float w = static_cast<float>(t.width), hgt = static_cast<float>(t.height);
+    float x = col == 0 ? pr.x : col == 1 ? pr.x + (pr.w - w) / 2 : pr.x + pr.w - w;
+    float y = row == 0 ? pr.y : row == 1 ? pr.y + (pr.h - hgt) / 2 : pr.y + pr.h - hgt;
+    UiQuad q;
+    q.texture = t.id;
+    q.content = kTextContent | label->serial;
+    q.x = std::round(x), q.y = std::round(y), q.w = w, q.h = hgt;
+    q.color = text.color;
+    out.Add(q);
+}
+
+void UiRenderer::AddObject(Object* o, const Frame& f, UiDrawList& out) {
+    auto* rect = o->GetComponent<UIRect>();
+    if (!rect) return;
+    const float scale = CanvasScale(o);
+    const PixelRect pr = ToPixels(*rect, scale, f.height);
+
+    if (auto* img = o->GetComponent<Image>(); img && img->IsActive()) {
+        Color c = img->color;
+        c.a *= img->DrawAlpha();
+        PixelRect r = pr;
+        if (auto g = f.glow.find(img); g != f.glow.end()) {
+            float k = g->second;
+            c.r *= 1 - kPressedDarken * k;
+            c.g *= 1 - kPressedDarken * k;
+            c.b *= 1 - kPressedDarken * k;
+            float dx = r.w * kPressedShrink * k / 2, dy = r.h * kPressedShrink * k / 2;
+            r = {r.x + dx, r.y + dy, r.w - 2 * dx, r.h - 2 * dy};
+        }
+        {
+            const bool plain = img->sprite.empty();
+            const GlTexture& t = plain ? textures_.White() : textures_.Picture(img->sprite);
+            if (img->preserveAspect && t.width > 0 && t.height > 0) {
+                float aspect = static_cast<float>(t.width) / static_cast<float>(t.height);
+                if (r.w / r.h > aspect) {
+                    float w = r.h * aspect;
+                    r.x += (r.w - w) / 2;
+                    r.w = w;
+                } else {
+                    float h = r.w / aspect;
+                    r.y += (r.h - h) / 2;
+                    r.h = h;
+                }
+            }
+            UiQuad q;
+            q.texture = t.id;
+            q.content = plain ? kWhiteContent : PictureContent(img->sprite, t);
+            q.x = r.x, q.y = r.y, q.w = r.w, q.h = r.h;
+            q.color = c;
+            out.Add(q);
+        }
+    }
+    if (auto* vp = o->GetComponent<VideoPlayer>(); vp && vp->IsActive()) AddVideo(*vp, pr, out);
+    if (auto* b = o->GetComponent<Button>(); f.keys && b && b->IsActive()) {
+        if (b == f.focused) AddFocusRing(pr, scale, out);
+        const std::string& hint = f.pad ? b->padHint : b->keyHint;
+        if (!hint.empty()) AddKeyHint(hint, pr, scale, out);
+    }
+    if (auto* text = o->GetComponent<Text>(); text && text->IsActive() && !text->text.empty())
+        AddText(*text, pr, scale, out);
+}
+
+void UiRenderer::Build(Engine& engine, const std::vector<Object*>& order, const Frame& f, bool screenVideos,
+                       const std::optional<Veil>& folded, UiDrawList& out) {
+    out.Clear();
+    // Videos outside any canvas fill the screen, under the UI.
+    if (screenVideos)
+        for (VideoPlayer* vp : engine.FindObjectsOfType<VideoPlayer>())
+            if (vp->IsActive() && !vp->object().GetComponent<UIRect>() &&
+                !vp->object().GetComponent<Canvas>()) {
+                out.BeginLayer(&vp->object());
+                AddVideo(*vp, {0, 0, static_cast<float>(f.width), static_cast<float>(f.height)}, out);
+                out.EndLayer(f.width, f.height);
+            }
+    const size_t first = out.layers.size();
+    for (Object* o : order) {
+        out.BeginLayer(o);
+        AddObject(o, f, out);
+        out.EndLayer(f.width, f.height);
+    }
+    if (folded && first + folded->layer < out.layers.size()) {
+        out.veil = first + folded->layer;
+        out.veilColor = folded->color;
+        for (size_t k = first; k < *out.veil; ++k)
+            for (size_t q = out.layers[k].first; q < out.layers[k].first + out.layers[k].count; ++q)
+                out.quads[q].veiled = true;
+    }
+}
+
+// ---- The back end -------------------------------------------------------------------------------
+
 void UiRenderer::SetMix(const Color* mix, bool premultiplied) {
     if (mix)
         glUniform4f(uMix_, mix->r, mix->g, mix->b, mix->a);
@@ -271,89 +383,101 @@ void UiRenderer::SetMix(const Color* mix, bool premultiplied) {
     glUniform1f(uMixCover_, premultiplied ? 1.0f : 0.0f);
 }
 
+// `mixing`: veiled quads mix toward the list's veil as they are drawn (not into a cache, which
+// is mixed as it is laid over).
+void UiRenderer::Execute(std::span<const UiQuad> quads, const UiDrawList& list, bool mixing) {
+    int mixed = -1; // what the shader was last told: -1 unknown, 0 none, 1 the veil
+    for (const UiQuad& q : quads) {
+        const int want = mixing && q.veiled ? 1 : 0;
+        if (want != mixed) {
+            SetMix(want ? &list.veilColor : nullptr, false);
+            mixed = want;
+        }
+        glBindTexture(GL_TEXTURE_2D, q.texture);
+        glUniform4f(uRect_, q.x, q.y, q.w, q.h);
+        glUniform4f(uUv_, q.u0, q.v0, q.u1, q.v1);
+        glUniform4f(uColor_, q.color.r, q.color.g, q.color.b, q.color.a);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    }
+}
+
+void UiRenderer::DrawStraight(const UiDrawList& list) {
+    const size_t veil = list.veil.value_or(list.layers.size());
+    Execute(list.Quads(0, std::min(veil, list.layers.size())), list, true);
+    if (veil < list.layers.size()) Execute(list.Quads(veil + 1, list.layers.size()), list, true);
+    SetMix(nullptr, false);
+}
+
 // Runs of layers that have not changed for a while are drawn once into a texture of their own
 // and from then on composited in one quad, so an idle menu is not blended layer by layer every
-// frame; whatever moves is drawn as it is, between them.
-void UiRenderer::DrawLayers(const std::vector<Object*>& order, const Frame& f, int width, int height,
-                            const std::optional<Veil>& folded) {
-    const size_t n = order.size();
-    // Layers under a folded veil mix toward it; the veil itself is not drawn again.
-    const size_t veilAt = folded ? folded->layer : n;
-    const Color* mixing = folded ? &folded->color : nullptr;
-    SetMix(mixing, false);
-    std::vector<uint64_t> sig(n);
-    std::vector<bool> still(n);
-    std::vector<PixelRect> extent(n);
-    std::map<const Object*, Stability> seen;
+// frame; whatever moves is drawn as it is, between them. A layer counts as unchanged while its
+// quads are equal to last frame's, and a cache is drawn again when its run's quads are not the
+// ones it holds.
+void UiRenderer::DrawLayers(const UiDrawList& list, int width, int height) {
+    const size_t n = list.layers.size();
+    const size_t veilAt = list.veil.value_or(n);
+    since_.assign(n, frame_);
+    std::map<const void*, size_t> before; // filled only when the order moved
     for (size_t i = 0; i < n; ++i) {
-        extent[i] = Extent(order[i], height);
-        auto s = Signature(order[i], f);
-        Stability st{s.value_or(0), frame_};
-        if (auto it = stability_.find(order[i]); s && it != stability_.end() && it->second.signature == *s)
-            st.since = it->second.since;
-        sig[i] = st.signature;
-        // A run of layers kept in one texture never reaches across the folded veil.
-        still[i] = s && frame_ - st.since >= kStableFrames && i != veilAt;
-        seen[order[i]] = st;
+        const void* id = list.layers[i].id;
+        size_t p = i;
+        if (p >= previous_.layers.size() || previous_.layers[p].id != id) {
+            if (before.empty())
+                for (size_t k = 0; k < previous_.layers.size(); ++k)
+                    before.emplace(previous_.layers[k].id, k);
+            auto it = before.find(id);
+            p = it == before.end() ? previous_.layers.size() : it->second;
+        }
+        if (p < previous_.layers.size() && list.SameLook(i, i + 1, previous_, p))
+            since_[i] = previousSince_[p];
     }
-    stability_ = std::move(seen);
+    auto still = [&](size_t i) { return frame_ - since_[i] >= kStableFrames && i != veilAt; };
 
     size_t cache = 0;
     for (size_t i = 0; i < n;) {
         if (i == veilAt) {
-            mixing = nullptr;
-            SetMix(mixing, false);
             ++i;
             continue;
         }
         size_t j = i;
-        while (j < n && still[j])
+        while (j < n && still(j))
             ++j;
-        // Worth a texture only where the run's layers cover more than one layer would: a few
-        // small controls spread over the screen are cheaper drawn than a screen-sized quad.
-        PixelRect box{0, 0, 0, 0};
-        float covered = 0;
-        if (j - i >= kMinCachedRun) {
-            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        PixelBox box;
+        long long covered = 0;
+        if (j - i >= kMinCachedRun)
             for (size_t k = i; k < j; ++k) {
-                const PixelRect& e = extent[k];
-                if (e.w <= 0 || e.h <= 0) continue;
-                covered += e.w * e.h;
-                x0 = std::min(x0, e.x), y0 = std::min(y0, e.y);
-                x1 = std::max(x1, e.x + e.w), y1 = std::max(y1, e.y + e.h);
+                box = box.JoinedWith(list.layers[k].box);
+                covered += list.layers[k].box.Area();
             }
-            // Room for what a control draws past its edges (the focus rim, a key hint).
-            const float margin = 32;
-            x0 = std::max(0.0f, x0 - margin), y0 = std::max(0.0f, y0 - margin);
-            x1 = std::min(static_cast<float>(width), x1 + margin);
-            y1 = std::min(static_cast<float>(height), y1 + margin);
-            if (x1 > x0 && y1 > y0)
-                box = {std::floor(x0), std::floor(y0), std::ceil(x1 - x0), std::ceil(y1 - y0)};
-        }
-        if (box.w > 0 && covered >= 1.25f * box.w * box.h && cache < kLayerCaches) {
-            Hasher key;
-            key.Add(width), key.Add(height);
-            for (size_t k = i; k < j; ++k)
-                key.Add(order[k]), key.Add(sig[k]);
-            DrawCachedRun(caches_[cache++], order, i, j, key.h, box, f, width, height, mixing);
+        if (!box.Empty() && covered * kCoverDen >= kCoverNum * box.Area() && cache < kLayerCaches) {
+            DrawCachedRun(caches_[cache++], list, i, j, box, width, height);
             i = j;
-        } else if (j > i) {
-            for (; i < j; ++i)
-                DrawObject(order[i], f);
         } else {
-            DrawObject(order[i++], f);
+            // The run is drawn as it is, and a layer that moves with it.
+            const size_t end = std::max(j, i + 1);
+            Execute(list.Quads(i, end), list, true);
+            i = end;
         }
     }
+    SetMix(nullptr, false);
     // A cache no run needs any more gives its memory back.
     for (; cache < kLayerCaches; ++cache)
         FreeCache(caches_[cache]);
-    SetMix(nullptr, false);
+    std::swap(previous_, list_);
+    previousSince_.swap(since_);
 }
 
 void UiRenderer::FreeCache(LayerCache& c) {
     if (c.fbo) glDeleteFramebuffers(1, &c.fbo);
     if (c.texture) glDeleteTextures(1, &c.texture);
     c = {};
+}
+
+void UiRenderer::FreeLayerCaches() {
+    for (auto& c : caches_)
+        FreeCache(c);
+    previous_.Clear();
+    previousSince_.clear();
 }
 
 bool UiRenderer::MakeTarget(LayerCache& c, int width, int height, bool bgra) {
@@ -376,125 +500,51 @@ bool UiRenderer::MakeTarget(LayerCache& c, int width, int height, bool bgra) {
     return complete;
 }
 
-void UiRenderer::DrawCachedRun(LayerCache& c, const std::vector<Object*>& order, size_t from, size_t to,
-                               uint64_t key, const PixelRect& box, const Frame& f, int width, int height,
-                               const Color* mix) {
+void UiRenderer::DrawCachedRun(LayerCache& c, const UiDrawList& list, size_t from, size_t to,
+                               const PixelBox& box, int width, int height) {
     // The texture is only as large as the run's box (the HUD's is a third of the window): drawn
     // through a viewport of the window's size moved so that the box falls on it.
-    const int bx = static_cast<int>(box.x), by = static_cast<int>(box.y);
-    const int bw = static_cast<int>(box.w), bh = static_cast<int>(box.h);
+    const int bw = box.x1 - box.x0, bh = box.y1 - box.y0;
     if (c.width != bw || c.height != bh || !c.fbo) {
         FreeCache(c);
         if (!MakeTarget(c, bw, bh, false)) {
-            for (size_t k = from; k < to; ++k)
-                DrawObject(order[k], f);
+            Execute(list.Quads(from, to), list, true);
             return;
         }
         c.width = bw;
         c.height = bh;
     }
-    if (c.key != key) {
+    // Exactly the run's layers: a texture holding more of them than the run has (a layer above
+    // it began to move) would draw those twice.
+    if (!c.drawn || !(c.box == box) || !list.DrawnAs(from, to, c.drawnFrom)) {
         // Drawn onto clear glass with the usual blending, the texture holds the run's colours
         // already multiplied by their coverage: laid over the frame with (1, 1 - alpha) it gives
         // what drawing the layers one by one would.
         glBindFramebuffer(GL_FRAMEBUFFER, c.fbo);
-        glViewport(-bx, by + bh - height, width, height);
+        glViewport(-box.x0, box.y1 - height, width, height);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         // The run's own colours go into the texture; a folded veil is mixed in as it is laid over.
-        SetMix(nullptr, false);
-        for (size_t k = from; k < to; ++k)
-            DrawObject(order[k], f);
+        Execute(list.Quads(from, to), list, false);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
-        c.key = key;
+        c.drawnFrom.CopyLayers(list, from, to);
+        c.box = box;
+        c.drawn = true;
     }
-    SetMix(mix, true);
+    // The run lies under the folded veil or over it as a whole: it never reaches across it.
+    const UiQuad* first = list.Quads(from, to).empty() ? nullptr : &list.Quads(from, to).front();
+    SetMix(first && first->veiled ? &list.veilColor : nullptr, true);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindTexture(GL_TEXTURE_2D, c.texture);
     // The texture's rows start at the bottom.
-    Quad(box, c.texture, Color::White(), 0, 1, 1, 0);
+    glUniform4f(uRect_, static_cast<float>(box.x0), static_cast<float>(box.y0), static_cast<float>(bw),
+                static_cast<float>(bh));
+    glUniform4f(uUv_, 0, 1, 1, 0);
+    glUniform4f(uColor_, 1, 1, 1, 1);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    SetMix(mix, false);
-}
-
-void UiRenderer::DrawObject(Object* o, const Frame& f) {
-    const int height = f.height;
-    const auto& glow = f.glow;
-    const bool keys = f.keys;
-    const Button* focused = f.focused;
-    auto* rect = o->GetComponent<UIRect>();
-    if (!rect) return;
-    const float scale = CanvasScale(o);
-    const PixelRect pr = ToPixels(*rect, scale, height);
-
-    if (auto* img = o->GetComponent<Image>(); img && img->IsActive()) {
-        Color c = img->color;
-        c.a *= img->DrawAlpha();
-        PixelRect r = pr;
-        if (auto g = glow.find(img); g != glow.end()) {
-            float k = g->second;
-            c.r *= 1 - kPressedDarken * k;
-            c.g *= 1 - kPressedDarken * k;
-            c.b *= 1 - kPressedDarken * k;
-            float dx = r.w * kPressedShrink * k / 2, dy = r.h * kPressedShrink * k / 2;
-            r = {r.x + dx, r.y + dy, r.w - 2 * dx, r.h - 2 * dy};
-        }
-        const GlTexture& t = img->sprite.empty() ? textures_.White() : textures_.Picture(img->sprite);
-        if (img->preserveAspect && t.width > 0 && t.height > 0) {
-            float aspect = static_cast<float>(t.width) / static_cast<float>(t.height);
-            if (r.w / r.h > aspect) {
-                float w = r.h * aspect;
-                r.x += (r.w - w) / 2;
-                r.w = w;
-            } else {
-                float h = r.w / aspect;
-                r.y += (r.h - h) / 2;
-                r.h = h;
-            }
-        }
-        Quad(r, t.id, c);
-    }
-    if (auto* vp = o->GetComponent<VideoPlayer>(); vp && vp->IsActive()) DrawVideo(*vp, pr);
-    if (auto* b = o->GetComponent<Button>(); keys && b && b->IsActive()) {
-        if (b == focused) FocusRing(pr, scale);
-        const std::string& hint = f.pad ? b->padHint : b->keyHint;
-        if (!hint.empty()) KeyHint(hint, pr, scale);
-    }
-    if (auto* text = o->GetComponent<Text>(); text && text->IsActive() && !text->text.empty()) {
-        int col = static_cast<int>(text->alignment) % 3, row = static_cast<int>(text->alignment) / 3;
-        TextHAlign h = col == 0 ? TextHAlign::Left : col == 1 ? TextHAlign::Center : TextHAlign::Right;
-        int px = static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale));
-        int wrap = std::max(1, static_cast<int>(pr.w));
-        const int smallest = std::max(1, px / 2);
-        // A short label a little too wide for its box ("Zkusit znovu" on a button) is set
-        // smaller on one line, down to four fifths of its size, before it is broken in two:
-        // two lines fill a button from its top rim to its bottom one.
-        if (text->text.find('\n') == std::string::npos && text->text.find(' ') != std::string::npos &&
-            static_cast<float>(text_.LineWidth(text->text, px, text->bold)) > pr.w) {
-            for (int p = px * 9 / 10; p > 0 && p >= px * 4 / 5; p = p * 9 / 10)
-                if (static_cast<float>(text_.LineWidth(text->text, p, text->bold)) <= pr.w) {
-                    px = p;
-                    break;
-                }
-        }
-        const GlTexture* tp = &text_.Get(text->text, px, text->bold, text->outline, wrap, h);
-        // A label too long for its box (a longer language, a narrow window) shrinks until it
-        // fits, down to half its size, rather than running over its button's edge.
-        auto overflows = [&] {
-            return static_cast<float>(tp->width) > pr.w + 1 || static_cast<float>(tp->height) > pr.h + 1 ||
-                   static_cast<float>(text_.WidestWord(text->text, px, text->bold)) > pr.w;
-        };
-        while (tp->id && px > smallest && overflows()) {
-            px = std::max(smallest, px * 9 / 10);
-            tp = &text_.Get(text->text, px, text->bold, text->outline, wrap, h);
-        }
-        const GlTexture& t = *tp;
-        if (!t.id) return;
-        float w = static_cast<float>(t.width), hgt = static_cast<float>(t.height);
-        float x = col == 0 ? pr.x : col == 1 ? pr.x + (pr.w - w) / 2 : pr.x + pr.w - w;
-        float y = row == 0 ? pr.y : row == 1 ? pr.y + (pr.h - hgt) / 2 : pr.y + pr.h - hgt;
-        Quad({std::round(x), std::round(y), w, hgt}, t.id, text->color);
-    }
+    SetMix(nullptr, false);
 }
 
 // The state every UI pass draws with; the frame's order decides which images glow.
@@ -517,9 +567,11 @@ UiRenderer::Frame UiRenderer::Begin(Engine& engine, const std::vector<Object*>& 
     glUniform1i(uTex_, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
+    SetMix(nullptr, false);
 
     UISystem& ui = UISystem::Of(engine);
     Frame f;
+    f.width = width;
     f.height = height;
     f.keys = ui.device != UISystem::Device::Touch;
     f.pad = ui.device == UISystem::Device::Pad;
@@ -551,34 +603,19 @@ void UiRenderer::End() {
 
 void UiRenderer::DropKept() {
     FreeCache(kept_);
-    keptLayers_.clear();
+    keptList_.Clear();
 }
 
 void UiRenderer::Draw(Engine& engine, const std::vector<Object*>& order, int width, int height,
                       const std::optional<Veil>& folded) {
     DropKept();
     Frame f = Begin(engine, order, width, height, false);
-    // Videos outside any canvas fill the screen, under the UI.
-    for (VideoPlayer* vp : engine.FindObjectsOfType<VideoPlayer>())
-        if (vp->IsActive() && !vp->object().GetComponent<UIRect>() && !vp->object().GetComponent<Canvas>())
-            DrawVideo(*vp, {0, 0, static_cast<float>(width), static_cast<float>(height)});
-    DrawLayers(order, f, width, height, folded);
+    Build(engine, order, f, true, folded, list_);
+    if (layerCaches_)
+        DrawLayers(list_, width, height);
+    else
+        DrawStraight(list_);
     End();
-}
-
-PixelBox UiRenderer::Measure(Object* o, const Frame& f, int width, int height) {
-    measuring_ = true;
-    measuredX0_ = measuredY0_ = 1e9f;
-    measuredX1_ = measuredY1_ = -1e9f;
-    DrawObject(o, f);
-    measuring_ = false;
-    if (measuredX1_ < measuredX0_) return {}; // draws nothing
-    // A pixel more each way than the quads reach: filtering and rounding never draw past that.
-    PixelBox b{static_cast<int>(std::floor(measuredX0_)) - 1, static_cast<int>(std::floor(measuredY0_)) - 1,
-               static_cast<int>(std::ceil(measuredX1_)) + 1, static_cast<int>(std::ceil(measuredY1_)) + 1};
-    b.x0 = std::max(b.x0, 0), b.y0 = std::max(b.y0, 0);
-    b.x1 = std::min(b.x1, width), b.y1 = std::min(b.y1, height);
-    return b.Empty() ? PixelBox{} : b;
 }
 
 // The kept picture is stored top row first, in BGRA where the driver renders into that: the
@@ -607,15 +644,14 @@ bool UiRenderer::KeepPicture(int width, int height) {
 }
 
 UiRenderer::Kept UiRenderer::DrawKept(Engine& engine, int width, int height, bool afresh) {
+    if (!layerCaches_) return Kept::NotKept;
     // A full-screen video changes all of it every frame.
     for (VideoPlayer* vp : engine.FindObjectsOfType<VideoPlayer>())
         if (vp->IsActive() && !vp->object().GetComponent<UIRect>() && !vp->object().GetComponent<Canvas>())
             return Kept::NotKept;
     if (!KeepPicture(width, height)) return Kept::NotKept;
     // The layer caches serve screens drawn over a 3D picture; this one needs none.
-    for (auto& c : caches_)
-        FreeCache(c);
-    stability_.clear();
+    FreeLayerCaches();
 
     auto order = UISystem::Of(engine).DrawOrder();
     glBindFramebuffer(GL_FRAMEBUFFER, kept_.fbo);
@@ -624,14 +660,10 @@ UiRenderer::Kept UiRenderer::DrawKept(Engine& engine, int width, int height, boo
     keptFrame_ = frame_;
 
     // What changed since the kept picture was drawn: where a layer was and where it is now.
-    std::vector<DrawnLayer> layers(order.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        auto sig = Signature(order[i], f);
-        layers[i] = {order[i], sig.value_or(0), !sig, Measure(order[i], f, width, height)};
-    }
+    Build(engine, order, f, false, std::nullopt, list_);
     std::vector<PixelBox> damage = afresh || stale ? std::vector<PixelBox>{PixelBox{0, 0, width, height}}
-                                                   : ScreenDamage(keptLayers_, layers, width, height);
-    keptLayers_ = std::move(layers);
+                                                   : ScreenDamage(keptList_, list_, width, height);
+    std::swap(keptList_, list_);
     if (damage.empty()) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         End();
@@ -645,8 +677,8 @@ UiRenderer::Kept UiRenderer::DrawKept(Engine& engine, int width, int height, boo
     for (const PixelBox& b : damage) {
         glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
         glClear(GL_COLOR_BUFFER_BIT);
-        for (size_t i = 0; i < order.size(); ++i)
-            if (keptLayers_[i].box.Overlaps(b)) DrawObject(order[i], f);
+        for (const UiLayer& l : keptList_.layers)
+            if (l.box.Overlaps(b)) Execute(keptList_.Quads(l), keptList_, false);
     }
     glDisable(GL_SCISSOR_TEST);
     End();

@@ -1,5 +1,7 @@
 #include "engine/ui/ScreenDamage.h"
 
+#include "engine/ui/UiDrawList.h"
+
 #include <algorithm>
 
 namespace mb {
@@ -10,15 +12,14 @@ PixelBox PixelBox::JoinedWith(const PixelBox& o) const {
     return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
 }
 
-std::vector<PixelBox> ScreenDamage(const std::vector<DrawnLayer>& was, const std::vector<DrawnLayer>& now,
-                                   int width, int height) {
+std::vector<PixelBox> ScreenDamage(const UiDrawList& was, const UiDrawList& now, int width, int height) {
     const PixelBox screen{0, 0, width, height};
-    if (was.size() != now.size()) return {screen};
+    if (was.layers.size() != now.layers.size()) return {screen};
     std::vector<PixelBox> boxes;
-    for (size_t i = 0; i < now.size(); ++i) {
-        const DrawnLayer &a = was[i], &b = now[i];
+    for (size_t i = 0; i < now.layers.size(); ++i) {
+        const UiLayer &a = was.layers[i], &b = now.layers[i];
         if (a.id != b.id) return {screen};
-        if (!b.changing && a.look == b.look && a.box == b.box) continue;
+        if (now.SameLook(i, i + 1, was, i)) continue;
         for (const PixelBox& box : {a.box, b.box})
             if (!box.Empty()) boxes.push_back(box);
     }

@@ -15,21 +15,13 @@ struct PixelBox {
     bool operator==(const PixelBox& o) const { return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1; }
 };
 
-// One layer of a screen as it was drawn: which it is, a number that changes whenever its look
-// does, and where its pixels went.
-struct DrawnLayer {
-    const void* id = nullptr;
-    uint64_t look = 0;
-    bool changing = false; // new pictures by itself every frame (a video)
-    PixelBox box;
-};
+struct UiDrawList;
 
-// What must be drawn again so that a kept picture of the layers `was` shows the layers `now`:
-// where a changed or moved layer was and where it is now, joined into a few boxes; nothing when
+// What must be drawn again so that a kept picture of the draw list `was` shows `now`: where a
+// layer whose quads differ was and where it is now, joined into a few boxes; nothing when
 // nothing changed. When the layers are not the same ones in the same order (a popup opened, a
 // page turned) it is the whole screen.
-std::vector<PixelBox> ScreenDamage(const std::vector<DrawnLayer>& was, const std::vector<DrawnLayer>& now,
-                                   int width, int height);
+std::vector<PixelBox> ScreenDamage(const UiDrawList& was, const UiDrawList& now, int width, int height);
 
 // Joins boxes where the union covers little more than the two did (each box is a pass over the
 // layers, which costs more than a few spare pixels), and down to kMaxDamageBoxes in any case.

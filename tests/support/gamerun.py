@@ -112,11 +112,11 @@ class Checks:
         self.fail_fast = fail_fast
         self.failures = []
 
-    def __call__(self, ok, what):
+    def __call__(self, ok, what, detail=""):
         if self.echo:
-            print(("ok   " if ok else "FAIL ") + what)
+            print(("ok   " if ok else "FAIL ") + what + ("" if ok or not detail else "\n  " + str(detail)[:600]))
         if not ok:
-            self.failures.append(what)
+            self.failures.append(what + (": " + str(detail)[:600] if detail else ""))
             if self.fail_fast:
                 self.finish()
 

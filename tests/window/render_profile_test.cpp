@@ -1,6 +1,6 @@
 // The render profile is chosen from the driver's name alone: a software rasteriser gets the
 // measures that spare its pixels, a GPU is synchronised to the display and mipmapped, and
-// MOSSBREW_RENDER=plain turns every measure off whatever the driver.
+// MOSSBREW_RENDER=plain turns every measure off whatever the driver (plain-ui only the UI's).
 #include "backends/sdl/RenderProfile.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@ TEST(RenderProfile, FollowsTheDriver) {
         const char* render; // MOSSBREW_RENDER
         Kind kind;
         bool vsync, mipmaps, startCoarse, keptScene, litVariants;
+        bool uiCaches = true;
     };
     const Case cases[] = {
         {"llvmpipe (LLVM 15.0.6, 256 bits)", nullptr, Kind::Software, false, false, true, true, true},
@@ -27,8 +28,11 @@ TEST(RenderProfile, FollowsTheDriver) {
         {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", nullptr, Kind::Gpu, true, true, false, true, true},
         {"Adreno (TM) 640", nullptr, Kind::Gpu, true, true, false, true, true},
         {"", nullptr, Kind::Gpu, true, true, false, true, true},
-        {"llvmpipe (LLVM 15.0.6, 256 bits)", "plain", Kind::Plain, false, false, false, false, false},
-        {"Adreno (TM) 640", "plain", Kind::Plain, false, false, false, false, false},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", "plain", Kind::Plain, false, false, false, false, false, false},
+        {"Adreno (TM) 640", "plain", Kind::Plain, false, false, false, false, false, false},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", "plain-ui", Kind::Software, false, false, true, true, true,
+         false},
+        {"Adreno (TM) 640", "plain-ui", Kind::Gpu, true, true, false, true, true, false},
         {"llvmpipe (LLVM 15.0.6, 256 bits)", "fast", Kind::Software, false, false, true, true, true},
         {"llvmpipe (LLVM 15.0.6, 256 bits)", "", Kind::Software, false, false, true, true, true},
     };
@@ -42,8 +46,11 @@ TEST(RenderProfile, FollowsTheDriver) {
         EXPECT_EQ(p.startCoarse, c.startCoarse) << what;
         EXPECT_EQ(p.keptScenePicture, c.keptScene) << what;
         EXPECT_EQ(p.litVariants, c.litVariants) << what;
-        // A value other than "plain" is named, so a typo does not pass for the plain path.
-        EXPECT_EQ(note.empty(), !c.render || !*c.render || std::string(c.render) == "plain") << what;
+        EXPECT_EQ(p.uiLayerCaches, c.uiCaches) << what;
+        EXPECT_EQ(p.keptMenuPicture, c.uiCaches) << what;
+        // A value other than the known ones is named, so a typo does not pass for a plain path.
+        const std::string render = c.render ? c.render : "";
+        EXPECT_EQ(note.empty(), render.empty() || render == "plain" || render == "plain-ui") << what;
     }
 }
 
