@@ -3,7 +3,7 @@
 //     mossbrew-levelcheck report [--trials N] [--seed S] [--shift F] [-j JOBS] [--check] LevelN...
 //     mossbrew-levelcheck sweep [-j JOBS] LevelN...
 //     mossbrew-levelcheck play LevelN [SCRIPT]
-//     mossbrew-levelcheck design [-j JOBS] [--check] [LevelN...]
+//     mossbrew-levelcheck design [-j JOBS] [--check] [--presses] [LevelN...]
 //
 // report: for every press of assets/levels/LevelN.solution, its window (the run of frames around
 // the stored one at which that press alone still does its job: no hurt, death or stall the
@@ -27,7 +27,8 @@
 // that saves her from a fall, one whose leaving out costs a heart saves a heart, and the others
 // (a coin's jump, say) have no window. Named levels are the only ones played and printed; the
 // rules between levels still read every source. With --check it lists each rule of a finished
-// game the levels break, as "fault:" lines, and exits 1 when there is any.
+// game the levels break, as "fault:" lines, and exits 1 when there is any; --presses first prints
+// each press played, what it saves her from and its two windows.
 //
 // play: plays the level once with the presses of SCRIPT (none without one) and prints each hurt
 // with her position, and how the play ended: a designer's look at one run.
@@ -260,7 +261,8 @@ constexpr int kFallSeen = 45;    // frames after a press left out within which h
 
 // Plays a level's stored presses, then each press moved on its own; false with a message when the
 // stored presses do not finish the level.
-bool Measure(const Level& level, int jobs, design::Measured& m, int& startMana, std::string& error) {
+bool Measure(const Level& level, int jobs, bool list, design::Measured& m, int& startMana,
+             std::string& error) {
     RunLimits limits;
     limits.frameLimit = level.end + 90;
     LevelGame stored(level.scene, level.presses, limits);
@@ -340,6 +342,13 @@ bool Measure(const Level& level, int jobs, design::Measured& m, int& startMana, 
             return static_cast<int>(hi - lo + 1);
         };
         const Outcome& left = outs.back();
+        if (list)
+            std::printf("%s press %zu at frame %d (x %.1f): %s, %s, windows %d (a fall) %d (no hurt)\n",
+                        level.scene.c_str(), i + 1, p.frame, m.pressPlaces[i], p.key.c_str(),
+                        !survives(left) ? "saves her from a fall"
+                        : !unhurt(left) ? "saves a heart"
+                                        : "needed for neither",
+                        width(survives), width(unhurt));
         if (!survives(left)) {
             m.fatal.push_back(width(survives));
             m.fatalFrame.push_back(p.frame);
@@ -353,7 +362,7 @@ bool Measure(const Level& level, int jobs, design::Measured& m, int& startMana, 
     return true;
 }
 
-int Design(const std::vector<Level>& named, int jobs, bool check) {
+int Design(const std::vector<Level>& named, int jobs, bool check, bool list) {
     std::vector<design::Source> sources;
     for (const auto& row : progression_table::kLevels) {
         design::Source source;
@@ -382,7 +391,7 @@ int Design(const std::vector<Level>& named, int jobs, bool check) {
         Level level;
         std::string error;
         if (!LoadLevel(sources[i].name, level, error) ||
-            !Measure(level, jobs, measured[i], prices.startMana, error)) {
+            !Measure(level, jobs, list, measured[i], prices.startMana, error)) {
             std::fprintf(stderr, "error: %s\n", error.c_str());
             return 2;
         }
@@ -412,7 +421,7 @@ int main(int argc, char** argv) {
         jobs = static_cast<int>(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
     unsigned seed = 20261223;
     int jitter = kJitter;
-    bool check = false;
+    bool check = false, list = false;
     std::vector<Level> levels;
     for (int i = 2; i < argc && mode != "play"; ++i) {
         std::string a = argv[i];
@@ -426,6 +435,8 @@ int main(int argc, char** argv) {
             jobs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--check")
             check = true;
+        else if (a == "--presses")
+            list = true;
         else {
             Level level;
             std::string error;
@@ -457,7 +468,7 @@ int main(int argc, char** argv) {
     }
     if (mode == "report") return Report(levels, trials, seed, jitter, jobs, check);
     if (mode == "sweep") return Sweep(levels, jobs);
-    if (mode == "design") return Design(levels, jobs, check);
+    if (mode == "design") return Design(levels, jobs, check, list);
     std::fprintf(stderr, "error: unknown mode '%s' (report, sweep, play or design)\n", mode.c_str());
     return 2;
 }
