@@ -86,6 +86,21 @@ std::vector<int> Failures(const Outcome& o) {
     return f;
 }
 
+// Plays that go on from `snap` with press `i` alone moved by each of `shifts`, up to `until`.
+std::vector<std::function<Outcome()>> MovedPlays(const Level& level, size_t i, const std::vector<int>& shifts,
+                                                 LevelGame& snap, int until) {
+    std::vector<std::function<Outcome()>> work;
+    for (int d : shifts)
+        work.push_back([&level, &snap, i, d, until] {
+            std::vector<Press> moved = level.presses;
+            moved[i].frame += d;
+            snap.SetPressesFrom(moved);
+            snap.RunTo(until);
+            return snap.Result();
+        });
+    return work;
+}
+
 struct WindowResult {
     int press = 0, frame = 0, width = 0, first = 0, last = 0;
 };
@@ -104,15 +119,7 @@ std::vector<WindowResult> Windows(const Level& level, int jobs) {
         std::vector<int> shifts;
         for (int d = -kWindowReach; d <= kWindowReach; ++d)
             if (p.frame + d >= start) shifts.push_back(d);
-        std::vector<std::function<Outcome()>> work;
-        for (int d : shifts)
-            work.push_back([&, d] {
-                std::vector<Press> moved = level.presses;
-                moved[i].frame += d;
-                snap.SetPressesFrom(moved);
-                snap.RunTo(until);
-                return snap.Result();
-            });
+        std::vector<std::function<Outcome()>> work = MovedPlays(level, i, shifts, snap, until);
         std::vector<Outcome> outs = ForkEach(work, jobs);
         size_t zero = std::find(shifts.begin(), shifts.end(), 0) - shifts.begin();
         float onTime = zero < outs.size() ? outs[zero].x : 0;
@@ -307,15 +314,7 @@ bool Measure(const Level& level, int jobs, bool list, design::Measured& m, int& 
         std::vector<int> shifts;
         for (int d = start - p.frame; d <= kDesignReach; ++d)
             shifts.push_back(d);
-        std::vector<std::function<Outcome()>> work;
-        for (int d : shifts)
-            work.push_back([&, d] {
-                std::vector<Press> moved = level.presses;
-                moved[i].frame += d;
-                snap.SetPressesFrom(moved);
-                snap.RunTo(until);
-                return snap.Result();
-            });
+        std::vector<std::function<Outcome()>> work = MovedPlays(level, i, shifts, snap, until);
         work.push_back([&] { // the press left out
             std::vector<Press> without = level.presses;
             without.erase(without.begin() + static_cast<long>(i));
