@@ -3,6 +3,7 @@
 //     mossbrew-levelcheck report [--trials N] [--seed S] [--shift F] [-j JOBS] [--check] LevelN...
 //     mossbrew-levelcheck sweep [-j JOBS] LevelN...
 //     mossbrew-levelcheck play LevelN [SCRIPT]
+//     mossbrew-levelcheck design [-j JOBS] [--check] [--presses] [LevelN...]
 //
 // report: for every press of assets/levels/LevelN.solution, its window (the run of frames around
 // the stored one at which that press alone still does its job: no hurt, death or stall the
@@ -18,18 +19,34 @@
 // running and going nowhere for 2 s: wedged against a ledge's side or a gap's corner; or when one
 // contact (three hurts within a second, a bog's bounces) takes all of a new record's three hearts.
 //
+// design: the levels read as a designer reads them (LevelDesign.h), one line a level, one a world
+// and the economy of a whole game, over every level of the progression table. The windows are
+// played, not read from the solutions: each stored press is moved frame by frame either way until
+// that play dies, sticks or spends mana the solution does not (its fatal window) or she loses a
+// heart the solution does not (its no-hurt window); a press whose leaving out kills her is one
+// that saves her from a fall, one whose leaving out costs a heart saves a heart, and the others
+// (a coin's jump, say) have no window. Named levels are the only ones played and printed; the
+// rules between levels still read every source. With --check it lists each rule of a finished
+// game the levels break, as "fault:" lines, and exits 1 when there is any; --presses first prints
+// each press played, what it saves her from and its two windows.
+//
 // play: plays the level once with the presses of SCRIPT (none without one) and prints each hurt
 // with her position, and how the play ended: a designer's look at one run.
 //
 // Levels are named as in assets/levels/levels.json; the solution files are read from
 // assets/levels/ under the current directory.
+#include "LevelDesign.h"
 #include "LevelRun.h"
+
+#include "game/state/ProgressionTable.h"
+#include "game/state/ShopPrices.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,6 +86,21 @@ std::vector<int> Failures(const Outcome& o) {
     return f;
 }
 
+// Plays that go on from `snap` with press `i` alone moved by each of `shifts`, up to `until`.
+std::vector<std::function<Outcome()>> MovedPlays(const Level& level, size_t i, const std::vector<int>& shifts,
+                                                 LevelGame& snap, int until) {
+    std::vector<std::function<Outcome()>> work;
+    for (int d : shifts)
+        work.push_back([&level, &snap, i, d, until] {
+            std::vector<Press> moved = level.presses;
+            moved[i].frame += d;
+            snap.SetPressesFrom(moved);
+            snap.RunTo(until);
+            return snap.Result();
+        });
+    return work;
+}
+
 struct WindowResult {
     int press = 0, frame = 0, width = 0, first = 0, last = 0;
 };
@@ -87,15 +119,7 @@ std::vector<WindowResult> Windows(const Level& level, int jobs) {
         std::vector<int> shifts;
         for (int d = -kWindowReach; d <= kWindowReach; ++d)
             if (p.frame + d >= start) shifts.push_back(d);
-        std::vector<std::function<Outcome()>> work;
-        for (int d : shifts)
-            work.push_back([&, d] {
-                std::vector<Press> moved = level.presses;
-                moved[i].frame += d;
-                snap.SetPressesFrom(moved);
-                snap.RunTo(until);
-                return snap.Result();
-            });
+        std::vector<std::function<Outcome()>> work = MovedPlays(level, i, shifts, snap, until);
         std::vector<Outcome> outs = ForkEach(work, jobs);
         size_t zero = std::find(shifts.begin(), shifts.end(), 0) - shifts.begin();
         float onTime = zero < outs.size() ? outs[zero].x : 0;
@@ -237,13 +261,158 @@ int Sweep(const std::vector<Level>& levels, int jobs) {
     return ok ? 0 : 1;
 }
 
+// ---- the design report's windows --------------------------------------------------------------
+
+constexpr int kDesignReach = 30; // frames either way a design window is looked for in
+constexpr int kFallSeen = 45;    // frames after a press left out within which her fall shows
+
+// Plays a level's stored presses, then each press moved on its own; false with a message when the
+// stored presses do not finish the level.
+bool Measure(const Level& level, int jobs, bool list, design::Measured& m, int& startMana,
+             std::string& error) {
+    RunLimits limits;
+    limits.frameLimit = level.end + 90;
+    LevelGame stored(level.scene, level.presses, limits);
+    if (!stored.Ok()) {
+        error = level.scene + ": the scene does not open with its heroine and finish";
+        return false;
+    }
+    // After every frame: where she is, her mana and her hurts so far, which a moved play is held to.
+    std::vector<float> xs;
+    std::vector<int> mana, hurts;
+    auto note = [&] {
+        const Outcome& o = stored.Result();
+        xs.push_back(o.x);
+        mana.push_back(o.mana);
+        hurts.push_back(static_cast<int>(o.hitFrames.size()));
+    };
+    note();
+    startMana = mana[0];
+    while (!stored.Ended()) {
+        stored.RunTo(stored.Frame() + 1);
+        note();
+    }
+    if (!stored.Result().Won()) {
+        error = level.scene + ": its stored presses do not finish the level (re-solve it)";
+        return false;
+    }
+    auto after = [&](const std::vector<int>& v, int frame) {
+        return v[static_cast<size_t>(std::clamp(frame, 0, static_cast<int>(v.size()) - 1))];
+    };
+    for (size_t k = 1; k < mana.size(); ++k)
+        if (mana[k] < mana[k - 1]) m.flights.push_back(xs[k - 1]);
+    for (const Press& p : level.presses)
+        m.pressPlaces.push_back(
+            xs[static_cast<size_t>(std::clamp(p.frame, 0, static_cast<int>(xs.size()) - 1))]);
+
+    LevelGame snap(level.scene, level.presses);
+    for (size_t i = 0; i < level.presses.size(); ++i) {
+        const Press& p = level.presses[i];
+        int start = std::max(0, p.frame - kDesignReach);
+        int until = (i + 1 < level.presses.size() ? level.presses[i + 1].frame : level.end) + kClear;
+        snap.RunTo(start);
+        std::vector<int> shifts;
+        for (int d = start - p.frame; d <= kDesignReach; ++d)
+            shifts.push_back(d);
+        std::vector<std::function<Outcome()>> work = MovedPlays(level, i, shifts, snap, until);
+        work.push_back([&] { // the press left out
+            std::vector<Press> without = level.presses;
+            without.erase(without.begin() + static_cast<long>(i));
+            snap.SetPressesFrom(without);
+            snap.RunTo(std::max(until, p.frame + kFallSeen));
+            return snap.Result();
+        });
+        std::vector<Outcome> outs = ForkEach(work, jobs);
+        auto survives = [&](const Outcome& o) {
+            if (o.dead || o.stuckFrame >= 0 || o.mana < after(mana, o.frames)) return false;
+            return o.finished ? o.Won() : o.frames >= until;
+        };
+        auto unhurt = [&](const Outcome& o) {
+            return survives(o) && static_cast<int>(o.hitFrames.size()) <= after(hurts, o.frames);
+        };
+        auto width = [&](auto good) {
+            size_t zero = static_cast<size_t>(p.frame - start);
+            if (!good(outs[zero])) return 0;
+            size_t lo = zero, hi = zero;
+            while (lo > 0 && good(outs[lo - 1]))
+                --lo;
+            while (hi + 1 < shifts.size() && good(outs[hi + 1]))
+                ++hi;
+            return static_cast<int>(hi - lo + 1);
+        };
+        const Outcome& left = outs.back();
+        if (list)
+            std::printf("%s press %zu at frame %d (x %.1f): %s, %s, windows %d (a fall) %d (no hurt)\n",
+                        level.scene.c_str(), i + 1, p.frame, m.pressPlaces[i], p.key.c_str(),
+                        !survives(left) ? "saves her from a fall"
+                        : !unhurt(left) ? "saves a heart"
+                                        : "needed for neither",
+                        width(survives), width(unhurt));
+        if (!survives(left)) {
+            m.fatal.push_back(width(survives));
+            m.fatalFrame.push_back(p.frame);
+        }
+        if (!unhurt(left)) {
+            m.noHurt.push_back(width(unhurt));
+            m.noHurtFrame.push_back(p.frame);
+        }
+    }
+    m.done = true;
+    return true;
+}
+
+int Design(const std::vector<Level>& named, int jobs, bool check, bool list) {
+    std::vector<design::Source> sources;
+    for (const auto& row : progression_table::kLevels) {
+        design::Source source;
+        std::string error;
+        if (!design::ReadSource(std::string("assets/levels/") + row.scene + ".txt", row.scene, source,
+                                error)) {
+            std::fprintf(stderr, "error: %s\n", error.c_str());
+            return 2;
+        }
+        sources.push_back(std::move(source));
+    }
+    std::set<std::string> only;
+    for (const Level& level : named) {
+        if (std::none_of(sources.begin(), sources.end(),
+                         [&](const auto& s) { return s.name == level.scene; })) {
+            std::fprintf(stderr, "error: %s is not a level of assets/levels/levels.json\n",
+                         level.scene.c_str());
+            return 2;
+        }
+        only.insert(level.scene);
+    }
+    std::vector<design::Measured> measured(sources.size());
+    design::Prices prices{shop_prices::kManaPrice, shop_prices::kManaGain, 0};
+    for (size_t i = 0; i < sources.size(); ++i) {
+        if (!only.empty() && !only.count(sources[i].name)) continue;
+        Level level;
+        std::string error;
+        if (!LoadLevel(sources[i].name, level, error) ||
+            !Measure(level, jobs, list, measured[i], prices.startMana, error)) {
+            std::fprintf(stderr, "error: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    design::Report report = design::Build(sources, measured, prices);
+    for (const std::string& line : design::Lines(report, only))
+        std::printf("%s\n", line.c_str());
+    if (!check) return report.economy.stranded.empty() ? 0 : 1;
+    std::vector<std::string> faults = design::Faults(report);
+    for (const std::string& f : faults)
+        std::printf("fault: %s\n", f.c_str());
+    return faults.empty() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: mossbrew-levelcheck report|sweep|play [--trials N] [--seed S] [--shift "
-                             "F] [-j JOBS] [--check] "
-                             "LevelN...\n");
+    if (argc < 3 && !(argc == 2 && std::string(argv[1]) == "design")) {
+        std::fprintf(stderr,
+                     "usage: mossbrew-levelcheck report|sweep|play|design [--trials N] [--seed S] [--shift "
+                     "F] [-j JOBS] [--check] "
+                     "LevelN...\n");
         return 2;
     }
     std::string mode = argv[1];
@@ -251,7 +420,7 @@ int main(int argc, char** argv) {
         jobs = static_cast<int>(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
     unsigned seed = 20261223;
     int jitter = kJitter;
-    bool check = false;
+    bool check = false, list = false;
     std::vector<Level> levels;
     for (int i = 2; i < argc && mode != "play"; ++i) {
         std::string a = argv[i];
@@ -265,6 +434,8 @@ int main(int argc, char** argv) {
             jobs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--check")
             check = true;
+        else if (a == "--presses")
+            list = true;
         else {
             Level level;
             std::string error;
@@ -296,6 +467,7 @@ int main(int argc, char** argv) {
     }
     if (mode == "report") return Report(levels, trials, seed, jitter, jobs, check);
     if (mode == "sweep") return Sweep(levels, jobs);
-    std::fprintf(stderr, "error: unknown mode '%s' (report or sweep)\n", mode.c_str());
+    if (mode == "design") return Design(levels, jobs, check, list);
+    std::fprintf(stderr, "error: unknown mode '%s' (report, sweep, play or design)\n", mode.c_str());
     return 2;
 }
