@@ -66,6 +66,9 @@ TEST_F(LevelFixture, FinishStoresManaCoinsAndTheIngredientAndWritesTheFile) {
         EXPECT_EQ(player().speed, 0);
         EXPECT_FALSE(player().buttonLeft->object().Shown());
         EXPECT_EQ(h.engine.time.timeScale, 1) << "time runs on behind the finish screen";
+        const mb::Button* focused = mb::UISystem::Of(h.engine).Focused();
+        EXPECT_TRUE(focused && focused->object().Path() == "PlayerUI/Finish/Background/NextLevel")
+            << "Enter goes on to the next level without a Tab first";
         EXPECT_EQ(Obj("PlayerUI/Finish/Background/NextLevel/Text").GetComponent<mb::Text>()->text,
                   TextManager::GetText("ButtonNextLevel"));
     }

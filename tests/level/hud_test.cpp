@@ -56,6 +56,34 @@ TEST_F(HudFixture, TheBackKeyPausesAndResumesButNotOverTheDeathCard) {
     EXPECT_EQ(h.engine.time.timeScale, 0);
 }
 
+// A card opened from the keyboard takes Enter (or Space, or the pad's A) on its way on at once:
+// without a control marked to take the focus first, the first press would do nothing.
+TEST_F(HudFixture, ACardTakesTheFirstKeyPressOnItsWayOn) {
+    struct Case {
+        const char* card;
+        bool death; // else the back key's pause
+        const char* focused;
+    };
+    const Case cases[] = {
+        {"pause", false, "PlayerUI/Pause/Continue"},
+        {"death", true, "PlayerUI/Death/Background/Retry"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Open("Level1"));
+        SetDevice(Device::Keyboard);
+        Steps(2);
+        EXPECT_EQ(mb::UISystem::Of(h.engine).Focused(), nullptr) << "nothing takes Enter while she runs";
+        if (c.death)
+            player().ShowDeath();
+        else
+            h.Back();
+        Steps(1);
+        mb::Button* focused = mb::UISystem::Of(h.engine).Focused();
+        ASSERT_NE(focused, nullptr) << c.card;
+        EXPECT_EQ(focused->object().Path(), c.focused) << c.card;
+    }
+}
+
 // The big touch controls shrink to key hints in the lower corners of their own side while a
 // keyboard or pad is in use (also with the sides swapped), still take their keys, and come back
 // as they were at the first touch.

@@ -40,13 +40,17 @@ def label(name, text, pos, size, font=48, col="cream", anchor=(0.5, 0.5), bold=T
                                   "bold": bold, "outline": outline}])
 
 
-def button(name, path, call, pos, size=(420, 130), arg=None, shortcut=None, caption="", anchor=(0.5, 0.5), font=46):
+def button(name, path, call, pos, size=(420, 130), arg=None, shortcut=None, caption="", anchor=(0.5, 0.5), font=46,
+           focus=False):
     click = {"call": call}
     if arg is not None:
         click["arg"] = arg
     b = {"type": "Button", "onClick": click, "targetGraphic": path}
     if shortcut:
         b["shortcut"] = shortcut
+    if focus:
+        # Where Enter, Space or the pad's A goes when a card opens and nothing was focused yet.
+        b["autoFocus"] = True
     return obj(name, components=[rect(list(anchor), list(anchor), [0.5, 0.5], list(pos), list(size)),
                                  {"type": "Image", "sprite": "Button"}, b],
                children=[obj("Text", components=[label_face(size), {"type": "Text", "text": caption, "fontSize": font,
@@ -164,7 +168,7 @@ def player_ui():
                                 {"type": "Image", "sprite": "Panel"}]),
         label("Text", "Paused", [0, 185], [600, 110], font=76, col="ink", outline=False),
         button("Continue", "PlayerUI/Pause/Continue", "Player.PauseMenu", [0, 45], size=(440, 120),
-               shortcut="pause"),
+               shortcut="pause", focus=True),
         button("Restart", "PlayerUI/Pause/Restart", "LoadingSceneScript.ReloadCurrentScene", [0, -95],
                size=(440, 120)),
         button("Menu", "PlayerUI/Pause/Menu", "Player.LoadScene", [0, -235], size=(440, 120), arg="MenuPlay"),
@@ -178,7 +182,7 @@ def player_ui():
         label("Text", "You fell!", [0, 160], [1000, 110], font=60, col="berry_dark", outline=False),
         label("Reason", "", [0, 40], [1040, 120], font=40, col="ink", bold=False, outline=False),
         button("Retry", "PlayerUI/Death/Background/Retry", "LoadingSceneScript.ReloadCurrentScene", [-225, -150],
-               size=(340, 130)),
+               size=(340, 130), focus=True),
         button("Menu", "PlayerUI/Death/Background/Menu", "Player.LoadScene", [225, -150], size=(340, 130),
                arg="MenuPlay"),
         shop,
@@ -197,7 +201,7 @@ def player_ui():
         button("Menu", "PlayerUI/Finish/Background/Menu", "Player.LoadScene", [0, -70], size=(340, 120),
                arg="MenuPlay", font=40),
         button("NextLevel", "PlayerUI/Finish/Background/NextLevel", "Player.LoadScene", [380, -70],
-               size=(340, 120), arg="MenuShop", font=40),
+               size=(340, 120), arg="MenuShop", font=40, focus=True),
     ], size=(1240, 340))
     finish_card["components"][0].update({"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
                                          "anchoredPosition": [0, 24]})
