@@ -369,7 +369,8 @@
           controller.enqueue(value);
         },
       }), { headers: { "Content-Type": "application/wasm" } });
-    }).then(r => (r instanceof WebAssembly.Module ? r : WebAssembly.compileStreaming(r)));
+    }).then(r => (r instanceof WebAssembly.Module ? r : WebAssembly.compileStreaming(r)))
+      .then(module => { performance.mark("mossbrew-compiled"); return module; });
     let script = null, openElsewhere = false;
     window.Module = {
       canvas,
@@ -405,6 +406,9 @@
           Module.arguments = driverArguments(script);
           const FS = Module.FS;
           Module.ENV.MOSSBREW_ASSETS = "/assets";
+          // A page that embeds the game, or a test, may give it environment variables first
+          // (window.mossbrewEnvironment = {MOSSBREW_STATS_BASE_URL: "..."}), as a shell would.
+          for (const [k, v] of Object.entries(window.mossbrewEnvironment || {})) Module.ENV[k] = String(v);
           if (script !== null) { FS.mkdir("/driver"); FS.writeFile("/driver/script.txt", script); }
           FS.mkdir(DATA);
           holdScenesForLater(FS);
@@ -442,6 +446,7 @@
     // The data package's script takes the bytes the page fetched (see getPreloadedPackage).
     const data = fetchWithProgress("mossbrew.data", "data").then(bytes => {
       packages["mossbrew.data"] = bytes;
+      performance.mark("mossbrew-data");
       return load("mossbrew-data.js");
     });
     return Promise.all([scriptText, game, data]).then(([text]) => text);
