@@ -15,6 +15,9 @@
     loading: ["Loading",
       "Načítání",
       "Caricamento"],
+    tools: ["The page's menu: full screen, export and import of the save",
+      "Nabídka stránky: celá obrazovka, export a import uložení",
+      "Menu della pagina: schermo intero, esportazione e importazione del salvataggio"],
     fullscreen: ["Full screen",
       "Celá obrazovka",
       "Schermo intero"],
@@ -62,6 +65,8 @@
   const $ = id => document.getElementById(id);
   const params = new URLSearchParams(location.search);
   const canvas = $("canvas");
+  $("tools-open").title = T.tools;
+  $("tools-open").setAttribute("aria-label", T.tools);
   $("fullscreen").textContent = T.fullscreen;
   $("export").textContent = T.exportSave;
   $("import").textContent = T.importSave;
@@ -111,6 +116,15 @@
   for (const type of ["pointerdown", "touchend", "keydown", "mousedown"])
     window.addEventListener(type, unlock, true);
   window.mossbrewAudioState = () => contexts.map(c => c.state);
+
+  // The page's menu opens on its button and closes on a choice, or on a press anywhere else.
+  function showTools(open) {
+    $("tool-list").hidden = !open;
+    $("tools-open").setAttribute("aria-expanded", String(open));
+  }
+  $("tools-open").addEventListener("click", () => showTools($("tool-list").hidden));
+  $("tool-list").addEventListener("click", () => showTools(false));
+  window.addEventListener("pointerdown", e => { if (!$("tools").contains(e.target)) showTools(false); }, true);
 
   $("fullscreen").addEventListener("click", () => {
     const el = document.documentElement;
