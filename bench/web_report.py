@@ -2,7 +2,10 @@
 """web_report.py SITE [OUT]: the web build's budgets, measured in headless Chromium on this machine.
 
 Prints the site's sizes (raw and gzipped, as a static host serves them), the time from navigation
-to the first drawn frame and to the running main menu (median of three fresh profiles), and for
+to the first drawn frame and to the running main menu (median of three fresh profiles), with the
+start-up's phases from the page's marks, once navigating the moment the browser has started (its
+GPU process still starting, as when a link opens a closed browser) and once into a browser that
+has been open for two seconds (a player typing the address into a browser already running); for
 levels 1 and 12 played by their stored presses at 1280x720: the frame rate from the intervals
 between the game's frames (median, p99, late = longer than 1.5 frames of the 30 a second the
 game asks for), the game's own frame statistics, and the tab's memory (wasm heap, JS heap, the
@@ -71,16 +74,29 @@ print("  after the first frame (the later package): %.1f MB gzipped" % (gz_later
 
 site = webrun.Site(site_dir)
 try:
-    firsts, menus = [], []
-    for _ in range(3):
-        with webrun.Chromium() as b:
-            p = b.open(site.url("?script=" + site.script("menu.txt", "await Menu 30\nprint scene\n")), desktop)
-            p.driver_end(120)
-            firsts.append(p.evaluate("mossbrewFirstFrameMs()"))
-            menus.append(p.evaluate("(mossbrewPrinted.find(x => x[1] === 'Menu') || [0])[0]"))
-    print("== start-up (ms from navigation, median of 3): first frame %.0f (budget 3000), main menu %.0f (budget 5000)"
-          % (statistics.median(firsts), statistics.median(menus)))
-    print("   runs: first frames %s, menus %s" % ([round(x) for x in firsts], [round(x) for x in menus]))
+    # The page's marks in the order the start-up passes them (see web/page.js, WebPlatform.cpp).
+    PHASES = ["mossbrew-data", "mossbrew-compiled", "mossbrew-prerun", "mossbrew-main", "mossbrew-platform",
+              "mossbrew-platform-ready"]
+    for label, settle in (("browser just started", 0), ("browser open 2 s", 2)):
+        firsts, menus, phases = [], [], {m: [] for m in PHASES}
+        for _ in range(3):
+            with webrun.Chromium() as b:
+                time.sleep(settle)
+                p = b.open(site.url("?script=" + site.script("menu.txt", "await Menu 30\nprint scene\n")), desktop)
+                p.driver_end(120)
+                firsts.append(p.evaluate("mossbrewFirstFrameMs()"))
+                menus.append(p.evaluate("(mossbrewPrinted.find(x => x[1] === 'Menu') || [0])[0]"))
+                marks = dict(p.evaluate("performance.getEntriesByType('mark').map(m => [m.name, m.startTime])"))
+                for m in PHASES:
+                    if m in marks:
+                        phases[m].append(marks[m])
+        print("== start-up, %s (ms from navigation, median of 3): first frame %.0f (budget 3000), main menu %.0f "
+              "(budget 5000)" % (label, statistics.median(firsts), statistics.median(menus)))
+        print("   runs: first frames %s, menus %s" % ([round(x) for x in firsts], [round(x) for x in menus]))
+        print("   phases (median ms): " + ", ".join("%s %.0f" % (m[len("mossbrew-"):], statistics.median(v))
+                                                 for m, v in phases.items() if v)
+              + ", first frame %.0f; the logo sequence then takes the menu %.0f ms more"
+              % (statistics.median(firsts), statistics.median(m - f for m, f in zip(menus, firsts))))
 
     for level in ("Level1", "Level12"):
         with open(os.path.join(webrun.SOURCE, "assets", "levels", level + ".solution"), encoding="utf-8") as f:

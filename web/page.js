@@ -15,6 +15,9 @@
     loading: ["Loading",
       "Načítání",
       "Caricamento"],
+    tools: ["The page's menu: full screen, export and import of the save",
+      "Nabídka stránky: celá obrazovka, export a import uložení",
+      "Menu della pagina: schermo intero, esportazione e importazione del salvataggio"],
     fullscreen: ["Full screen",
       "Celá obrazovka",
       "Schermo intero"],
@@ -62,6 +65,8 @@
   const $ = id => document.getElementById(id);
   const params = new URLSearchParams(location.search);
   const canvas = $("canvas");
+  $("tools-open").title = T.tools;
+  $("tools-open").setAttribute("aria-label", T.tools);
   $("fullscreen").textContent = T.fullscreen;
   $("export").textContent = T.exportSave;
   $("import").textContent = T.importSave;
@@ -111,6 +116,15 @@
   for (const type of ["pointerdown", "touchend", "keydown", "mousedown"])
     window.addEventListener(type, unlock, true);
   window.mossbrewAudioState = () => contexts.map(c => c.state);
+
+  // The page's menu opens on its button and closes on a choice, or on a press anywhere else.
+  function showTools(open) {
+    $("tool-list").hidden = !open;
+    $("tools-open").setAttribute("aria-expanded", String(open));
+  }
+  $("tools-open").addEventListener("click", () => showTools($("tool-list").hidden));
+  $("tool-list").addEventListener("click", () => showTools(false));
+  window.addEventListener("pointerdown", e => { if (!$("tools").contains(e.target)) showTools(false); }, true);
 
   $("fullscreen").addEventListener("click", () => {
     const el = document.documentElement;
@@ -369,7 +383,8 @@
           controller.enqueue(value);
         },
       }), { headers: { "Content-Type": "application/wasm" } });
-    }).then(r => (r instanceof WebAssembly.Module ? r : WebAssembly.compileStreaming(r)));
+    }).then(r => (r instanceof WebAssembly.Module ? r : WebAssembly.compileStreaming(r)))
+      .then(module => { performance.mark("mossbrew-compiled"); return module; });
     let script = null, openElsewhere = false;
     window.Module = {
       canvas,
@@ -405,6 +420,9 @@
           Module.arguments = driverArguments(script);
           const FS = Module.FS;
           Module.ENV.MOSSBREW_ASSETS = "/assets";
+          // A page that embeds the game, or a test, may give it environment variables first
+          // (window.mossbrewEnvironment = {MOSSBREW_STATS_BASE_URL: "..."}), as a shell would.
+          for (const [k, v] of Object.entries(window.mossbrewEnvironment || {})) Module.ENV[k] = String(v);
           if (script !== null) { FS.mkdir("/driver"); FS.writeFile("/driver/script.txt", script); }
           FS.mkdir(DATA);
           holdScenesForLater(FS);
@@ -442,6 +460,7 @@
     // The data package's script takes the bytes the page fetched (see getPreloadedPackage).
     const data = fetchWithProgress("mossbrew.data", "data").then(bytes => {
       packages["mossbrew.data"] = bytes;
+      performance.mark("mossbrew-data");
       return load("mossbrew-data.js");
     });
     return Promise.all([scriptText, game, data]).then(([text]) => text);

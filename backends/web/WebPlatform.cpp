@@ -5,6 +5,7 @@
 #include "backends/sdl/SdlPlatform.h"
 
 #include <SDL.h>
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 namespace mb {
@@ -30,7 +31,11 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 class WebPlatform : public SdlPlatform {
 public:
     bool Start(Engine& engine, const PlatformOptions& options, std::string& error) override {
+        // The web report splits the game's own start at these marks: before them the engine and
+        // the first scene's parse, between them SDL, the WebGL context and the shaders.
+        EM_ASM({ performance.mark("mossbrew-platform"); });
         if (!SdlPlatform::Start(engine, options, error)) return false;
+        EM_ASM({ performance.mark("mossbrew-platform-ready"); });
         // Registered after SDL's own, which replaces the page's one handler.
         emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
         return true;

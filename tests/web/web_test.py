@@ -18,13 +18,27 @@ sound        the sound stays suspended until the first tap, then runs
 background   a hidden tab pauses the level and its sound and stores the save
 second_tab   a second tab of the same profile says the game is open elsewhere and stores nothing
 offline      after a first visit, the page reloads and plays with the server gone
+report       the usage report goes out through the browser's fetch to a local server; a --dev
+             run sends none; a server that refuses, stalls or answers without the cross-origin
+             header leaves the start-up as it was (the menu comes, no error)
+ads          the house banner shows and a rewarded advertisement plays to its reward in the shop;
+             with the advertising stand-in failing there is no banner, the shop says the ad could
+             not be loaded and credits nothing
+pad          a standard gamepad (the Gamepad API, faked in the page) jumps with A in level 1,
+             pauses with Start and resumes with B
+achievements the main menu's achievements control, after the sign-in question, opens the screen:
+             its title, the rows with their badges, a picture that is not black; Back closes it
 """
+import http.server
 import json
 import os
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
+import urllib.parse
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -345,6 +359,214 @@ def case_offline(site, browser, _tool):
     if lines[-1:] != ["Menu"]:
         fail("offline, the game did not reach its menu: %s" % lines, page)
     print("offline: the reload played from the service worker's copy")
+
+
+def language_text(table, key):
+    with open(os.path.join(webrun.SOURCE, "assets", "Languages", table + "_en.txt"), encoding="utf-8") as f:
+        text = f.read()
+    return text.split('msgid "%s"\nmsgstr "' % key, 1)[1].split('"', 1)[0]
+
+
+def environment(variables):
+    """A page setup that hands the game environment variables, as the shell does on the desktop."""
+    def setup(page):
+        desktop(page)
+        page.send("Page.addScriptToEvaluateOnNewDocument",
+                  source="window.mossbrewEnvironment = %s;" % json.dumps(variables))
+    return setup
+
+
+class ReportServer:
+    """A usage-report server on the loopback: 'answer' replies 200 with the cross-origin header a
+    page needs to read it, 'no-cors' replies 200 without it (the browser hides the answer), and
+    'stall' never replies. Keeps the paths it was asked for."""
+
+    def __init__(self, mode):
+        received = self.received = []
+        release = self.release = threading.Event()
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                received.append(self.path)
+                if mode == "stall":
+                    release.wait(60)
+                    return
+                self.send_response(200)
+                if mode == "answer":
+                    self.send_header("Access-Control-Allow-Origin", "*")
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.server.daemon_threads = True
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.base = "http://127.0.0.1:%d" % self.server.server_address[1]
+
+    def close(self):
+        self.release.set()
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def closed_port_base():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return "http://127.0.0.1:%d" % s.getsockname()[1]
+
+
+def case_report(site, browser, _tool):
+    token = "webToken12345"
+    script = site.script("report.txt", "await Menu 30\nprint scene\nwait 1\n")
+    # (server mode or None for a closed port, URL extra, reports the server should hold)
+    cases = [("answer", "", 1), ("answer", "&dev=1", 0), (None, "", 0), ("no-cors", "", 1), ("stall", "", 1)]
+    for mode, extra, expected in cases:
+        server = ReportServer(mode) if mode else None
+        base = server.base if server else closed_port_base()
+        try:
+            page = browser.open(site.url("?script=" + script + extra),
+                                environment({"MOSSBREW_STATS_BASE_URL": base, "MOSSBREW_STATS_TOKEN": token}))
+            status, lines = page.driver_end(120)
+            errors = [line for line in lines if line.startswith("error: ")]
+            if status != 0 or lines[-1:] != ["Menu"] or errors:
+                fail("with a report server that %s, the start-up did not reach the menu cleanly (%d): %s"
+                     % (mode or "is not there", status, lines), page)
+            got = list(server.received) if server else []
+            page.close()
+        finally:
+            if server:
+                server.close()
+        if len(got) != expected:
+            fail("a report server in mode %s%s received %d reports, not %d: %s" % (mode, extra, len(got), expected, got))
+        if got:
+            query = dict(urllib.parse.parse_qsl(urllib.parse.urlsplit(got[0]).query))
+            body = json.loads(query.get("body", "{}"))
+            if (not got[0].startswith("/api/player_log?") or query.get("token") != token
+                    or query.get("type") != "Application_Startup" or query.get("game") != "Mossbrew"
+                    or "Language" not in body):
+                fail("the usage report is not the desktop's: %s" % got[0])
+    print("report: sent through fetch when configured, none with dev, the start-up unharmed by a refused, "
+          "stalled or cross-origin-blocked server")
+
+
+def case_ads(site, browser, _tool):
+    with open(os.path.join(webrun.SOURCE, "assets", "levels", "shop.json"), encoding="utf-8") as f:
+        coins_for_ad = json.load(f)["coinsForAd"]
+    counters = "print text Canvas/Page1/Counter/Coins/Value\nprint text Canvas/Page1/Counter/Hearts/Value\n"
+    shop = "await Menu 30\nprint banner\nload MenuShop\nawait MenuShop 60\nwait 0.5\n" + counters
+    watched = site.script("ad.txt", shop + "tap Canvas/Page1/Money/Money\nwait 1.5\nprint shown RewardedAd/Panel/Close\n"
+                          "wait 5.2\ntap RewardedAd/Panel/Close\nwait 0.5\nprint text Canvas/Page1/Popup/Text\n" + counters)
+    page = browser.open(site.url("?script=" + watched), desktop)
+    lines = run_script(page)
+    banner, coins, hearts, covered, said, coins_after = lines[0], int(lines[1]), lines[2], lines[3], lines[4], int(lines[5])
+    if banner != "shown" or covered != "true":
+        fail("the house banner (%s) or the rewarded advertisement (%s) did not show" % (banner, covered), page)
+    if coins_after != coins + coins_for_ad or lines[6] != hearts or said != language_text("menuShop", "BuyCoins"):
+        fail("the advertisement watched to its end did not give %d coins: %s" % (coins_for_ad, lines), page)
+    page.close()
+    failing = site.script("adfail.txt", shop + "tap Canvas/Page1/Hearts/Watch\nwait 1.5\nprint text Canvas/Page1/Popup/Text\n"
+                          + counters + "print controls\n")
+    page = browser.open(site.url("?script=" + failing), environment({"MOSSBREW_ADS_FAIL": "1"}))
+    lines = run_script(page)
+    if lines[0] == "shown":
+        fail("a failing advertising network still shows a banner", page)
+    if lines[3] != language_text("menuShop", "AddFail") or lines[4:6] != lines[1:3]:
+        fail("a failed advertisement is not said, or credits something: %s" % lines, page)
+    if any(line.startswith("RewardedAd") for line in lines[6:]):
+        fail("an advertisement that could not load covers the shop", page)
+    print("ads: banner %s, %d coins for a watched advertisement; failing: %r, nothing credited"
+          % (banner, coins_for_ad, lines[3]))
+
+
+# A standard-mapping pad behind navigator.getGamepads, as a browser gives a real one once a button
+# is pressed: window.mossbrewPad.press(i) holds button i down for a tenth of a second.
+FAKE_PAD = """
+(() => {
+  const buttons = Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}));
+  const pad = {id: "Web test pad (STANDARD GAMEPAD)", index: 0, connected: true, mapping: "standard",
+               timestamp: performance.now(), axes: [0, 0, 0, 0], buttons};
+  function set(i, down) {
+    buttons[i] = {pressed: down, touched: down, value: down ? 1 : 0};
+    pad.timestamp = performance.now();
+  }
+  window.mossbrewPad = {press(i) { set(i, true); setTimeout(() => set(i, false), 100); }};
+  Object.defineProperty(Navigator.prototype, "getGamepads", {value: () => [pad, null, null, null]});
+})();
+"""
+PAD_A, PAD_B, PAD_START = 0, 1, 9
+
+
+def case_pad(site, browser, _tool):
+    def with_pad(page):
+        desktop(page)
+        page.send("Page.addScriptToEvaluateOnNewDocument", source=FAKE_PAD)
+    script = ("await Level1\nwait 0.5\nprint save\nwait 3\nprint save\nwait 1\nprint shown PlayerUI/Pause\n"
+              "print app\nwait 1\nprint shown PlayerUI/Pause\nprint app\n")
+    page = browser.open(site.url("?scene=Level1&script=" + site.script("pad.txt", script)), with_pad)
+
+    def line():
+        while True:
+            got = page.lines.get(timeout=120)
+            if got.startswith("end "):
+                fail("the script ended early: " + got, page)
+            if not got.startswith("error: "):
+                return got
+    before = json.loads(line())["numOfJumps"]
+    for _ in range(2):
+        page.evaluate("mossbrewPad.press(%d)" % PAD_A)
+        time.sleep(1.2)
+    after = json.loads(line())["numOfJumps"]
+    page.evaluate("mossbrewPad.press(%d)" % PAD_START)
+    paused, paused_app = line(), json.loads(line())
+    page.evaluate("mossbrewPad.press(%d)" % PAD_B)
+    resumed, resumed_app = line(), json.loads(line())
+    run_script(page, 60)
+    if after <= before:
+        fail("the pad's A did not jump (jumps %d before, %d after)" % (before, after), page)
+    if paused != "true" or paused_app.get("timeScale") != 0:
+        fail("the pad's Start did not pause the level: %s %s" % (paused, paused_app), page)
+    if resumed != "false" or resumed_app.get("timeScale") == 0:
+        fail("the pad's B did not resume the level: %s %s" % (resumed, resumed_app), page)
+    print("pad: %d jumps from A, Start paused, B resumed" % (after - before))
+
+
+def case_achievements(site, browser, _tool):
+    script = ("await Menu 30\nframes 20\ntap Question/Later\nframes 2\ntap Screen/Main/Achivments\nframes 2\n"
+              "tap Question/Now\nframes 10\nprint text AchievementsScreen/Panel/Title\n"
+              "print shown AchievementsScreen/Panel/ACH_LEAF\nprint picture AchievementsScreen/Panel/ACH_LEAF/Badge\n"
+              "print scene\nwait 2\nkey back\nframes 3\nprint shown Screen/QuitPopup\nkey back\nframes 3\n"
+              "print shown Screen/QuitPopup\n")
+    page = browser.open(site.url("?script=" + site.script("achievements.txt", script)), desktop)
+    lines = []
+    while not lines or lines[-1] != "Menu":
+        got = page.lines.get(timeout=120)
+        if got.startswith("end "):
+            fail("the script ended before the screen opened: %s" % lines, page)
+        if not got.startswith("error: "):
+            lines.append(got)
+    time.sleep(0.5)
+    tmp = tempfile.mkdtemp(prefix="mossbrew-web-achievements-")
+    page.screenshot(os.path.join(tmp, "screen.png"))
+    shot = png_pixels(os.path.join(tmp, "screen.png"))
+    print("screenshot: " + os.path.join(tmp, "screen.png"))
+    status, rest = page.driver_end(60)
+    rest = [line for line in rest if not line.startswith("error: ")]
+    title, row, badge = lines[-4:-1]
+    if title != language_text("Menu", "AchievementsTitle") or row != "true" or badge not in ("Badge_LEAF", "Badge_LEAF_Locked"):
+        fail("the achievements screen did not open with its rows: %s" % lines, page)
+    # The panel over the middle of the window: light card, dark ink, badges; not a black frame.
+    w, h, c, rows = shot
+    values = [sum(rows[y][x * c:x * c + 3]) / 3 for y in range(h // 4, 3 * h // 4, 6) for x in range(w // 4, 3 * w // 4, 6)]
+    mean = sum(values) / len(values)
+    spread = (sum((v - mean) ** 2 for v in values) / len(values)) ** 0.5
+    if mean < 40 or spread < 10:
+        fail("the achievements screen shows no picture (brightness %.1f, spread %.1f)" % (mean, spread), page)
+    # The first back closes the screen and no more; the second reaches the menu's quit question.
+    if status != 0 or rest[-2:] != ["false", "true"]:
+        fail("the back key did not close the achievements screen: %s" % rest, page)
+    print("achievements: %r with badge %s, brightness %.0f spread %.0f; back closes it" % (title, badge, mean, spread))
 
 
 CASES = {name[len("case_"):]: fn for name, fn in globals().items() if name.startswith("case_")}
