@@ -6,6 +6,7 @@
 #include "engine/render/MeshData.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PictureSize.h"
+#include "engine/render/ShadowFit.h"
 #include "engine/render/ShadowQuality.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -23,6 +24,12 @@ namespace {
 // From 1.2 a copy of three quarters of the size is, shown at no more than 1.11 times its size.
 constexpr float kHalveAtTexelsPerPixel = 1.6f;
 constexpr float kThreeQuartersAtTexelsPerPixel = 1.2f;
+
+// Texels of the shadow map beyond the meshes on each side: the four lookups of soft shadows
+// reach two texels out, and the lookup is moved off the surface by one and a half.
+constexpr int kShadowMarginTexels = 4;
+// The shadow map's sides are made in multiples of this many texels.
+constexpr int kShadowBlock = 128;
 
 // A lamp reaches at most this many meshes' worth of lookups: the shader's arrays hold eight.
 constexpr size_t kLampsPerMesh = 8;
@@ -113,19 +120,48 @@ SceneDrawList BuildSceneDrawList(Engine& engine, const SceneDrawSettings& settin
         list.shadowMapSize = step.mapSize;
         // Hard shadows take one lookup whatever the step.
         list.shadowTaps = list.shadowMode == 1 ? 1 : step.taps;
-        list.texel = 1.0f / static_cast<float>(step.mapSize);
         const float hh = kShadowDistance * tanHalf, hw = hh * aspect;
         const float radius = std::sqrt(hw * hw + hh * hh + kShadowDistance * kShadowDistance * 0.25f);
-        Vec3 centre = eye + ahead * (kShadowDistance * 0.5f);
-        const Quat lr = sun->transform().Rotation();
-        // Snap the centre to whole shadow texels so edges do not crawl as the camera moves.
+        // Its texels span the same world units as a square map of the step's side around all the
+        // camera sees within reach; it holds only those that cover the meshes in view.
         const float unit = 2 * radius / static_cast<float>(step.mapSize);
-        Vec3 lc = lr.Conjugate().Rotate(centre);
-        lc = {std::floor(lc.x / unit) * unit, std::floor(lc.y / unit) * unit, lc.z};
-        centre = lr.Rotate(lc);
+        std::vector<ShadowBounds> bounds;
+        bounds.reserve(items.size());
+        for (const Item& it : items) {
+            // A mesh lies within its radius of its origin along each of its model's axes.
+            const float r = meshRadius(it.draw.mesh);
+            const Mat4& m = it.draw.model;
+            auto along = [&](int row) {
+                return r * (std::abs(m.At(row, 0)) + std::abs(m.At(row, 1)) + std::abs(m.At(row, 2)));
+            };
+            bounds.push_back({it.centre, {along(0), along(1), along(2)}});
+        }
+        const ShadowFit fit = FitShadow({eye, camRot, cam->fieldOfView, aspect, nearZ, kShadowDistance},
+                                        sun->transform().Rotation(), bounds, unit, step.mapSize, kShadowMarginTexels);
+        // The map grows in whole blocks and stays while the step does.
+        auto blocks = [&](int texels) {
+            return std::min(step.mapSize, (texels + kShadowBlock - 1) / kShadowBlock * kShadowBlock);
+        };
+        const bool sameStep = settings.shadowMapStep == step.mapSize;
+        int w = sameStep ? settings.shadowMapWidth : 0, h = sameStep ? settings.shadowMapHeight : 0;
+        if (fit.width > w || fit.height > h) {
+            w = std::max(w, blocks(fit.width));
+            h = std::max(h, blocks(fit.height));
+        }
+        list.shadowMapWidth = w;
+        list.shadowMapHeight = h;
+        list.texel[0] = 1.0f / static_cast<float>(w);
+        list.texel[1] = 1.0f / static_cast<float>(h);
+        // The map's texels around the fitted ones, on the same grid: a shadow's edge stays on the
+        // same texels in the world as the camera moves, and does not crawl.
+        const int left = fit.left - (w - fit.width) / 2, bottom = fit.bottom - (h - fit.height) / 2;
+        const float halfW = static_cast<float>(w) * unit * 0.5f, halfH = static_cast<float>(h) * unit * 0.5f;
+        const Vec3 rays = fit.light.Rotate({0, 0, 1});
         const float back = radius + 60;
-        const Vec3 lightEye = centre - lr.Rotate({0, 0, 1}) * back;
-        list.lightViewProj = Mat4::Ortho(radius, radius, 0.1f, back + radius) * Mat4::View(lightEye, lr);
+        const float depth = Dot(eye + ahead * (kShadowDistance * 0.5f), rays) - back;
+        const Vec3 lightEye = fit.light.Rotate(
+            {static_cast<float>(left) * unit + halfW, static_cast<float>(bottom) * unit + halfH, depth});
+        list.lightViewProj = Mat4::Ortho(halfW, halfH, 0.1f, back + radius) * Mat4::View(lightEye, fit.light);
         list.normalOffset = unit * 1.5f;
         for (const Item& it : items)
             if (it.castShadows && SphereVisible(list.lightViewProj, it.centre, it.radius))

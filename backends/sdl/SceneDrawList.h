@@ -62,10 +62,14 @@ struct SceneDrawList {
     bool camera = false; // without one only the clear colour (and the veil) are drawn
     Mat4 viewProj;
     Vec3 eye;
-    // The sun's shadows: 0 none, 1 hard, 2 soft; the map's side and the lookups of a soft one.
+    // The sun's shadows: 0 none, 1 hard, 2 soft; the step's side (its texel density: the texels
+    // of a square map around all the camera sees within reach) and the lookups of a soft one.
     int shadowMode = 0, shadowMapSize = 0, shadowTaps = 0;
+    // The depth map's own texels: only those that cover the meshes in view.
+    int shadowMapWidth = 0, shadowMapHeight = 0;
     Mat4 lightViewProj;
-    float texel = 0, normalOffset = 0;
+    float texel[2] = {}; // one texel of the map across and up, in its coordinates
+    float normalOffset = 0;
     Vec3 ambient, sunDir{0, -1, 0}, sunColor{0, 0, 0};
     float shadowStrength = 0;
     // Every mesh is drawn with the lit shader's general variant (lamps and texture) instead of
@@ -88,6 +92,9 @@ struct SceneDrawSettings {
     int width = 0, height = 0;   // the picture drawn into
     int fullHeight = 0;          // the window's height, which a sprite's size on screen is judged by
     int shadowStep = 0;          // ShadowQuality::kSteps
+    // The depth map the back end holds (its step's side and its texels): kept while it still
+    // covers what is in view at the same step, so the camera's moves seldom make a new one.
+    int shadowMapStep = 0, shadowMapWidth = 0, shadowMapHeight = 0;
     bool detailSteps = true;     // small round shapes drawn with fewer triangles
     bool reducedPictures = true; // backdrops seen small drawn from a smaller copy
     bool spriteRows = true;

@@ -55,7 +55,8 @@ in float vSun, vRim;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform vec3 uAmbient, uDirColor;
-uniform float uShadowStrength, uTexel;
+uniform float uShadowStrength;
+uniform vec2 uTexel;
 uniform sampler2DShadow uShadowMap;
 uniform int uLightCount;
 uniform vec4 uLightPos[8];   // position, range
@@ -196,14 +197,16 @@ void SetMat4(GLint loc, const Mat4& m) {
 } // namespace
 
 // The depth map of one quality step; the old one goes.
-bool SceneRenderer::MakeShadowMap(int size) {
+bool SceneRenderer::MakeShadowMap(int stepSize, int width, int height) {
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-    shadowSize_ = size;
+    shadowSize_ = stepSize;
+    shadowW_ = width;
+    shadowH_ = height;
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     // 16 bits resolve millimetres over the light box and take half the memory of 24.
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT16, shadowW_, shadowH_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &shadowFbo_);
@@ -229,7 +232,7 @@ void SceneRenderer::Release() {
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     shadowFbo_ = shadowTex_ = 0;
-    shadowSize_ = 0;
+    shadowSize_ = shadowW_ = shadowH_ = 0;
     DropSceneTarget();
 }
 
@@ -403,6 +406,9 @@ SceneDrawList SceneRenderer::Front(Engine& engine, int w, int h, int fullHeight,
     settings.height = h;
     settings.fullHeight = fullHeight;
     settings.shadowStep = shadowStep_;
+    settings.shadowMapStep = shadowSize_;
+    settings.shadowMapWidth = shadowW_;
+    settings.shadowMapHeight = shadowH_;
     settings.detailSteps = profile_.detailSteps;
     settings.reducedPictures = profile_.reducedScenePictures;
     settings.spriteRows = profile_.spriteRows;
@@ -457,11 +463,12 @@ void SceneRenderer::Execute(const SceneDrawList& list, GLuint target) {
         return;
     }
     int shadowMode = list.shadowMode;
-    if (shadowMode != 0 && shadowSize_ != list.shadowMapSize) {
+    if (shadowMode != 0 && (shadowSize_ != list.shadowMapSize || shadowW_ != list.shadowMapWidth ||
+                            shadowH_ != list.shadowMapHeight)) {
         const bool failedBefore = shadowMapFailed_;
-        shadowMapFailed_ = !MakeShadowMap(list.shadowMapSize);
+        shadowMapFailed_ = !MakeShadowMap(list.shadowMapSize, list.shadowMapWidth, list.shadowMapHeight);
         if (shadowMapFailed_ && !failedBefore)
-            LogError("the shadow map of " + std::to_string(shadowSize_) +
+            LogError("the shadow map of " + std::to_string(shadowW_) + " x " + std::to_string(shadowH_) +
                      " texels is incomplete; the scene is drawn without shadows");
     }
     if (shadowMapFailed_) shadowMode = 0;
@@ -470,7 +477,7 @@ void SceneRenderer::Execute(const SceneDrawList& list, GLuint target) {
     // ---- shadow map ----
     if (shadowMode != 0) {
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glViewport(0, 0, shadowSize_, shadowSize_);
+        glViewport(0, 0, shadowW_, shadowH_);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         // Only the faces turned to the sun: the nearest surface of a closed mesh is one of them,
@@ -522,7 +529,7 @@ void SceneRenderer::Execute(const SceneDrawList& list, GLuint target) {
         glUniform3f(U->dirDir, list.sunDir.x, list.sunDir.y, list.sunDir.z);
         glUniform3f(U->dirColor, list.sunColor.x, list.sunColor.y, list.sunColor.z);
         glUniform1f(U->shadowStrength, list.shadowStrength);
-        glUniform1f(U->texel, list.texel);
+        glUniform2f(U->texel, list.texel[0], list.texel[1]);
         glUniform1f(U->normalOffset, list.normalOffset);
         glUniform1i(U->tex, 0);
         glUniform1i(U->shadowMap, 1);

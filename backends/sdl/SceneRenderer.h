@@ -63,7 +63,8 @@ public:
 private:
     // The mesh of that name at a detail step (MeshData::kDetailSteps; files have step 0 only).
     const GlMesh& Mesh(const std::string& name, int step = 0);
-    bool MakeShadowMap(int size);
+    // A depth map of width x height texels for the step whose side is `stepSize`.
+    bool MakeShadowMap(int stepSize, int width, int height);
     bool MakeSceneTarget(int w, int h);
     void DropSceneTarget();
     // The front end's list for a picture of w x h pixels in a window `fullHeight` pixels high.
@@ -83,7 +84,8 @@ private:
     std::set<std::string, std::less<>> badMeshes_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0, hardSampler_ = 0, softSampler_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0;
-    int shadowSize_ = 0;
+    int shadowSize_ = 0;            // the step's side the map was made for (its density)
+    int shadowW_ = 0, shadowH_ = 0; // the map's own texels
     float scale_ = 1;
     GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0; // colour: a texture, depth: a renderbuffer
     GLuint stretchVao_ = 0;
