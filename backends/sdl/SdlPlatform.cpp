@@ -14,6 +14,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
 
 #include <GLES3/gl3.h>
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -632,13 +634,34 @@ void SdlPlatform::TrimPictures(Engine& engine) {
     if (!changed && engine.ActiveSceneFrames() % kTrimFrames != 0) return;
     trimmedSerial_ = engine.SceneSerial();
     TextureCache::PicturesInUse use;
+    std::set<std::string> drawnUnknown;
     for (Image* image : engine.FindObjectsOfType<Image>()) {
         use.named.insert(image->sprite);
         if (image->IsActive()) use.shown.insert(image->sprite);
+        // The pixels its rectangle takes, whether it is shown now or not (a card yet to open).
+        const auto* rect = image->object().GetComponent<UIRect>();
+        Object* root = &image->object();
+        while (root->Parent())
+            root = root->Parent();
+        const auto* canvas = root->GetComponent<Canvas>();
+        if (!rect || !canvas) {
+            drawnUnknown.insert(image->sprite);
+            continue;
+        }
+        const Vec2 px = rect->WorldRect().Size() * canvas->ScaleFactor();
+        DrawnSize& d = use.drawn[image->sprite];
+        d.width = std::max(d.width, static_cast<int>(std::ceil(px.x)));
+        d.height = std::max(d.height, static_cast<int>(std::ceil(px.y)));
+        d.keepAspect = d.keepAspect || image->preserveAspect;
     }
-    // A mesh hidden now may come back in any frame: its texture counts as shown.
-    for (MeshRenderer* mesh : engine.FindObjectsOfType<MeshRenderer>())
+    // A mesh hidden now may come back in any frame: its texture counts as shown. A picture on a
+    // mesh is seen at any size, and kept whole.
+    for (MeshRenderer* mesh : engine.FindObjectsOfType<MeshRenderer>()) {
         use.named.insert(mesh->texture), use.shown.insert(mesh->texture);
+        drawnUnknown.insert(mesh->texture);
+    }
+    for (const std::string& name : drawnUnknown)
+        use.drawn.erase(name);
     for (SpriteRenderer* sprite : engine.FindObjectsOfType<SpriteRenderer>())
         use.inScene.insert(sprite->sprite);
     textures_->Trim(use);

@@ -64,7 +64,8 @@ void TextureCache::PrefetchHidden(const std::vector<std::string>& names) {
     for (const std::string& n : names)
         if (!n.empty() && !pictures_.count(n) && !scenePictures_.count(n) &&
             std::none_of(sized.begin(), sized.end(), [&](const auto& s) { return s.second == n; })) {
-            const auto px = PictureSize::Of(assets_, n);
+            auto px = PictureSize::Of(assets_, n);
+            if (px) KeptSmaller(n, px->width, px->height, px->width, px->height);
             sized.emplace_back(px ? static_cast<size_t>(px->width) * static_cast<size_t>(px->height) * 4 : 0,
                                n);
         }
@@ -120,8 +121,7 @@ void TextureCache::DrainPrefetch() {
             d.half = Halve(d.rgba);
             if (SDL_MUSTLOCK(d.rgba)) SDL_UnlockSurface(d.rgba);
             d.measured = true;
-        } else if (d.rgba && ReducedSize(d.rgba->w, d.rgba->h, windowW_.load(), windowH_.load(), d.reducedW,
-                                         d.reducedH)) {
+        } else if (d.rgba && KeptSmaller(name, d.rgba->w, d.rgba->h, d.reducedW, d.reducedH)) {
             if (SDL_MUSTLOCK(d.rgba)) SDL_LockSurface(d.rgba);
             d.reduced = Reduce(d.rgba, d.reducedW, d.reducedH);
             if (SDL_MUSTLOCK(d.rgba)) SDL_UnlockSurface(d.rgba);
@@ -175,6 +175,27 @@ bool TextureCache::ReducedSize(int w, int h, int windowW, int windowH, int& outW
     outW = std::max(1, static_cast<int>(std::ceil(w * f)));
     outH = std::max(1, static_cast<int>(std::ceil(h * f)));
     return true;
+}
+
+PixelSize TextureCache::KeptFor(PixelSize picture, DrawnSize drawn) const {
+    // Of a picture drawn larger than the window (a backdrop covering it at any shape) the
+    // window shows no more than its own pixels.
+    const int ww = windowW_.load(), wh = windowH_.load();
+    if (ww > 0 && wh > 0) drawn.width = std::min(drawn.width, ww), drawn.height = std::min(drawn.height, wh);
+    return PictureSize::KeptFor(picture, drawn);
+}
+
+bool TextureCache::KeptSmaller(const std::string& name, int w, int h, int& outW, int& outH) {
+    {
+        std::lock_guard lock(prefetchMutex_);
+        if (auto it = drawnAt_.find(name); it != drawnAt_.end()) {
+            const PixelSize kept = KeptFor({w, h}, it->second);
+            outW = kept.width;
+            outH = kept.height;
+            return kept.width != w || kept.height != h;
+        }
+    }
+    return ReducedSize(w, h, windowW_.load(), windowH_.load(), outW, outH);
 }
 
 std::vector<uint8_t> TextureCache::Reduce(const SDL_Surface* rgba, int outW, int outH) {
@@ -369,8 +390,7 @@ const GlTexture& TextureCache::Picture(const std::string& name) {
     Decoded d = TakeDecoded(name, false);
     if (SDL_Surface* rgba = d.rgba) {
         if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
-        if (d.reduced.empty() &&
-            ReducedSize(rgba->w, rgba->h, windowW_.load(), windowH_.load(), d.reducedW, d.reducedH))
+        if (d.reduced.empty() && KeptSmaller(name, rgba->w, rgba->h, d.reducedW, d.reducedH))
             d.reduced = Reduce(rgba, d.reducedW, d.reducedH);
         if (d.reduced.empty()) {
             glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
@@ -401,6 +421,25 @@ void TextureCache::Trim(const PicturesInUse& use) {
         if (t.id && t.id != placeholder_.id) glDeleteTextures(1, &t.id);
         t = {};
     };
+    // A copy smaller than an image now draws it (one grew, or a new scene shows it larger) is
+    // made again from the file when it is next drawn.
+    auto drawnLarger = [&](const std::string& name, int w, int h) {
+        auto it = use.drawn.find(name);
+        const auto px = it == use.drawn.end() ? std::nullopt : PictureSize::Of(assets_, name);
+        if (!px) return false;
+        const PixelSize kept = KeptFor(*px, it->second);
+        return kept.width > w || kept.height > h;
+    };
+    for (auto it = reduced_.begin(); it != reduced_.end();) {
+        auto p = pictures_.find(*it);
+        if (p != pictures_.end() && drawnLarger(*it, p->second.width, p->second.height)) {
+            drop(p->second);
+            pictures_.erase(p);
+            it = reduced_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     // Pictures named in the scene but not shown now, smallest first, kept while they fit.
     std::vector<std::pair<size_t, std::string>> idle;
     for (auto it = pictures_.begin(); it != pictures_.end();) {
@@ -435,9 +474,12 @@ void TextureCache::Trim(const PicturesInUse& use) {
         it = scenePictures_.erase(it);
     }
     std::lock_guard lock(prefetchMutex_);
+    drawnAt_ = use.drawn;
     if (listing_) return; // the first scene's own list, all of it named
     for (auto it = prefetched_.begin(); it != prefetched_.end();) {
-        if (named.count(it->first) || use.inScene.count(it->first)) {
+        const Decoded& d = it->second;
+        const bool tooSmall = !d.reduced.empty() && drawnLarger(it->first, d.reducedW, d.reducedH);
+        if (!tooSmall && (named.count(it->first) || use.inScene.count(it->first))) {
             ++it;
             continue;
         }

@@ -1,6 +1,7 @@
 #pragma once
 #include "backends/sdl/SceneDrawList.h"
 #include "engine/app/Platform.h"
+#include "engine/render/PictureSize.h"
 
 #include <GLES3/gl3.h>
 
@@ -61,6 +62,10 @@ public:
     // textures of meshes), shown or hidden, those of them shown now, and the 3D scene's sprites.
     struct PicturesInUse {
         std::set<std::string, std::less<>> named, shown, inScene;
+        // Of the named, those only images draw (not a mesh): the largest each is drawn at,
+        // shown or hidden. Such a picture is kept no larger (PictureSize::KeptFor), and one
+        // kept smaller than it is now drawn is made again.
+        std::map<std::string, DrawnSize, std::less<>> drawn;
     };
     // Lets go of the pictures the scene does not name and, of those it names but does not show,
     // of all but the smallest up to kIdleBytes: called before a new scene's first drawing, the
@@ -112,6 +117,11 @@ private:
     // The size a flat picture of w x h is kept at for a window of windowW x windowH: smaller
     // only where that saves a third of it or more. False when it is kept as it is.
     static bool ReducedSize(int w, int h, int windowW, int windowH, int& outW, int& outH);
+    // The size a flat picture of w x h named `name` is kept at: as the images of the scene draw
+    // it, else as ReducedSize has it. False when it is kept as it is.
+    bool KeptSmaller(const std::string& name, int w, int h, int& outW, int& outH);
+    // PictureSize::KeptFor with the drawn size no larger than the window.
+    PixelSize KeptFor(PixelSize picture, DrawnSize drawn) const;
     // Each pixel the average of the source pixels it covers, weighted by their share of it and
     // their cover (so clear pixels leave no dark fringe), as Halve does for exactly two.
     static std::vector<uint8_t> Reduce(const SDL_Surface* rgba, int outW, int outH);
@@ -135,6 +145,7 @@ private:
     bool mipmaps_ = false;
     static void MakeMipmaps(const GlTexture& t);
     std::atomic<int> windowW_{0}, windowH_{0};
+    std::map<std::string, DrawnSize, std::less<>> drawnAt_; // PicturesInUse::drawn; under prefetchMutex_
     std::map<std::string, ScenePicture, std::less<>> scenePictures_;
     GlTexture white_, placeholder_;
 };

@@ -3,6 +3,8 @@
 #include "engine/core/AssetStore.h"
 #include "engine/core/FileRead.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -34,6 +36,22 @@ std::string PictureSize::CheckPng(const std::string& bytes) {
         return "a picture of " + std::to_string(size->width) + " x " + std::to_string(size->height) +
                " is larger than " + std::to_string(kMaxPictureSide) + " on a side";
     return {};
+}
+
+PixelSize PictureSize::KeptFor(PixelSize picture, DrawnSize drawn) {
+    const int w = picture.width, h = picture.height;
+    if (w <= 0 || h <= 0 || drawn.width <= 0 || drawn.height <= 0) return picture;
+    PixelSize kept{std::min(w, drawn.width), std::min(h, drawn.height)};
+    if (drawn.keepAspect) {
+        // Both ways by the larger of the two shares, so it still covers the larger side drawn.
+        const double f = std::min(
+            1.0, std::max(static_cast<double>(drawn.width) / w, static_cast<double>(drawn.height) / h));
+        kept = {std::max(1, static_cast<int>(std::ceil(w * f))),
+                std::max(1, static_cast<int>(std::ceil(h * f)))};
+    }
+    // A copy a little smaller is not worth its decoding time, nor its blur.
+    if (static_cast<double>(kept.width) * kept.height > 2.0 / 3 * static_cast<double>(w) * h) return picture;
+    return kept;
 }
 
 std::optional<PixelSize> PictureSize::Of(const AssetStore& assets, const std::string& picture,

@@ -11,6 +11,13 @@ struct PixelSize {
     int height = 0;
 };
 
+// The largest a flat picture is drawn at by the images that show it, in pixels, each way.
+struct DrawnSize {
+    int width = 0;
+    int height = 0;
+    bool keepAspect = false; // one of those images keeps the picture's shape
+};
+
 // The pixel size of a picture under textures/, read from its PNG header so that drawn bounds are
 // known without a GPU (headless runs, the scene checker). Results are cached per file.
 class PictureSize {
@@ -23,6 +30,10 @@ public:
     static std::optional<PixelSize> FromPngHeader(const unsigned char* bytes, size_t size);
     // Empty when a PNG file's bytes may be decoded; otherwise why not (not a PNG, too large).
     static std::string CheckPng(const std::string& bytes);
+    // The size a picture of `picture` pixels is best kept at when it is drawn at `drawn` at the
+    // largest: a texel a pixel (each way, or with its own shape where an image keeps that), and
+    // never larger than itself. Its own size where that would not save a third of its texels.
+    static PixelSize KeptFor(PixelSize picture, DrawnSize drawn);
 };
 
 } // namespace mb

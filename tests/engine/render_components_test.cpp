@@ -96,6 +96,32 @@ TEST(PictureSizeTest, PicturesOverTheBoundAreRefusedByTheirHeader) {
         EXPECT_EQ(mb::PictureSize::CheckPng(bytes), why);
 }
 
+// A flat picture is kept at the size its images draw it (the finish card's panel of 1024 x 768
+// drawn 827 x 227 and 773 x 360 by two cards is kept 827 x 360), with its shape where an image
+// keeps that, never larger than itself, and whole where a smaller copy would save little.
+TEST(PictureSizeTest, AFlatPictureIsKeptAtTheLargestSizeItIsDrawn) {
+    struct Case {
+        const char* what;
+        mb::PixelSize picture;
+        mb::DrawnSize drawn;
+        mb::PixelSize kept;
+    };
+    const Case cases[] = {
+        {"drawn smaller each way", {1024, 768}, {827, 360, false}, {827, 360}},
+        {"wider than itself, shorter", {1024, 768}, {1240, 227, false}, {1024, 227}},
+        {"keeping its shape: by the larger share", {1024, 768}, {827, 227, true}, {827, 621}},
+        {"an icon at a third of its size", {256, 256}, {88, 88, false}, {88, 88}},
+        {"drawn at 90%: not worth a copy", {256, 256}, {231, 231, false}, {256, 256}},
+        {"drawn larger than itself", {256, 256}, {400, 300, true}, {256, 256}},
+        {"not drawn at a known size", {256, 256}, {0, 0, false}, {256, 256}},
+    };
+    for (const Case& c : cases) {
+        const mb::PixelSize k = mb::PictureSize::KeptFor(c.picture, c.drawn);
+        EXPECT_EQ(k.width, c.kept.width) << c.what;
+        EXPECT_EQ(k.height, c.kept.height) << c.what;
+    }
+}
+
 TEST_F(RenderTest, SpriteBoundsComeFromThePictureSizeAndTheTransform) {
     Write("textures/Backdrop.png", PngHeader(800, 400));
     json sprite = {{"type", "SpriteRenderer"}, {"sprite", "Backdrop"}, {"pixelsPerUnit", 100}};
