@@ -7,8 +7,10 @@ namespace mb {
 // says whether there are shadows (and soft or hard); this only picks how much of the machine
 // they may take.
 struct ShadowStep {
-    int mapSize; // the depth map's side in texels
-    int taps;    // filtered lookups per pixel for soft shadows (hard ones always take one)
+    // The texels across all the camera sees within the shadows' reach: their density. The depth
+    // map itself holds only those over the meshes in view (ShadowFit).
+    int mapSize;
+    int taps; // filtered lookups per pixel for soft shadows (hard ones always take one)
 };
 
 class ShadowQuality : public QualityLadder {
