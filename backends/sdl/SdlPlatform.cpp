@@ -633,6 +633,9 @@ void SdlPlatform::TrimPictures(Engine& engine) {
     const bool changed = engine.SceneSerial() != trimmedSerial_;
     if (!changed && engine.ActiveSceneFrames() % kTrimFrames != 0) return;
     trimmedSerial_ = engine.SceneSerial();
+    // A scene that came in this frame's update has not been told the window's size yet, and its
+    // images' sizes in pixels follow from it.
+    UpdateCanvasSizes(engine);
     TextureCache::PicturesInUse use;
     std::set<std::string> drawnUnknown;
     for (Image* image : engine.FindObjectsOfType<Image>()) {
