@@ -136,8 +136,9 @@ SceneDrawList BuildSceneDrawList(Engine& engine, const SceneDrawSettings& settin
             };
             bounds.push_back({it.centre, {along(0), along(1), along(2)}});
         }
-        const ShadowFit fit = FitShadow({eye, camRot, cam->fieldOfView, aspect, nearZ, kShadowDistance},
-                                        sun->transform().Rotation(), bounds, unit, step.mapSize, kShadowMarginTexels);
+        const ShadowFit fit =
+            FitShadow({eye, camRot, cam->fieldOfView, aspect, nearZ, kShadowDistance},
+                      sun->transform().Rotation(), bounds, unit, step.mapSize, kShadowMarginTexels);
         // The map grows in whole blocks and stays while the step does.
         auto blocks = [&](int texels) {
             return std::min(step.mapSize, (texels + kShadowBlock - 1) / kShadowBlock * kShadowBlock);

@@ -89,9 +89,9 @@ struct SceneDrawList {
 
 // What the front end is asked for besides the scene.
 struct SceneDrawSettings {
-    int width = 0, height = 0;   // the picture drawn into
-    int fullHeight = 0;          // the window's height, which a sprite's size on screen is judged by
-    int shadowStep = 0;          // ShadowQuality::kSteps
+    int width = 0, height = 0; // the picture drawn into
+    int fullHeight = 0;        // the window's height, which a sprite's size on screen is judged by
+    int shadowStep = 0;        // ShadowQuality::kSteps
     // The depth map the back end holds (its step's side and its texels): kept while it still
     // covers what is in view at the same step, so the camera's moves seldom make a new one.
     int shadowMapStep = 0, shadowMapWidth = 0, shadowMapHeight = 0;
