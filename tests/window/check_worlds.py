@@ -7,7 +7,13 @@
   must not be a dark silhouette (a dusk or night world lit too dimly fails here);
 - the HUD's coin number and the jump control's caption are readable over the world's colours:
   their cream letters against the pixels right round them (the outline) in contrast of at least
-  3 to 1.
+  3 to 1;
+- a gap reads as it enters at the screen's right edge: the level is played on its stored presses
+  to the frame at which its first unseen gap comes into view, and again with the meshes of the
+  ground before the gap hidden, which tells its pixels. Along the ground's end, the strip of its
+  top next to the edge and the strip just past the edge (the far side's cut face, the pit) differ
+  in contrast of at least EDGE_CONTRAST to 1: there the gap is still only a sliver of pixels, and
+  it reads only as a line that stands out from the ground round it.
 
 The levels are the first of each world in assets/levels/levels.json, skipping the two that carry
 the advertising banner, so a new world is checked as soon as it has a level. Shadows are off in the
@@ -37,6 +43,14 @@ BANNER_LEVELS = ("Level1", "Level2")
 HIDDEN = "%s_NoHeroine"
 FACE = "Player/Character1/Body/Head/Face"
 CREAM = np.array([0xf6, 0xea, 0xd0], np.float32)   # the HUD's letters (palette "cream")
+EDGE = "%s_Edge"
+NO_NEAR = "%s_NoNear"
+# Where a gap enters: the columns at the right edge, clear of the Shoot control and the pause
+# control, and the rows round the ground line; EDGE_ROWS rows on either side of the ground's end.
+EDGE_COLUMNS = slice(int(W * 0.88), W - 4)
+EDGE_BAND = slice(int(H * 0.5), int(H * 0.72))
+EDGE_ROWS = 4
+EDGE_CONTRAST = 2.0
 
 
 def luminance(img):
@@ -96,7 +110,83 @@ def rgb(text):
     return np.array([int(text[i:i + 2], 16) for i in (0, 2, 4)], np.float32)
 
 
-def asset_copy(assets, dst, scenes):
+def ground_pieces(assets, scene):
+    with open(os.path.join(assets, "levels", scene + ".txt"), encoding="utf-8") as f:
+        return [tuple(float(v) for v in line.split()[1:3]) for line in f if line.split()[:1] == ["ground"]]
+
+
+def presses(assets, scene):
+    """The stored solution's presses as (frame, key), frames counted from 'await SCENE'."""
+    out, frame = [], 0
+    with open(os.path.join(assets, "levels", scene + ".solution"), encoding="utf-8") as f:
+        for line in f:
+            words = line.split("#")[0].split()
+            if words[:1] == ["frames"]:
+                frame += int(words[1])
+            elif words[:1] == ["key"]:
+                out.append((frame, words[1]))
+    return out
+
+
+def played(assets, scene, until, at=()):
+    """Driver lines that play the stored presses up to frame `until`, with `at` ((frame, line)...)
+    run on their frames."""
+    lines, frame = [], 0
+    for when, line in sorted([(f, "key " + k) for f, k in presses(assets, scene) if f < until] + list(at)):
+        if when > frame:
+            lines.append("frames %d" % (when - frame))
+            frame = when
+        lines.append(line)
+    return lines
+
+
+def gap_entering(game, assets, scene, data_dir, env):
+    """(frame, piece): the frame at which the first gap not in view at the start reaches the window's
+    right edge on the ground line, and the number of the ground piece it follows."""
+    last = 1200
+    script = ["await %s 20" % scene] + played(assets, scene, last, [(f, "print view") for f in range(0, last, 2)])
+    path = os.path.join(data_dir, "view.txt")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(script + ["quit"]) + "\n")
+    p = subprocess.run([game, "--headless", "--scene", scene, "--script", path, "--data-dir", data_dir,
+                        "--width", str(W), "--height", str(H)], env=env, capture_output=True, text=True, timeout=120)
+    right = [float(line.split()[1]) for line in p.stdout.splitlines() if len(line.split()) == 4]
+    if p.returncode != 0 or not right:
+        return None
+    ground = ground_pieces(assets, scene)
+    for k in range(len(ground) - 1):
+        edge = ground[k][1]
+        if edge > right[0] + 1:
+            seen = [i for i, x in enumerate(right) if x >= edge]
+            return (seen[0] * 2, k + 1) if seen else None
+    return None
+
+
+def edge_contrast(shown, no_near):
+    """Contrast between the ground's top next to a gap's near edge and what is seen just past it:
+    in each column at the right edge, the EDGE_ROWS rows of the ground before the gap up to its
+    end (its pixels: where hiding it changes the picture) and the EDGE_ROWS rows beyond."""
+    near = np.sqrt(((shown - no_near) ** 2).sum(axis=2)) > 10
+    lum = luminance(shown)
+    top, past = [], []
+    # The ground is a solid run of rows; the two plays may also part by a pixel along outlines
+    # of the backdrop, lines one or two pixels thick, which are no ground.
+    solid = 3 * EDGE_ROWS
+    for c in range(EDGE_COLUMNS.start, EDGE_COLUMNS.stop):
+        column = near[EDGE_BAND, c]
+        runs = [r for r in range(EDGE_ROWS, len(column) - solid) if column[r:r + solid].all()]
+        if not runs:
+            continue
+        end = EDGE_BAND.start + runs[0]
+        top.extend(lum[end:end + EDGE_ROWS, c])
+        past.extend(lum[end - EDGE_ROWS:end, c])
+    if len(top) < 20 * EDGE_ROWS:
+        return 0.0, 0.0, 0.0, len(top) // EDGE_ROWS
+    a, b = float(np.mean(top)), float(np.mean(past))
+    return contrast(a, b), a, b, len(top) // EDGE_ROWS
+
+
+def asset_copy(assets, dst, scenes, edges=None):
     """The shipped assets, with each scene's twin in which the heroine's model stands far below the
     track (her body, colliders and the camera's target are untouched, so the play is the same)."""
     os.makedirs(os.path.join(dst, "scenes"))
@@ -119,6 +209,18 @@ def asset_copy(assets, dst, scenes):
         with open(os.path.join(dst, "scenes", HIDDEN % scene + ".json"), "w", encoding="utf-8") as f:
             json.dump(doc, f)
         build["scenes"].append(HIDDEN % scene)
+        if scene in (edges or {}):
+            # The same level with the meshes of the ground before the gap hidden (its collider is
+            # the piece's own, so she runs the same).
+            twin = json.loads(json.dumps(docs[scene]))
+            world = next(o for o in twin["objects"] if o.get("name") == "World")
+            piece = next(o for o in world["children"] if o.get("name") == "Ground%d" % edges[scene])
+            for child in piece.get("children", []):
+                child["shown"] = False
+            for name, body in ((EDGE % scene, docs[scene]), (NO_NEAR % scene, twin)):
+                with open(os.path.join(dst, "scenes", name + ".json"), "w", encoding="utf-8") as f:
+                    json.dump(body, f)
+                build["scenes"].append(name)
     with open(os.path.join(dst, "scenes", "build.json"), "w", encoding="utf-8") as f:
         json.dump(build, f)
     return docs
@@ -160,10 +262,19 @@ def main():
     check(len(levels) >= 5, "levels.json has a level in each of the five worlds: %s" % levels)
     with tempfile.TemporaryDirectory(prefix="mossbrew-worlds-") as tmp:
         view = os.path.join(tmp, "assets")
-        docs = asset_copy(assets, view, [s for _, s in levels])
         record = os.path.join(tmp, "record")
         os.makedirs(record)
         gamerun.Game(game, save_tool).new_save(record, "firstPlay=false", "autoLogIn=false", "shadows=false")
+        entering, edges = {}, {}
+        for _, scene in levels:
+            data = os.path.join(tmp, "data-view-" + scene)
+            shutil.copytree(record, data)
+            entering[scene] = gap_entering(game, assets, scene, data, gamerun.clean_env({"MOSSBREW_ASSETS": assets}))
+            check(entering[scene] is not None, "%s: a gap comes into view at the right edge on its stored presses"
+                  % scene)
+            if entering[scene]:
+                edges[scene] = entering[scene][1]
+        docs = asset_copy(assets, view, [s for _, s in levels], edges)
         env = gamerun.clean_env({"LIBGL_ALWAYS_SOFTWARE": "1", "SDL_AUDIODRIVER": "dummy", "MOSSBREW_ASSETS": view})
         # Each play in a game of its own, opened with --scene: coins bob on the engine's clock, so
         # only plays that start alike draw them alike. Two at a time.
@@ -177,6 +288,16 @@ def main():
                 runs.append((name, ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % (W, H), game, "--scene", name,
                                     "--script", script, "--data-dir", os.path.join(tmp, "data-" + name), "--width", str(W),
                                     "--height", str(H)]))
+            if scene in edges:
+                frame = entering[scene][0]
+                for name in (EDGE % scene, NO_NEAR % scene):
+                    script = os.path.join(tmp, name + ".txt")
+                    with open(script, "w", encoding="utf-8") as f:
+                        f.write("\n".join(["await %s 20" % name] + played(assets, scene, frame, [(frame, "print view")])
+                                          + ["screenshot %s.png" % name, "quit"]) + "\n")
+                    runs.append((name, ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % (W, H), game, "--scene",
+                                        name, "--script", script, "--data-dir", os.path.join(tmp, "data-" + name),
+                                        "--width", str(W), "--height", str(H)]))
         for name, _ in runs:
             shutil.copytree(record, os.path.join(tmp, "data-" + name))
         faces = {}
@@ -243,6 +364,11 @@ def main():
             ratio, count = label_contrast(shown, box)
             check(ratio >= 3.0, "%s: the %s is readable: contrast %.1f:1 round %d letter pixels"
                   % (where, label, ratio, count))
+        if scene in edges:
+            ratio, top, past, columns = edge_contrast(shots[EDGE % scene], shots[NO_NEAR % scene])
+            check(ratio >= EDGE_CONTRAST, "%s: the gap reads as it enters at the right edge (frame %d): the ground's "
+                  "top at its end against the strip past it, contrast %.2f:1 (luminance %.3f and %.3f, %d columns)"
+                  % (where, entering[scene][0], ratio, top, past, columns))
     check.finish("check_worlds")
 
 

@@ -191,13 +191,57 @@ NOTCH_LENGTH = 1.1
 NOTCH_BACK = -0.55
 
 
-def ground_slab(w, thick, earth, grass, lip):
-    """The meshes of a stretch of ground w long whose box is thick high and 4 deep (centred)."""
+# Where a stretch of ground ends at a gap, a world may mark the drop: a pale rim along the top of
+# each end and a dark cut face down its end walls. A gap comes into view at the right edge as a
+# sliver of the far side's end wall between two tops; in a dusk world the turf, the earth and the
+# sky are all dark and that sliver vanished into the ground round it until she was a second away.
+RIM_WIDTH = 0.45
+CUT_OUT = 0.03    # the cut face stands just proud of the turf's overhang (0.02), so it never shimmers
+
+
+def _ends(w, thick, deep, n, rim, cut):
+    """The rims and cut faces at both ends of a slab, the left one round the far side's notch."""
+    top = thick / 2 + 0.02
+    kids = []
+
+    def strip(name, x0, x1, z0, z1):
+        kids.append(mesh(name, "box", rim, pos=[(x0 + x1) / 2, top + 0.01, (z0 + z1) / 2],
+                         scale=[x1 - x0, 0.02, z1 - z0], shadows=False))
+
+    def face(name, x, z0, z1):
+        """An end wall at x, from z0 to z1, from the rim down to the earth's foot."""
+        h = deep + 0.02
+        kids.append(mesh(name, "box", cut, pos=[x, top - h / 2, (z0 + z1) / 2], scale=[0.02, h, z1 - z0],
+                         shadows=False))
+
+    def side(name, z, x0, x1):
+        """The notch's side wall at z, facing the camera."""
+        h = deep + 0.02
+        kids.append(mesh(name, "box", cut, pos=[(x0 + x1) / 2, top - h / 2, z], scale=[x1 - x0, h, 0.02],
+                         shadows=False))
+
+    left, notch, edge = -w / 2, -w / 2 + n, NOTCH_BACK - 0.04
+    if rim:
+        strip("RimRight", w / 2 - RIM_WIDTH, w / 2 + 0.04, -2.04, 2.04)
+        strip("RimLeft", left - 0.04, left + RIM_WIDTH, edge, 2.04)
+        strip("RimNotchSide", left - 0.04, notch, edge, edge + RIM_WIDTH)
+        strip("RimNotch", notch - 0.04, notch + RIM_WIDTH, -2.04, edge)
+    if cut:
+        face("CutRight", w / 2 + CUT_OUT, -2.02, 2.02)
+        face("CutLeft", left - CUT_OUT, NOTCH_BACK, 2.02)
+        face("CutNotch", notch - CUT_OUT, -2.02, NOTCH_BACK)
+        side("CutNotchSide", NOTCH_BACK - CUT_OUT, left - 0.02, notch)
+    return kids
+
+
+def ground_slab(w, thick, earth, grass, lip, rim=None, cut=None):
+    """The meshes of a stretch of ground w long whose box is thick high and 4 deep (centred), with
+    a rim of colour `rim` along its ends' top and their walls in colour `cut`, when given."""
     deep = max(thick, EARTH_DEPTH)
     n = min(NOTCH_LENGTH, w / 2)
     back, front = 2.0 - NOTCH_BACK, NOTCH_BACK + 2.0
     y = thick / 2 - deep / 2
-    return [
+    return _ends(w, thick, deep, n, rim, cut) + [
         mesh("Earth", "box", earth, pos=[0, y, NOTCH_BACK + back / 2], scale=[w, deep, back]),
         mesh("EarthFront", "box", earth, pos=[n / 2, y, -2.0 + front / 2], scale=[w - n, deep, front]),
         mesh("Grass", "box", grass, pos=[0, thick / 2 - 0.05, NOTCH_BACK + (back + 0.02) / 2],

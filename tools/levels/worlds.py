@@ -25,15 +25,17 @@ WORLDS = {
     1: {"name": "meadow", "music": "LevelMusic", "clear": "sky", "sun": "#fff4dc", "sun_rot": [50, 35, 0]},
     2: {"name": "grove", "music": "LevelMusic2", "clear": "#6a4c86", "sun": "#ffc8b4", "sun_rot": [28, 40, 0],
         "earth": "bark_dark", "grass": "#5a4a7a", "lip": "dusk_purple", "tufts": ("lavender", "rose"),
+        "rim": "lavender", "cut": "bark_dark",
         "ledge": "bark", "ledge_top": "lavender", "ledge_lip": "cream"},
     3: {"name": "valley", "music": "LevelMusic3", "clear": "#9fd0e8", "sun": "#f2fbff", "sun_rot": [58, 28, 0],
         "earth": "#7a6a58", "grass": "moss_light", "lip": "moss", "tufts": ("leaf_bright", "water_light"),
         "ledge": "#8d8a7a", "ledge_top": "moss_light", "ledge_lip": "moss"},
     4: {"name": "orchard", "music": "LevelMusic4", "clear": "#e9b25a", "sun": "#ffd58c", "sun_rot": [32, 45, 0],
-        "earth": "wood", "grass": "#a9b848", "lip": "moss", "tufts": ("honey_light", "leaf_bright"),
+        "earth": "wood", "grass": "#a9b848", "lip": "moss", "tufts": ("honey_light", "leaf_bright"), "cut": "bark_dark",
         "ledge": "wood_light", "ledge_top": "honey", "ledge_lip": "gold_dark"},
     5: {"name": "cave", "music": "LevelMusic5", "clear": "night", "sun": "#e2e2ff", "sun_rot": [46, 24, 0],
         "earth": "twilight_dark", "grass": "#6a6ea6", "lip": "lavender", "tufts": ("lavender", "water_light"),
+        "rim": "water_light", "cut": "night",
         "ledge": "twilight", "ledge_top": "lavender", "ledge_lip": "water_light"},
 }
 
@@ -54,7 +56,7 @@ def ground_piece(n, name, x0, x1, top, thick, ledge=False):
                 mesh("Lip", "box", w_["ledge_lip"], pos=[0, thick / 2 - 0.14, -2.0], scale=[w + 0.06, 0.12, 0.1],
                      shadows=False)]
     else:
-        kids = ground_slab(w, thick, w_["earth"], w_["grass"], w_["lip"])
+        kids = ground_slab(w, thick, w_["earth"], w_["grass"], w_["lip"], w_.get("rim"), w_.get("cut"))
         a, b = w_["tufts"]
         for i in range(int(w // 3)):
             x = -w / 2 + 1.5 + i * 3 + (i % 2) * 0.4
