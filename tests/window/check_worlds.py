@@ -50,7 +50,7 @@ NO_NEAR = "%s_NoNear"
 EDGE_COLUMNS = slice(int(W * 0.88), W - 4)
 EDGE_BAND = slice(int(H * 0.5), int(H * 0.72))
 EDGE_ROWS = 4
-EDGE_CONTRAST = 2.0
+EDGE_CONTRAST = 3.0
 
 
 def luminance(img):

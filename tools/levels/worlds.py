@@ -25,7 +25,7 @@ WORLDS = {
     1: {"name": "meadow", "music": "LevelMusic", "clear": "sky", "sun": "#fff4dc", "sun_rot": [50, 35, 0]},
     2: {"name": "grove", "music": "LevelMusic2", "clear": "#6a4c86", "sun": "#ffc8b4", "sun_rot": [28, 40, 0],
         "earth": "bark_dark", "grass": "#5a4a7a", "lip": "dusk_purple", "tufts": ("lavender", "rose"),
-        "rim": "lavender", "cut": "bark_dark",
+        "rim": "rose", "cut": "bark_dark",
         "ledge": "bark", "ledge_top": "lavender", "ledge_lip": "cream"},
     3: {"name": "valley", "music": "LevelMusic3", "clear": "#9fd0e8", "sun": "#f2fbff", "sun_rot": [58, 28, 0],
         "earth": "#7a6a58", "grass": "moss_light", "lip": "moss", "tufts": ("leaf_bright", "water_light"),
