@@ -12,7 +12,7 @@
   to the frame at which its first unseen gap comes into view, and again with the meshes of the
   ground before the gap hidden, which tells its pixels. Along the ground's end, the strip of its
   top next to the edge and the strip just past the edge (the far side's cut face, the pit) differ
-  in contrast of at least EDGE_CONTRAST to 1: there the gap is still only a sliver of pixels, and
+  in contrast of at least 3 to 1 (EDGE_CONTRAST): there the gap is still only a sliver of pixels, and
   it reads only as a line that stands out from the ground round it.
 
 The levels are the first of each world in assets/levels/levels.json, skipping the two that carry
@@ -293,6 +293,7 @@ def main():
                 for name in (EDGE % scene, NO_NEAR % scene):
                     script = os.path.join(tmp, name + ".txt")
                     with open(script, "w", encoding="utf-8") as f:
+                        # "print view" only marks the frame the screenshot is taken on.
                         f.write("\n".join(["await %s 20" % name] + played(assets, scene, frame, [(frame, "print view")])
                                           + ["screenshot %s.png" % name, "quit"]) + "\n")
                     runs.append((name, ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % (W, H), game, "--scene",

@@ -15,6 +15,11 @@ worlds 2 to 5 are drawn here:
     3  the stream valley               levels 11-15
     4  the orchard by the marsh        levels 16-20
     5  the crystal cave and elf hall   levels 21-25
+
+Where the ground ends at a gap, "rim" and "cut" colour the top of its ends and their walls (see
+models.ground_slab): the grove's and the cave's dark turf needs a pale rim over a dark cut, the
+orchard's light wood earth a dark cut under its bright grass, or a gap entering at the window's
+right edge shows only as a sliver the colour of the ground round it.
 """
 from models import ground_slab, mesh, obj
 
@@ -31,7 +36,8 @@ WORLDS = {
         "earth": "#7a6a58", "grass": "moss_light", "lip": "moss", "tufts": ("leaf_bright", "water_light"),
         "ledge": "#8d8a7a", "ledge_top": "moss_light", "ledge_lip": "moss"},
     4: {"name": "orchard", "music": "LevelMusic4", "clear": "#e9b25a", "sun": "#ffd58c", "sun_rot": [32, 45, 0],
-        "earth": "wood", "grass": "#a9b848", "lip": "moss", "tufts": ("honey_light", "leaf_bright"), "cut": "bark_dark",
+        "earth": "wood", "grass": "#a9b848", "lip": "moss", "tufts": ("honey_light", "leaf_bright"),
+        "cut": "bark_dark",
         "ledge": "wood_light", "ledge_top": "honey", "ledge_lip": "gold_dark"},
     5: {"name": "cave", "music": "LevelMusic5", "clear": "night", "sun": "#e2e2ff", "sun_rot": [46, 24, 0],
         "earth": "twilight_dark", "grass": "#6a6ea6", "lip": "lavender", "tufts": ("lavender", "water_light"),
