@@ -170,7 +170,7 @@ def prop(n, name, x, z, i):
 
 def backdrop_band(n, x0, x1):
     """A long strip behind the track that tells the worlds apart at a glance: the valley's
-    stream, the orchard's hedge, the cave's rocky rim. None in the grove.
+    stream, the orchard's hedge, the cave's rocky rim; in the grove, the dark of its pits.
 
     The band lies farther back than the track, where the view is wider: it reaches BAND_MARGIN
     past the first and last ground, or its ends show at the start on a 21:9 window."""
@@ -185,6 +185,11 @@ def backdrop_band(n, x0, x1):
         return [obj("Hedge", pos=[mid, 1.3, 5.2], children=[
             mesh("Leaves", "box", "moss_dark", scale=[w, 1.0, 0.8]),
             mesh("Crest", "box", "moss", pos=[0, 0.5, 0], scale=[w, 0.14, 0.86], shadows=False)])]
+    if n == 2:
+        # Dark earth behind the track, hidden by the ground but for the gaps: through a gap the
+        # grove's dusk sky showed, the colour of its turf, and the pit read as more ground.
+        return [obj("Pit", pos=[mid, -2.6, 3.6], children=[
+            mesh("Dark", "box", "ink", scale=[w, 6.2, 0.2], shadows=False)])]
     if n == 5:
         return [obj("CaveRim", pos=[mid, 1.1, 6.0], children=[
             mesh("Rock", "box", "twilight_dark", scale=[w, 0.9, 0.8], shadows=False),
