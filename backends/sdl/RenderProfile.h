@@ -69,6 +69,9 @@ struct RenderProfile {
     // memory went back to the kernel and was faulted in again every frame, about 1,700 brk calls
     // a second in a level, each stopping the renderer's threads.
     bool keepFreedMemory = true;
+    // The software renderer's compiler code (LLVM, about 50 MB) paged out of resident memory
+    // once a scene has loaded: it runs only while a program is built.
+    bool dropCompilerPages = true;
     // Frames paced by the display (swap interval) instead of by sleeping to a deadline.
     bool vsync = false;
     // Pictures on meshes and sprites mipmapped and sampled trilinearly, as a GPU draws them best.

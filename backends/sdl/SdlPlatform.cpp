@@ -31,6 +31,9 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 #ifdef __EMSCRIPTEN__
 #include "backends/web/WebFrame.h"
 #endif
@@ -673,6 +676,26 @@ void SdlPlatform::TrimPictures(Engine& engine) {
     // scene's objects, its parsed file and its pictures' decoding for good: when a scene comes,
     // and once its own loading is over, the free pages go back to the kernel.
     if (changed || engine.ActiveSceneFrames() == kTrimFrames) malloc_trim(0);
+#endif
+    if (profile_.dropCompilerPages && engine.ActiveSceneFrames() == kTrimFrames) DropCompilerPages();
+}
+
+// The software renderer's shader compiler (LLVM) is some 50 MB of code, run only while a program
+// is built: once a scene's programs are built its pages go out of our resident memory (they stay
+// in the system's file cache, and the next build reads them from there).
+void SdlPlatform::DropCompilerPages() {
+#if defined(__linux__) && defined(MADV_PAGEOUT)
+    std::FILE* maps = std::fopen("/proc/self/maps", "r");
+    if (!maps) return;
+    char line[4096];
+    while (std::fgets(line, sizeof line, maps)) {
+        unsigned long from = 0, to = 0;
+        char perms[5] = {};
+        if (std::sscanf(line, "%lx-%lx %4s", &from, &to, perms) != 3 || perms[1] == 'w') continue;
+        if (!std::strstr(line, "/libLLVM")) continue;
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_PAGEOUT);
+    }
+    std::fclose(maps);
 #endif
 }
 

@@ -67,6 +67,7 @@ private:
     // Sets the swap interval for `frameRate` where the profile synchronises to the display.
     void SyncToDisplay(int frameRate);
     void TrimPictures(Engine& engine);
+    static void DropCompilerPages();
     void ToggleFullscreen();
     void StartPads();
     void StartAudioOpen();
