@@ -33,6 +33,7 @@
 #endif
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 #ifdef __EMSCRIPTEN__
 #include "backends/web/WebFrame.h"
@@ -677,7 +678,28 @@ void SdlPlatform::TrimPictures(Engine& engine) {
     // and once its own loading is over, the free pages go back to the kernel.
     if (changed || engine.ActiveSceneFrames() == kTrimFrames) malloc_trim(0);
 #endif
-    if (profile_.dropCompilerPages && engine.ActiveSceneFrames() == kTrimFrames) DropCompilerPages();
+    // Once the scene has loaded, and again when resident memory has grown by a few megabytes
+    // since: a program built later (a new look of the scene coming into view) brings the
+    // compiler's pages back, most of all when the driver's shader cache is empty.
+    if (profile_.dropCompilerPages && (changed || engine.ActiveSceneFrames() >= kTrimFrames)) {
+        const long long resident = ResidentBytes();
+        if (changed || engine.ActiveSceneFrames() == kTrimFrames || resident > droppedAt_ + (2 << 20)) {
+            DropCompilerPages();
+            droppedAt_ = ResidentBytes();
+        }
+    }
+}
+
+long long SdlPlatform::ResidentBytes() {
+    long long size = 0, resident = 0;
+#if defined(__linux__)
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lld %lld", &size, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    resident *= sysconf(_SC_PAGESIZE);
+#endif
+    return resident;
 }
 
 // The software renderer's shader compiler (LLVM) is some 50 MB of code, run only while a program
