@@ -15,11 +15,13 @@
 # run on more cores than two; ROUTES="menu" or "scene" plays one way only; START="0 0" starts the
 # quality ladders at those steps (the picture's size, the shadows; 0 is the finest), as a machine
 # does whose last run ended there, so memory and late frames at one step are measured alone.
+# BIN=path plays another build of the game (a copy kept to compare with) on the same assets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 levels=("$@")
 [ ${#levels[@]} -gt 0 ] || levels=(Level1 Level12 Level22)
 fps=${FPS:-30}
+bin=${BIN:-./build/bin/mossbrew}
 cores=${CORES:-0,1}
 threads=${THREADS:-2}
 # The frame rate setting is applied by the start-up scene, which --scene passes by: at another
@@ -68,7 +70,7 @@ for level in "${levels[@]}"; do
         presses=$(sed -E "s/^frames ([0-9]+)/echo frames \$((\1 * $fps \/ 30))/e" "assets/levels/$level.solution")
         printf "${prefix}await %s\nprint stats\n%s\nprint stats\nquit\n" "$level" "$presses" >"$dir/script.txt"
         out=$(taskset -c "$cores" xvfb-run -a -s "-screen 0 1280x720x24" env LP_NUM_THREADS="$threads" \
-            ./build/bin/mossbrew "${args[@]}" --width 1280 --height 720 --data-dir "$dir/data" \
+            "$bin" "${args[@]}" --width 1280 --height 720 --data-dir "$dir/data" \
             --script "$dir/script.txt" 2>/dev/null | grep '"frames"')
         stats=$(/usr/bin/python3 -c '
 import json, sys

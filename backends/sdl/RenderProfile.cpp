@@ -42,7 +42,7 @@ RenderProfile RenderProfile::For(std::string_view renderer, const char* render, 
         p.kind = Kind::Plain;
         p.qualityLadder = p.startCoarse = p.keptScenePicture = p.keptMenuPicture = p.uiLayerCaches = false;
         p.foldVeil = p.reducedScenePictures = p.spriteRows = p.detailSteps = p.litVariants = false;
-        p.spreadRendererThreads = p.keepFreedMemory = false;
+        p.spreadRendererThreads = p.keepFreedMemory = p.dropCompilerPages = false;
         return p;
     }
     // The UI alone the plain way, the 3D scene as the driver's profile draws it: the UI caches'
@@ -56,6 +56,7 @@ RenderProfile RenderProfile::For(std::string_view renderer, const char* render, 
         p.startCoarse = false;
         p.spreadRendererThreads = false;
         p.keepFreedMemory = false;
+        p.dropCompilerPages = false;
         p.vsync = true;
         p.mipmaps = true;
     }

@@ -229,6 +229,9 @@ void SceneRenderer::Release() {
         lit_[v].Reset();
         litTried_[v] = litBuilt_[v] = false;
     }
+    stretch_.Reset();
+    veil_.Reset();
+    stretchTried_ = false;
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     shadowFbo_ = shadowTex_ = 0;
@@ -246,6 +249,24 @@ SceneRenderer::~SceneRenderer() {
     if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
     if (stretchVao_) glDeleteVertexArrays(1, &stretchVao_);
     DropSceneTarget();
+}
+
+// A variant of another shadow step comes back only if the quality ladder returns to that step:
+// one that has drawn nothing for this many frames goes back to the driver, which keeps its
+// compiled code in main memory. The frame's own step keeps all of its variants, so a lamp that
+// comes into view now and then costs no build.
+constexpr long long kStaleLitFrames = 300;
+
+void SceneRenderer::FreeStaleLit(int tapsVariant, const bool (&used)[kLitVariants]) {
+    ++litFrame_;
+    for (int v = 0; v < kLitVariants; ++v) {
+        if (used[v] || v % 3 == tapsVariant) {
+            litUsed_[v] = litFrame_;
+        } else if (litBuilt_[v] && litFrame_ - litUsed_[v] >= kStaleLitFrames) {
+            lit_[v].Reset();
+            litTried_[v] = litBuilt_[v] = false;
+        }
+    }
 }
 
 bool SceneRenderer::BuildLit(int v) {
@@ -283,12 +304,13 @@ bool SceneRenderer::BuildLit(int v) {
     return true;
 }
 
-bool SceneRenderer::Init(std::string& error) {
-    // The lit variants are built when a mesh first needs one (with lamps only where a lamp
-    // reaches it, and with the shadow step's taps), the shadow map when shadows are first drawn.
-    if (!depth_.Build("depth", kDepthVs, kDepthFs) || !sprite_.Build("sprite", kSpriteVs, kTintedTextureFs) ||
-        !stretch_.Build("stretch", kStretchVs, kStretchFs) || !veil_.Build("veil", kStretchVs, kVeilFs)) {
-        error = "the scene shaders do not compile (see the log)";
+// A software driver keeps each linked program in main memory (a megabyte or more): at full size
+// the picture is drawn straight into the window and these two are never needed.
+bool SceneRenderer::BuildStretch() {
+    if (stretchTried_) return stretch_.Valid() && veil_.Valid();
+    stretchTried_ = true;
+    if (!stretch_.Build("stretch", kStretchVs, kStretchFs) || !veil_.Build("veil", kStretchVs, kVeilFs)) {
+        LogError("the scene is drawn at full size: its stretch does not compile");
         return false;
     }
     // The stretch always samples texture unit 0.
@@ -296,6 +318,17 @@ bool SceneRenderer::Init(std::string& error) {
     glUniform1i(stretch_.Uniform("uTex"), 0);
     veilTint_ = veil_.Uniform("uTint");
     glUseProgram(0);
+    return true;
+}
+
+bool SceneRenderer::Init(std::string& error) {
+    // The lit variants are built when a mesh first needs one (with lamps only where a lamp
+    // reaches it, and with the shadow step's taps), the shadow map when shadows are first drawn.
+    // The stretch and the veil, when the scene is first drawn below full size.
+    if (!depth_.Build("depth", kDepthVs, kDepthFs) || !sprite_.Build("sprite", kSpriteVs, kTintedTextureFs)) {
+        error = "the scene shaders do not compile (see the log)";
+        return false;
+    }
     // The stretch and the veil draw one triangle over the whole target from gl_VertexID alone.
     glGenVertexArrays(1, &stretchVao_);
     dModel_ = depth_.Uniform("uModel");
@@ -421,7 +454,7 @@ SceneDrawList SceneRenderer::Front(Engine& engine, int w, int h, int fullHeight,
 bool SceneRenderer::Draw(Engine& engine, int width, int height, const Color* veil) {
     int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale_)));
     int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale_)));
-    if (w >= width || h >= height || !MakeSceneTarget(w, h)) {
+    if (w >= width || h >= height || !BuildStretch() || !MakeSceneTarget(w, h)) {
         Execute(Front(engine, width, height, height, nullptr), 0);
         return false;
     }
@@ -579,6 +612,7 @@ void SceneRenderer::Execute(const SceneDrawList& list, GLuint target) {
     glBindSampler(1, 0);
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
+    FreeStaleLit(tapsVariant, setUp);
 
     // ---- sprites, in the list's order (back to front) ----
     if (!list.sprites.empty()) {

@@ -77,9 +77,16 @@ private:
     TextureCache& textures_;
     // Builds lit variant v (see kLampVariants) once; false when it does not compile.
     bool BuildLit(int v);
+    // Builds the stretch and the veil once; false when they do not compile.
+    bool BuildStretch();
     static constexpr int kLitVariants = 12;
+    // Frees the built variants of other taps than `tapsVariant` that `used` has not seen for
+    // a while (see kStaleLitFrames).
+    void FreeStaleLit(int tapsVariant, const bool (&used)[kLitVariants]);
     GlProgram lit_[kLitVariants], depth_, sprite_, stretch_, veil_;
     bool litTried_[kLitVariants] = {}, litBuilt_[kLitVariants] = {};
+    bool stretchTried_ = false;
+    long long litFrame_ = 0, litUsed_[kLitVariants] = {}; // frames drawn, the last each variant drew in
     std::map<std::string, std::unique_ptr<GlMesh>, std::less<>> meshes_;
     std::set<std::string, std::less<>> badMeshes_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0, hardSampler_ = 0, softSampler_ = 0;

@@ -31,6 +31,10 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 #ifdef __EMSCRIPTEN__
 #include "backends/web/WebFrame.h"
 #endif
@@ -673,6 +677,47 @@ void SdlPlatform::TrimPictures(Engine& engine) {
     // scene's objects, its parsed file and its pictures' decoding for good: when a scene comes,
     // and once its own loading is over, the free pages go back to the kernel.
     if (changed || engine.ActiveSceneFrames() == kTrimFrames) malloc_trim(0);
+#endif
+    // Once the scene has loaded, and again when resident memory has grown by a few megabytes
+    // since: a program built later (a new look of the scene coming into view) brings the
+    // compiler's pages back, most of all when the driver's shader cache is empty.
+    if (profile_.dropCompilerPages && (changed || engine.ActiveSceneFrames() >= kTrimFrames)) {
+        const long long resident = ResidentBytes();
+        if (changed || engine.ActiveSceneFrames() == kTrimFrames || resident > droppedAt_ + (2 << 20)) {
+            DropCompilerPages();
+            droppedAt_ = ResidentBytes();
+        }
+    }
+}
+
+long long SdlPlatform::ResidentBytes() {
+    long long size = 0, resident = 0;
+#if defined(__linux__)
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lld %lld", &size, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    resident *= sysconf(_SC_PAGESIZE);
+#endif
+    return resident;
+}
+
+// The software renderer's shader compiler (LLVM) is some 50 MB of code, run only while a program
+// is built: once a scene's programs are built its pages go out of our resident memory (they stay
+// in the system's file cache, and the next build reads them from there).
+void SdlPlatform::DropCompilerPages() {
+#if defined(__linux__) && defined(MADV_PAGEOUT)
+    std::FILE* maps = std::fopen("/proc/self/maps", "r");
+    if (!maps) return;
+    char line[4096];
+    while (std::fgets(line, sizeof line, maps)) {
+        unsigned long from = 0, to = 0;
+        char perms[5] = {};
+        if (std::sscanf(line, "%lx-%lx %4s", &from, &to, perms) != 3 || perms[1] == 'w') continue;
+        if (!std::strstr(line, "/libLLVM")) continue;
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_PAGEOUT);
+    }
+    std::fclose(maps);
 #endif
 }
 

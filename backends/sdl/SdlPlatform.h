@@ -67,6 +67,8 @@ private:
     // Sets the swap interval for `frameRate` where the profile synchronises to the display.
     void SyncToDisplay(int frameRate);
     void TrimPictures(Engine& engine);
+    static void DropCompilerPages();
+    static long long ResidentBytes(); // 0 where it cannot be known
     void ToggleFullscreen();
     void StartPads();
     void StartAudioOpen();
@@ -100,6 +102,7 @@ private:
     bool listedHidden_ = false;    // the active scene's hidden pictures went to the decoding worker
     long long trimmedSerial_ = -1; // the scene whose first drawing went without the last one's pictures
     static constexpr long long kTrimFrames = 30;
+    long long droppedAt_ = 0; // resident bytes after the compiler's pages last went
     bool stickPushedX_ = false;
     bool stickPushedY_ = false;
     // The window's size and place out of full screen, kept for the next run.

@@ -69,6 +69,7 @@ TEST(RenderProfile, PlainTurnsEveryMeasureOff) {
         {"lit variants", p.litVariants},
         {"renderer threads' cores", p.spreadRendererThreads},
         {"kept freed memory", p.keepFreedMemory},
+        {"compiler pages dropped", p.dropCompilerPages},
         {"vsync", p.vsync},
         {"mipmaps", p.mipmaps},
     };
