@@ -691,8 +691,9 @@ void SdlPlatform::TrimPictures(Engine& engine) {
 }
 
 long long SdlPlatform::ResidentBytes() {
-    long long size = 0, resident = 0;
+    long long resident = 0;
 #if defined(__linux__)
+    long long size = 0;
     if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(statm, "%lld %lld", &size, &resident) != 2) resident = 0;
         std::fclose(statm);
