@@ -2,6 +2,7 @@
 
 #include "engine/app/Platform.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneFile.h"
@@ -15,7 +16,6 @@
 #include <iostream>
 #include <map>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -53,10 +53,7 @@ bool ParseNumber(const std::string& s, double& v) {
 }
 
 double ResidentMB() {
-    std::ifstream in("/proc/self/statm");
-    long pages = 0, resident = 0;
-    in >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return static_cast<double>(mb::ResidentBytes()) / (1024.0 * 1024.0);
 }
 
 // "print field CLASS.FIELD [PATH]": the value of one described field of the one component of that

@@ -7,6 +7,7 @@
 #include "backends/sdl/UiRenderer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -33,7 +34,6 @@
 #endif
 #if defined(__linux__)
 #include <sys/mman.h>
-#include <unistd.h>
 #endif
 #ifdef __EMSCRIPTEN__
 #include "backends/web/WebFrame.h"
@@ -688,19 +688,6 @@ void SdlPlatform::TrimPictures(Engine& engine) {
             droppedAt_ = ResidentBytes();
         }
     }
-}
-
-long long SdlPlatform::ResidentBytes() {
-    long long resident = 0;
-#if defined(__linux__)
-    long long size = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%lld %lld", &size, &resident) != 2) resident = 0;
-        std::fclose(statm);
-    }
-    resident *= sysconf(_SC_PAGESIZE);
-#endif
-    return resident;
 }
 
 // The software renderer's shader compiler (LLVM) is some 50 MB of code, run only while a program

@@ -68,7 +68,6 @@ private:
     void SyncToDisplay(int frameRate);
     void TrimPictures(Engine& engine);
     static void DropCompilerPages();
-    static long long ResidentBytes(); // 0 where it cannot be known
     void ToggleFullscreen();
     void StartPads();
     void StartAudioOpen();

@@ -1,9 +1,27 @@
 #include "engine/core/FrameStats.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <numeric>
 
+#if defined(__linux__)
+#include <unistd.h>
+#endif
+
 namespace mb {
+
+long long ResidentBytes() {
+    long long resident = 0;
+#if defined(__linux__)
+    long long size = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lld %lld", &size, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    resident *= sysconf(_SC_PAGESIZE);
+#endif
+    return resident;
+}
 
 void FrameWindow::Add(double ms) {
     if (samples_.size() < capacity_) {

@@ -4,6 +4,9 @@
 
 namespace mb {
 
+// The process's resident memory in bytes now; 0 where the system does not tell.
+long long ResidentBytes();
+
 // The latest samples of one per-frame figure, in ms. The window is bounded: a game left running
 // for hours keeps the same few kilobytes, and a percentile sorts at most `capacity` numbers.
 class FrameWindow {
