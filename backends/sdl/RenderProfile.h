@@ -69,11 +69,12 @@ struct RenderProfile {
     // memory went back to the kernel and was faulted in again every frame, about 1,700 brk calls
     // a second in a level, each stopping the renderer's threads.
     bool keepFreedMemory = true;
-    // The software renderer's compiler code (LLVM, 56 MB resident) paged out of resident memory
-    // when a scene comes, once it has loaded and when a later build has brought it back: it runs
-    // only while a program is built, and a page another process maps too stays. Level1 through
-    // the menu at the finest step, with no other process on LLVM: 125.8-126.4 MB held instead
-    // of 135.4-136.1 (warm shader cache), frame median 14.4-14.8 ms against 14.7-17.1.
+    // The software renderer's compiler code (LLVM, some 50 MB of it resident) unmapped from the
+    // process when a scene comes, once it has loaded and when a later build has brought it back:
+    // it runs only while a program is built, and its pages stay in the system's file cache for
+    // the next build. Level1 through the menu at the finest step (warm shader cache): 93.2-93.5
+    // MB held, peak 112.8-113.1, where paging the code out held 125.7-126.0 (peak 135.3-135.7)
+    // and none of it 135.4-136.1.
     bool dropCompilerPages = true;
     // Frames paced by the display (swap interval) instead of by sleeping to a deadline.
     bool vsync = false;

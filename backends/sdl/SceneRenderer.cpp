@@ -231,7 +231,7 @@ void SceneRenderer::Release() {
     }
     stretch_.Reset();
     veil_.Reset();
-    stretchTried_ = false;
+    stretchTried_ = veilWarmed_ = false;
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     shadowFbo_ = shadowTex_ = 0;
@@ -492,7 +492,7 @@ void SceneRenderer::Execute(const SceneDrawList& list, GLuint target) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     meshesDrawn_ = 0;
     if (!list.camera) {
-        DrawVeil(list.veil);
+        DrawVeil(list.veil, target != 0);
         return;
     }
     int shadowMode = list.shadowMode;
@@ -655,20 +655,36 @@ void SceneRenderer::Execute(const SceneDrawList& list, GLuint target) {
     }
     glBindVertexArray(0);
 
-    DrawVeil(list.veil);
+    DrawVeil(list.veil, target != 0);
 }
 
 // The veil behind a card, blended into the scene's own picture: a quarter of the window's
 // pixels or fewer, and the stretch stays a bare texture read.
-void SceneRenderer::DrawVeil(const std::optional<Color>& veil) {
-    if (!veil) return;
+void SceneRenderer::DrawVeil(const std::optional<Color>& veil, bool ownTarget) {
+    if (!veil) {
+        // A software driver builds the code for a program's look the first time it draws. The
+        // veil first draws as a card opens, the level's finish among them, and building it there
+        // made that frame late at 60 a second: it draws once while the scene plays, unseen, into
+        // one pixel, with nothing to blend.
+        if (veilWarmed_ || !ownTarget || !veil_.Valid()) return;
+        veilWarmed_ = true;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+        DrawVeilPass(Color{0, 0, 0, 0});
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    DrawVeilPass(*veil);
+}
+
+void SceneRenderer::DrawVeilPass(const Color& veil) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glBindVertexArray(stretchVao_);
     veil_.Use();
-    glUniform4f(veilTint_, veil->r, veil->g, veil->b, std::clamp(veil->a, 0.0f, 1.0f));
+    glUniform4f(veilTint_, veil.r, veil.g, veil.b, std::clamp(veil.a, 0.0f, 1.0f));
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glDisable(GL_BLEND);

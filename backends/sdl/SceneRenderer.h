@@ -71,7 +71,9 @@ private:
     SceneDrawList Front(Engine& engine, int w, int h, int fullHeight, const Color* veil);
     // The back end: draws `list` into framebuffer `target`.
     void Execute(const SceneDrawList& list, GLuint target);
-    void DrawVeil(const std::optional<Color>& veil);
+    // Into the scene's own target (drawn below full size); at full size the UI lays the veil.
+    void DrawVeil(const std::optional<Color>& veil, bool ownTarget);
+    void DrawVeilPass(const Color& veil);
 
     const AssetStore& assets_;
     TextureCache& textures_;
@@ -86,6 +88,7 @@ private:
     GlProgram lit_[kLitVariants], depth_, sprite_, stretch_, veil_;
     bool litTried_[kLitVariants] = {}, litBuilt_[kLitVariants] = {};
     bool stretchTried_ = false;
+    bool veilWarmed_ = false; // the veil has drawn once into the scene's target
     long long litFrame_ = 0, litUsed_[kLitVariants] = {}; // frames drawn, the last each variant drew in
     std::map<std::string, std::unique_ptr<GlMesh>, std::less<>> meshes_;
     std::set<std::string, std::less<>> badMeshes_;

@@ -691,19 +691,25 @@ void SdlPlatform::TrimPictures(Engine& engine) {
 }
 
 // The software renderer's shader compiler (LLVM) is some 50 MB of code, run only while a program
-// is built: once a scene's programs are built its pages go out of our resident memory (they stay
-// in the system's file cache, and the next build reads them from there).
+// is built: once a scene's programs are built its code pages leave our resident memory. Only the
+// mapping is dropped, not the pages: the file's pages stay in the system's cache, so the next
+// build finds them there with a minor fault each instead of reading the disk in a frame (paging
+// them out, as MADV_PAGEOUT does, took them out of the cache too, and a shader variant built at a
+// level's finish stalled its frame on the reads). Dropping our mapping works as well while other
+// processes map the same library, which paging out never did.
 void SdlPlatform::DropCompilerPages() {
-#if defined(__linux__) && defined(MADV_PAGEOUT)
+#if defined(__linux__)
     std::FILE* maps = std::fopen("/proc/self/maps", "r");
     if (!maps) return;
     char line[4096];
     while (std::fgets(line, sizeof line, maps)) {
         unsigned long from = 0, to = 0;
         char perms[5] = {};
-        if (std::sscanf(line, "%lx-%lx %4s", &from, &to, perms) != 3 || perms[1] == 'w') continue;
-        if (!std::strstr(line, "/libLLVM")) continue;
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_PAGEOUT);
+        if (std::sscanf(line, "%lx-%lx %4s", &from, &to, perms) != 3) continue;
+        // Code only: it is never written, so what the mapping held is exactly the file's bytes
+        // and comes back from it. A read-only segment may hold relocated (written) copies.
+        if (std::strcmp(perms, "r-xp") != 0 || !std::strstr(line, "/libLLVM")) continue;
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
     }
     std::fclose(maps);
 #endif
