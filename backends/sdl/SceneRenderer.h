@@ -88,7 +88,7 @@ private:
     GlProgram lit_[kLitVariants], depth_, sprite_, stretch_, veil_;
     bool litTried_[kLitVariants] = {}, litBuilt_[kLitVariants] = {};
     bool stretchTried_ = false;
-    bool veilWarmed_ = false; // the veil has drawn once into the scene's target
+    bool veilWarmed_ = false;                             // the veil has drawn once into the scene's target
     long long litFrame_ = 0, litUsed_[kLitVariants] = {}; // frames drawn, the last each variant drew in
     std::map<std::string, std::unique_ptr<GlMesh>, std::less<>> meshes_;
     std::set<std::string, std::less<>> badMeshes_;

@@ -641,6 +641,7 @@ void SdlPlatform::TrimPictures(Engine& engine) {
     // images' sizes in pixels follow from it.
     UpdateCanvasSizes(engine);
     TextureCache::PicturesInUse use;
+    use.sceneChanged = changed;
     std::set<std::string> drawnUnknown;
     for (Image* image : engine.FindObjectsOfType<Image>()) {
         use.named.insert(image->sprite);
@@ -698,7 +699,18 @@ void SdlPlatform::TrimPictures(Engine& engine) {
 // level's finish stalled its frame on the reads). Dropping our mapping works as well while other
 // processes map the same library, which paging out never did.
 void SdlPlatform::DropCompilerPages() {
-#if defined(__linux__)
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    // A debugger's breakpoints are written into the code pages themselves, and would go with
+    // them: a traced game keeps its pages. (So would probes set with `perf probe`, which do not
+    // show as a tracer: MOSSBREW_RENDER=plain keeps them too.)
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char row[256];
+        long tracer = 0;
+        while (std::fgets(row, sizeof row, status))
+            if (std::sscanf(row, "TracerPid: %ld", &tracer) == 1) break;
+        std::fclose(status);
+        if (tracer != 0) return;
+    }
     std::FILE* maps = std::fopen("/proc/self/maps", "r");
     if (!maps) return;
     char line[4096];
@@ -743,6 +755,8 @@ void SdlPlatform::Present(Engine& engine) {
         for (Image* image : engine.FindObjectsOfType<Image>())
             names.push_back(image->sprite);
         textures_->PrefetchHidden(names);
+    } else {
+        textures_->UploadAhead();
     }
 }
 

@@ -384,6 +384,32 @@ std::vector<uint8_t> TextureCache::Halve(const SDL_Surface* rgba) {
     return half;
 }
 
+bool TextureCache::UploadAhead() {
+    std::string name;
+    size_t bytes = 0;
+    {
+        std::lock_guard lock(prefetchMutex_);
+        if (listing_) return false;
+        for (const auto& [n, d] : prefetched_) {
+            // A picture of the 3D scene is made by ForScene, in the size the scene asks for.
+            if (d.measured || pictures_.count(n) || (!d.rgba && d.reduced.empty())) continue;
+            const size_t b = d.reduced.empty()
+                                 ? static_cast<size_t>(d.rgba->w) * static_cast<size_t>(d.rgba->h) * 4
+                                 : static_cast<size_t>(d.reducedW) * static_cast<size_t>(d.reducedH) * 4;
+            // Uploaded, it is a hidden picture Trim may let go of, and then it would be decoded
+            // again in the frame that shows it: only while it fits beside those kept.
+            if (idleKept_ + b > kIdleBytes) continue;
+            name = n;
+            bytes = b;
+            break;
+        }
+    }
+    if (name.empty()) return false;
+    idleKept_ += bytes;
+    Picture(name);
+    return true;
+}
+
 const GlTexture& TextureCache::Picture(const std::string& name) {
     if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
     GlTexture t;
@@ -443,13 +469,14 @@ void TextureCache::Trim(const PicturesInUse& use) {
     // Pictures named in the scene but not shown now, smallest first, kept while they fit.
     std::vector<std::pair<size_t, std::string>> idle;
     for (auto it = pictures_.begin(); it != pictures_.end();) {
-        if (!named.count(it->first)) {
+        const bool unnamed = !named.count(it->first);
+        if (unnamed && use.sceneChanged) {
             drop(it->second);
             mipmapped_.erase(it->first);
             it = pictures_.erase(it);
             continue;
         }
-        if (!shown.count(it->first)) idle.emplace_back(TextureBytes(it->second), it->first);
+        if (unnamed || !shown.count(it->first)) idle.emplace_back(TextureBytes(it->second), it->first);
         ++it;
     }
     std::sort(idle.begin(), idle.end());
@@ -464,6 +491,7 @@ void TextureCache::Trim(const PicturesInUse& use) {
         mipmapped_.erase(name);
         pictures_.erase(it);
     }
+    idleKept_ = kept;
     // The 3D scene's pictures are all drawn while it is there; only another scene's go.
     for (auto it = scenePictures_.begin(); it != scenePictures_.end();) {
         if (use.inScene.count(it->first)) {

@@ -58,6 +58,10 @@ public:
     // better decoded in the frame that shows it (under a fade, or with the game stopped behind
     // the card) than kept in memory all the while.
     void PrefetchHidden(const std::vector<std::string>& names);
+    // Hands one picture decoded ahead for a hidden image to the driver, while the hidden pictures
+    // fit in what Trim keeps of them: the frame a card opens then only draws it (the finish
+    // panel's upload took 1.4 ms of that frame on two cores). False when there was none to give.
+    bool UploadAhead();
     // The pictures a scene's objects (the kept ones with them) name: those drawn flat (images,
     // textures of meshes), shown or hidden, those of them shown now, and the 3D scene's sprites.
     struct PicturesInUse {
@@ -66,6 +70,10 @@ public:
         // shown or hidden. Such a picture is kept no larger (PictureSize::KeptFor), and one
         // kept smaller than it is now drawn is made again.
         std::map<std::string, DrawnSize, std::less<>> drawn;
+        // A new scene came: what it does not name goes. Within a scene a picture no image names
+        // now (a button showing another sprite, a burst that is gone) is likely to come back,
+        // and is kept as a hidden one is.
+        bool sceneChanged = true;
     };
     // Lets go of the pictures the scene does not name and, of those it names but does not show,
     // of all but the smallest up to kIdleBytes: called before a new scene's first drawing, the
@@ -136,9 +144,10 @@ private:
     std::mutex prefetchMutex_;
     std::condition_variable prefetchDone_;
     std::map<std::string, Decoded, std::less<>> prefetched_; // taken by Picture
-    std::vector<FirstPicture> prefetching_;                  // still to decode, in order
-    bool listing_ = false;                                   // the list is not known yet
-    bool working_ = false;                                   // a worker is draining the list
+    size_t idleKept_ = 0; // the bytes of hidden pictures the last Trim kept, and those uploaded since
+    std::vector<FirstPicture> prefetching_; // still to decode, in order
+    bool listing_ = false;                  // the list is not known yet
+    bool working_ = false;                  // a worker is draining the list
     std::map<std::string, GlTexture, std::less<>> pictures_;
     std::set<std::string, std::less<>> reduced_;   // of pictures_, those kept smaller than they are
     std::set<std::string, std::less<>> mipmapped_; // of pictures_, those given mipmaps

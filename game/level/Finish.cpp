@@ -26,7 +26,13 @@ void Finish::OnTriggerEnter(mb::Object& other) {
     save.mana = player->manaValue;
     save.money = player->coins;
     if (MusicManager* music = LevelServices::Music(*this)) music->PlayWinSound();
-    SaveTakenItem(item);
+    TakeItem(item);
+    // The record is in memory now and goes to the file in the next frame: this one already
+    // opens the finish screen (its pictures, its texts, the whole card drawn the first time),
+    // and the write's two flushes (1-2 ms) on top made it a late frame at 60 a second. This
+    // frame's own updates come after the trigger and only count it down. A scene that ends
+    // first still writes it, from OnDestroy.
+    writeIn_ = 1;
     if (FinishCanvas) FinishCanvas->SetShown(true);
     if (FinishText) FinishText->text = TextManager::GetText("FinishText");
     if (RetryButton) RetryButton->text = TextManager::GetText("ButtonRetry");
@@ -35,13 +41,30 @@ void Finish::OnTriggerEnter(mb::Object& other) {
     player->InFinish();
 }
 
-void Finish::SaveTakenItem(std::string takenItem) {
+void Finish::TakeItem(const std::string& takenItem) {
     if (bool* flag = IngredientFlags::ForItem(LevelRecord::Current(), takenItem)) {
         *flag = true;
         // The first level's ingredient has an achievement of its own.
         if (progression::ForItem(takenItem) == &progression::kLevels[0])
             GooglePlay::UnlockAchivment(AchievementIds::ACH_LEAF);
     }
+}
+
+void Finish::Update() {
+    if (writeIn_ > 0) {
+        --writeIn_;
+        return;
+    }
+    WriteIfPending();
+}
+
+void Finish::OnDestroy() {
+    WriteIfPending();
+}
+
+void Finish::WriteIfPending() {
+    if (writeIn_ < 0) return;
+    writeIn_ = -1;
     SaveLoad::SaveGame();
 }
 

@@ -20,11 +20,19 @@ public:
     mb::Ref<mb::Text> MenuButton;
     mb::Ref<mb::Text> NextLevelButton;
 
-    // Sets the flag of the ingredient named `item` (if it is one) and writes the save file.
-    void SaveTakenItem(std::string item);
+    // Sets the flag of the ingredient named `item` (if it is one); the save file is written in
+    // the next frame (see OnTriggerEnter).
+    void TakeItem(const std::string& item);
 
     void OnCreate() override;
     void OnTriggerEnter(mb::Object& other) override;
+    void Update() override;
+    void OnDestroy() override;
 
     static void Describe(mb::ClassBuilder<Finish>& c);
+
+private:
+    void WriteIfPending();
+    // Frames to wait before the save file is written; -1 when nothing waits.
+    int writeIn_ = -1;
 };

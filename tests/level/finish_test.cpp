@@ -97,6 +97,7 @@ TEST_F(LevelFixture, CoinsOfAnAdvertisementWatchedDuringTheLevelSurviveItsFinish
         Steps(1);
     ASSERT_TRUE(Obj("PlayerUI/Finish").Shown());
     EXPECT_EQ(save().money, 29);
+    Steps(1); // the file follows a frame later
     EXPECT_EQ(SaveLoad::ReadFile(SaveLoad::FilePath())->saves[0].money, 29);
 }
 
@@ -125,6 +126,27 @@ TEST_F(LevelFixture, SheStandsStillAtTheFinish) {
     EXPECT_NEAR(body().Position().x, stoppedAt, 0.01);
     EXPECT_NEAR(body().Velocity().x, 0, 1e-3);
     EXPECT_FALSE(Obj("PlayerUI/Death").Shown());
+}
+
+// The file is written a frame after the finish opens, so that frame does not also wait for the
+// disk; a level left before that frame (the scene unloaded at once) must still write it.
+TEST_F(LevelFixture, TheFinishWritesTheFileInTheNextFrameOrWhenTheLevelEndsFirst) {
+    for (bool endsAtOnce : {false, true}) {
+        SCOPED_TRACE(endsAtOnce ? "the level ends in the finish's frame" : "the level plays on");
+        std::filesystem::remove(SaveLoad::FilePath());
+        *Save::current = Save();
+        ASSERT_TRUE(OpenTemplate("Test", json::array({FinishAt(4, "daisy")})));
+        for (int i = 0; i < 60 * 4 && !Obj("PlayerUI/Finish").Shown(); ++i)
+            Steps(1);
+        ASSERT_TRUE(Obj("PlayerUI/Finish").Shown());
+        EXPECT_TRUE(save().daisy) << "the record has the ingredient at once";
+        if (endsAtOnce)
+            ASSERT_TRUE(OpenTemplate("Test")) << "another scene in its place";
+        else
+            Steps(1);
+        ASSERT_TRUE(std::filesystem::exists(SaveLoad::FilePath()));
+        EXPECT_TRUE(SaveLoad::ReadFile(SaveLoad::FilePath())->saves[0].daisy);
+    }
 }
 
 TEST_F(LevelFixture, FinishingAgainWritesAgainAndChangesNoFlag) {
