@@ -275,11 +275,12 @@ bool RunBuiltin(DriverContext& ctx, const std::string& line, const std::vector<s
             std::snprintf(buf, sizeof buf,
                           "{\"frames\":%lld,\"update_ms_median\":%.4f,\"update_ms_p99\":%.4f,"
                           "\"frame_ms_median\":%.4f,\"frame_ms_p99\":%.4f,\"process_cpu_ms_per_frame\":%.4f,"
-                          "\"frames_late\":%lld,\"rss_mb\":%.1f,\"rss_peak_mb\":%.1f,\"window_open_ms\":%.0f,"
+                          "\"frames_late\":%lld,\"frames_late_settled\":%lld,"
+                          "\"rss_mb\":%.1f,\"rss_peak_mb\":%.1f,\"window_open_ms\":%.0f,"
                           "\"first_frame_ms\":%.0f,\"fps\":%.2f,\"render_scale\":%.2f,\"shadow_step\":%d}",
                           e.time.frameCount, st.update.Percentile(50), st.update.Percentile(99),
                           st.frame.Percentile(50), st.frame.Percentile(99), st.processCpu.Mean(), st.late,
-                          ResidentMB(), PeakResidentMB(), st.windowOpenMs, st.firstFrameMs,
+                          st.lateSettled, ResidentMB(), PeakResidentMB(), st.windowOpenMs, st.firstFrameMs,
                           st.presents.PerSecond(), static_cast<double>(renderScale), shadowStep);
             ctx.out << buf << "\n";
             return true;

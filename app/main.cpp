@@ -343,6 +343,7 @@ int main(int argc, char** argv) {
     double delta = 1.0 / 30;
     const bool scripted = !opt.script.empty();
     double cpuBefore = ProcessCpuMs();
+    auto lateSerial = engine.SceneSerial();
     auto runFrame = [&] {
         if (closed) return;
         auto started = std::chrono::steady_clock::now();
@@ -357,7 +358,14 @@ int main(int argc, char** argv) {
         double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         engine.stats.frame.Add(ms);
-        if (ms > 1000.0 / fps) engine.stats.late++;
+        if (engine.SceneSerial() != lateSerial) {
+            lateSerial = engine.SceneSerial();
+            engine.stats.lateSettled = 0;
+        }
+        if (ms > 1000.0 / fps) {
+            engine.stats.late++;
+            if (engine.ActiveSceneFrames() > fps) engine.stats.lateSettled++;
+        }
         if (platform->Windowed() && engine.stats.firstFrameMs == 0)
             engine.stats.firstFrameMs = ProcessAgeMs();
         delta = platform->PaceFrame(fps);

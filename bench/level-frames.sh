@@ -7,9 +7,10 @@
 #   menu   the way a player comes to it: the start-up scene, the main menu, level selection
 #          (turning to the level's page) and its slot. What the menus leave behind shows here.
 # Each line is the game's own `print stats` at the end (frame_ms_median/_p99, frames_late, fps,
-# render_scale, shadow_step, rss_mb, rss_peak_mb, ...) with `late_in_level`, the late frames
-# after the level's first frame (its loading). The targets on two cores: no late frame in the
-# level, fps at the frame rate, rss within 130 MB and its peak within 140.
+# render_scale, shadow_step, rss_mb, rss_peak_mb, frames_late_settled (the level's late frames
+# after its first second), ...) with `late_in_level`, the late frames after the level's first
+# frame (its loading). The targets on two cores: no late frame after the level's first second,
+# fps at the frame rate, rss within 130 MB and its peak within 140.
 #   bench/level-frames.sh [LEVEL...]     (default: Level1 Level12 Level22; needs build/ and xvfb-run)
 # Environment: FPS=60 plays at the frame rate setting of 60 (default 30); CORES=0-14 THREADS=15
 # run on more cores than two; ROUTES="menu" or "scene" plays one way only; START="0 0" starts the

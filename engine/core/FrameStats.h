@@ -61,6 +61,9 @@ struct FrameStats {
     FrameWindow processCpu;
     // Frames whose main-thread work took longer than the frame rate allows (a dropped frame).
     long long late = 0;
+    // Of those, the ones of the scene showing now after its first second (its loading, its
+    // pictures and programs made): what a player of that scene sees stutter.
+    long long lateSettled = 0;
     PresentRate presents;
     // Milliseconds from the process's start (the kernel's clock, 10 ms ticks) until the window
     // was open and until the first frame was shown; 0 until then or without a window.

@@ -35,12 +35,12 @@ void QualityLadder::Frame(double workMs, double budgetMs, bool mayCoarsen, bool 
     }
     const bool oftenLate =
         lateCount_ == kLateFramesToStepDown && frames_ - late_[0] < FramesIn(kLateSeconds, budgetMs);
-    over_ = mayCoarsen && average_ > kOverShare * budgetMs ? over_ + 1 : 0;
+    const bool trial = sinceStepUp_ < FramesIn(kSecondsOfTrial, budgetMs);
+    over_ = mayCoarsen && average_ > (trial ? kTrialOverShare : kOverShare) * budgetMs ? over_ + 1 : 0;
     slowRun_ = mayCoarsen && workMs > 1.5 * budgetMs ? slowRun_ + 1 : 0;
     const bool inTime = mayRefine && workMs <= budgetMs;
     well_.Count(inTime && average_ < kWellInsideShare * budgetMs, workMs >= kWellInsideMostShare * budgetMs);
     far_.Count(inTime && average_ < kFarInsideShare * budgetMs, workMs >= kFarInsideMostShare * budgetMs);
-    const bool trial = sinceStepUp_ < FramesIn(kSecondsOfTrial, budgetMs);
     const int overToStep = FramesIn(trial ? kSecondsToStepBack : kSecondsToStepDown, budgetMs);
     if ((over_ >= overToStep || slowRun_ >= FramesIn(kSecondsFarOverToStepDown, budgetMs) || oftenLate) &&
         step_ < coarsest_) {

@@ -41,9 +41,14 @@ public:
     // A quarter of a second of frames each over one and a half budgets is no passing hitch
     // (a picture loading is one frame): the step goes down without waiting out the two seconds.
     static constexpr double kSecondsFarOverToStepDown = 0.25;
-    // A step just taken up that is over 90% of the budget is judged in half a second, not two:
-    // every frame of the trial may be a late one, and the step is barred for good afterwards.
+    // A step just taken up that is over three quarters of the budget is judged in half a second,
+    // not two: every frame of the trial may be a late one, and the step is barred for good
+    // afterwards. Three quarters, not 90%: the step up was earned on the frames of a calm
+    // stretch, and a step that is that close to the budget there has no room left for the
+    // frame a card opens or a busier stretch (at 60 a second, 85% of the window's size took
+    // 13 ms of the 16.7 in Level1 on two cores, and six frames of it came late).
     static constexpr double kSecondsToStepBack = 0.5;
+    static constexpr double kTrialOverShare = 0.75;
     static constexpr double kSecondsOfTrial = 3;
     // Frames whose average is under the budget can still be late one in a few, which the player
     // sees as a stutter: this many late frames within kLateSeconds step down too.

@@ -52,9 +52,9 @@ check("controls", out[5:7], ["Canvas/Play\tPlay", "Canvas/Under\tUnder"])
 stats = json.loads(out[7]) if len(out) > 7 else {}
 check("frames run", stats.get("frames"), 45 + 5)
 check("stats keys", sorted(stats), ["first_frame_ms", "fps", "frame_ms_median", "frame_ms_p99", "frames",
-                                    "frames_late", "process_cpu_ms_per_frame", "render_scale", "rss_mb",
-                                    "rss_peak_mb", "shadow_step", "update_ms_median", "update_ms_p99",
-                                    "window_open_ms"])
+                                    "frames_late", "frames_late_settled", "process_cpu_ms_per_frame",
+                                    "render_scale", "rss_mb", "rss_peak_mb", "shadow_step", "update_ms_median",
+                                    "update_ms_p99", "window_open_ms"])
 check("nothing presented nor drawn without a window", [stats.get(k) for k in ("fps", "render_scale", "shadow_step")],
       [0, 0, 0])
 check("the whole frame holds the update", stats.get("frame_ms_median", 0) >= stats.get("update_ms_median", 1), True)

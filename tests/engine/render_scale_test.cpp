@@ -111,26 +111,45 @@ TEST(FrameQuality, ASoftwareRendererStartsCoarseAndStepsUpWhenItsFramesAllow) {
 }
 
 TEST(QualityLadder, AStepUpThatProvesTooSlowGoesBackQuicklyAndIsNotTriedAgain) {
+    // Over the budget, or in time but with no room left for a frame that costs more (a card
+    // opening): 27 ms is 81% of it, which a step held for long may take, a trial may not.
+    for (double finerMs : {40.0, 27.0}) {
+        SCOPED_TRACE("the finer step's frames take " + std::to_string(finerMs) + " ms");
+        mb::QualityLadder q(3);
+        q.StartAt(2);
+        q.Frame(10, kBudget);
+        for (int i = 1; i < kUp; ++i)
+            q.Frame(10, kBudget);
+        ASSERT_EQ(q.Step(), 1) << "three fast seconds step up";
+        // The short average needs a few frames to get there, then the trial ends within half a
+        // second rather than two.
+        int frames = 0;
+        while (q.Step() == 1 && frames < kDown)
+            q.Frame(finerMs, kBudget), ++frames;
+        EXPECT_EQ(q.Step(), 2);
+        EXPECT_LE(frames, Frames(mb::QualityLadder::kSecondsToStepBack) + 15)
+            << "the trial took " << frames << " frames";
+        for (int i = 0; i < kDown - 10; ++i)
+            q.Frame(kTight, kBudget);
+        EXPECT_EQ(q.Step(), 2) << "the step gone back to is no trial: it waits the two seconds";
+        for (int i = 0; i < 3 * kUp; ++i)
+            q.Frame(10, kBudget);
+        EXPECT_EQ(q.Step(), 2) << "the step that proved too slow stays out of reach";
+    }
+}
+
+TEST(QualityLadder, AStepHeldPastItsTrialKeepsFramesWithSomeRoomLeft) {
     mb::QualityLadder q(3);
     q.StartAt(2);
-    q.Frame(10, kBudget);
-    for (int i = 1; i < kUp; ++i)
+    for (int i = 0; i < kUp; ++i)
         q.Frame(10, kBudget);
-    ASSERT_EQ(q.Step(), 1) << "three fast seconds step up";
-    // The finer step costs more than the budget allows: the short average needs a few frames to
-    // get there, then the trial ends within half a second rather than two.
-    int frames = 0;
-    while (q.Step() == 1 && frames < kDown)
-        q.Frame(40, kBudget), ++frames;
-    EXPECT_EQ(q.Step(), 2);
-    EXPECT_LE(frames, Frames(mb::QualityLadder::kSecondsToStepBack) + 5)
-        << "the trial took " << frames << " frames";
-    for (int i = 0; i < kDown - 10; ++i)
-        q.Frame(kTight, kBudget);
-    EXPECT_EQ(q.Step(), 2) << "the step gone back to is no trial: it waits the two seconds";
-    for (int i = 0; i < 3 * kUp; ++i)
-        q.Frame(10, kBudget);
-    EXPECT_EQ(q.Step(), 2) << "the step that proved too slow stays out of reach";
+    ASSERT_EQ(q.Step(), 1);
+    for (int i = 0; i < Frames(mb::QualityLadder::kSecondsOfTrial); ++i)
+        q.Frame(20, kBudget);
+    ASSERT_EQ(q.Step(), 1) << "60% of the budget passes the trial";
+    for (int i = 0; i < 3 * kDown; ++i)
+        q.Frame(27, kBudget);
+    EXPECT_EQ(q.Step(), 1) << "81%, in time, is no reason to step down once the step has held";
 }
 
 TEST(QualityLadder, LongAfterAStepUpFramesJustOverTheBudgetStillWaitTheTwoSeconds) {
