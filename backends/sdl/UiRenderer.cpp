@@ -661,10 +661,30 @@ UiRenderer::Kept UiRenderer::DrawKept(Engine& engine, int width, int height, boo
 
     // What changed since the kept picture was drawn: where a layer was and where it is now.
     Build(engine, order, f, false, std::nullopt, list_);
+    // A screen fading out or in (a page turning, a scene coming) is one flat layer over the whole
+    // window whose colour changes every frame: the picture under it is kept without it, and the
+    // fade laid over the copy in the window, instead of every layer drawn again under it (on two
+    // cores a page turn's frames took 27-32 ms that way).
+    const std::optional<size_t> fade = FadeLayer(list_, width, height);
+    std::optional<UiQuad> fadeQuad;
+    if (fade) {
+        fadeQuad = list_.quads[list_.layers[*fade].first];
+        fadeAbove_.CopyLayers(list_, *fade + 1, list_.layers.size());
+        UiDrawList under;
+        under.CopyLayers(list_, 0, *fade);
+        std::swap(list_, under);
+    }
     std::vector<PixelBox> damage = afresh || stale ? std::vector<PixelBox>{PixelBox{0, 0, width, height}}
                                                    : ScreenDamage(keptList_, list_, width, height);
     std::swap(keptList_, list_);
-    if (damage.empty()) {
+    // The window shows the kept picture as it was last laid over: the same fade (or none), and
+    // the same layers above it, leave it as it is.
+    const bool overSame =
+        fadeQuad == keptFade_ && (!fade || (keptAbove_.layers.size() == fadeAbove_.layers.size() &&
+                                            fadeAbove_.DrawnAs(0, fadeAbove_.layers.size(), keptAbove_)));
+    keptFade_ = fadeQuad;
+    if (fade) std::swap(keptAbove_, fadeAbove_);
+    if (damage.empty() && overSame) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         End();
         return Kept::Unchanged;
@@ -687,7 +707,51 @@ UiRenderer::Kept UiRenderer::DrawKept(Engine& engine, int width, int height, boo
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (keptFade_) {
+        // Over the copy, in the window's own rows (bottom first), with the UI's usual state.
+        program_.Use();
+        const Mat4 screen = Mat4::PixelOrtho(static_cast<float>(width), static_cast<float>(height));
+        glUniformMatrix4fv(uScreen_, 1, GL_FALSE, screen.m);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(vao_);
+        SetMix(nullptr, false);
+        Execute(std::span<const UiQuad>(&*keptFade_, 1), keptList_, false);
+        Execute(keptAbove_.Quads(0, keptAbove_.layers.size()), keptAbove_, false);
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+    }
     return Kept::Drawn;
+}
+
+// The layer that fades the whole screen: the topmost of one quad over all of the window, see-
+// through (an opaque one is drawn the usual way: nothing under it shows, and a menu's backdrop
+// is one). The layers above it are laid over it in the window whenever either changes.
+std::optional<size_t> UiRenderer::FadeLayer(const UiDrawList& list, int width, int height) const {
+    for (size_t i = list.layers.size(); i-- > 0;) {
+        const UiLayer& l = list.layers[i];
+        if (l.count != 1) continue;
+        const UiQuad& q = list.quads[l.first];
+        if (q.live || q.x > 0 || q.y > 0 || q.x + q.w < static_cast<float>(width) ||
+            q.y + q.h < static_cast<float>(height))
+            continue;
+        if (q.color.a <= 0) continue; // draws nothing: it is laid over with the rest
+        if (q.color.a >= 1) return std::nullopt;
+        // Fading: its colour changed since the kept picture was drawn, or it is the fade laid
+        // over it already. A see-through layer standing still (a backdrop's tint) stays in the
+        // kept picture, with all that is above it.
+        if (keptFade_ && keptFade_->layer == q.layer) return i;
+        for (const UiLayer& k : keptList_.layers)
+            if (k.id == l.id)
+                return k.count == 1 && keptList_.quads[k.first].color != q.color ? std::optional<size_t>(i)
+                                                                                 : std::nullopt;
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace mb

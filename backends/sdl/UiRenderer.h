@@ -156,6 +156,10 @@ private:
     LayerCache kept_;
     long long keptFrame_ = -1; // frame_ of the last kept drawing; earlier means stale
     UiDrawList keptList_;
+    // The fade laid over the kept picture in the window, and the layers above it, as last drawn.
+    std::optional<UiQuad> keptFade_;
+    UiDrawList keptAbove_, fadeAbove_;
+    std::optional<size_t> FadeLayer(const UiDrawList& list, int width, int height) const;
 };
 
 } // namespace mb

@@ -5,7 +5,8 @@ once as it runs, once with MOSSBREW_RENDER=plain-ui, which draws every UI layer 
 frame and the 3D scene as the fast run draws it. After each step the window's pixels (read from Xvfb's own framebuffer, what the player sees) of
 the two runs must be the same: while the main menu moves, on a settings screen standing still,
 as the keyboard focus moves and after it stood, a setting's value changing, every label turning
-to another language, a screen fading out, the shop's coin count after a purchase, the HUD over a
+to another language, a screen fading out, the shop's coin count after a purchase, level selection
+fading out and in to turn its page, the HUD over a
 running level, the pause card opening and open over the paused level with the focus moving on
 it, the level played on, and the heart bar emptying as the death card comes over it. A colour
 may differ by a level or two where a cache rounds (a layer cache holds 8-bit premultiplied
@@ -45,6 +46,11 @@ STEPS = [
     ("the screen fading out", "tap Canvas/Back\nframes 6\n"),
     ("the shop", "await Menu\ntap Screen/Main/Shop\nawait MenuShop\nframes 30\n"),
     ("the coin count after a purchase", "tap Canvas/Page1/Mana/Buy\nframes 3\n"),
+    # A page turn fades out and in over a screen that stands still: its picture is kept under
+    # the fade.
+    ("level selection", "load MenuPlay\nawait MenuPlay\nframes 40\n"),
+    ("level selection fading out to turn its page", "tap Canvas/ButtonRight\nframes 6\n"),
+    ("level selection fading in on its next page", "frames 14\n"),
     ("a level's HUD over its running scene", "load Level1\nawait Level1\nframes 40\n"),
     ("the pause card opening", "frames 20\nkey pause\nframes 3\n"),
     ("the pause card over the paused level", "frames 30\n"),
