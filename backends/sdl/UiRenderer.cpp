@@ -547,10 +547,8 @@ void UiRenderer::DrawCachedRun(LayerCache& c, const UiDrawList& list, size_t fro
     SetMix(nullptr, false);
 }
 
-// The state every UI pass draws with; the frame's order decides which images glow.
-UiRenderer::Frame UiRenderer::Begin(Engine& engine, const std::vector<Object*>& order, int width, int height,
-                                    bool topRowFirst) {
-    ++frame_;
+// The state every UI pass draws with.
+void UiRenderer::UseDrawState(int width, int height, bool topRowFirst) {
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -568,6 +566,13 @@ UiRenderer::Frame UiRenderer::Begin(Engine& engine, const std::vector<Object*>& 
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     SetMix(nullptr, false);
+}
+
+// Every UI pass begins here; the frame's order decides which images glow.
+UiRenderer::Frame UiRenderer::Begin(Engine& engine, const std::vector<Object*>& order, int width, int height,
+                                    bool topRowFirst) {
+    ++frame_;
+    UseDrawState(width, height, topRowFirst);
 
     UISystem& ui = UISystem::Of(engine);
     Frame f;
@@ -680,8 +685,7 @@ UiRenderer::Kept UiRenderer::DrawKept(Engine& engine, int width, int height, boo
     // The window shows the kept picture as it was last laid over: the same fade (or none), and
     // the same layers above it, leave it as it is.
     const bool overSame =
-        fadeQuad == keptFade_ && (!fade || (keptAbove_.layers.size() == fadeAbove_.layers.size() &&
-                                            fadeAbove_.DrawnAs(0, fadeAbove_.layers.size(), keptAbove_)));
+        fadeQuad == keptFade_ && (!fade || fadeAbove_.DrawnAs(0, fadeAbove_.layers.size(), keptAbove_));
     keptFade_ = fadeQuad;
     if (fade) std::swap(keptAbove_, fadeAbove_);
     if (damage.empty() && overSame) {
@@ -708,18 +712,8 @@ UiRenderer::Kept UiRenderer::DrawKept(Engine& engine, int width, int height, boo
     glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (keptFade_) {
-        // Over the copy, in the window's own rows (bottom first), with the UI's usual state.
-        program_.Use();
-        const Mat4 screen = Mat4::PixelOrtho(static_cast<float>(width), static_cast<float>(height));
-        glUniformMatrix4fv(uScreen_, 1, GL_FALSE, screen.m);
-        glViewport(0, 0, width, height);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glActiveTexture(GL_TEXTURE0);
-        glBindVertexArray(vao_);
-        SetMix(nullptr, false);
+        // Over the copy, in the window's own rows (bottom first).
+        UseDrawState(width, height, false);
         Execute(std::span<const UiQuad>(&*keptFade_, 1), keptList_, false);
         Execute(keptAbove_.Quads(0, keptAbove_.layers.size()), keptAbove_, false);
         glBindVertexArray(0);

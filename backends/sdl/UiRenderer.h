@@ -83,6 +83,9 @@ private:
         std::map<const Image*, float> glow;
     };
     Frame Begin(Engine& engine, const std::vector<Object*>& order, int width, int height, bool topRowFirst);
+    // The program, blending and screen matrix every UI pass draws with (rows from the top into a
+    // texture read upside down, as the kept picture is).
+    void UseDrawState(int width, int height, bool topRowFirst);
     void End();
 
     // ---- The front end: what each object draws, as quads ----------------------------------------
